@@ -1,0 +1,100 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "kit/foundation/Value.h"
+
+namespace kit {
+
+struct Notification {
+    std::string name;
+    // The object that posted it, compared by identity only; observers can ask for one sender.
+    void const* sender = nullptr;
+    // A plist value (a dictionary, normally); the only payload that crosses processes.
+    Value userInfo;
+    // For distributed notifications: a text object, such as the posting program's identifier.
+    std::string object;
+};
+
+class NotificationCenter;
+
+// Keeps one observation alive; destroying or resetting it removes the observer.
+class ObserverToken {
+public:
+    ObserverToken() = default;
+    ObserverToken(ObserverToken&&) noexcept = default;
+    ObserverToken& operator=(ObserverToken&& other) noexcept;
+    ~ObserverToken();
+    void reset();
+    bool isActive() const { return m_id != 0; }
+
+private:
+    friend class NotificationCenter;
+    struct Registry;
+    ObserverToken(std::weak_ptr<Registry> registry, std::uint64_t id) : m_registry(std::move(registry)), m_id(id) { }
+    std::weak_ptr<Registry> m_registry;
+    std::uint64_t m_id = 0;
+};
+
+// Delivers notifications synchronously on the posting thread, to observers in the order they
+// were added. An empty name observes every notification. An observer added or removed while a
+// notification is being delivered takes effect from the next post.
+class NotificationCenter {
+public:
+    using Callback = std::function<void(Notification const&)>;
+
+    static NotificationCenter& defaultCenter();
+
+    NotificationCenter();
+    virtual ~NotificationCenter();
+
+    // `owner` groups observations so that removeObserver(owner) ends them all at once;
+    // `sender` non-null limits delivery to notifications from that object.
+    [[nodiscard]] ObserverToken addObserver(std::string name, Callback callback, void const* sender = nullptr,
+        void const* owner = nullptr);
+    void removeObserver(void const* owner);
+    void removeObserver(void const* owner, std::string const& name);
+
+    virtual void post(Notification const& notification);
+    void post(std::string name, void const* sender = nullptr, Value userInfo = {});
+
+    std::size_t observerCountForTesting() const;
+
+protected:
+    void deliverLocally(Notification const& notification);
+
+private:
+    std::shared_ptr<ObserverToken::Registry> m_registry;
+};
+
+// The same interface for notifications between the two programs. Delivery inside the process
+// is like the local centre; a transport (set by the platform, none by default) also carries
+// each post to the other processes of the user and feeds theirs back in here.
+class DistributedNotificationCenter : public NotificationCenter {
+public:
+    class Transport {
+    public:
+        virtual ~Transport() = default;
+        virtual void send(Notification const& notification) = 0;
+    };
+
+    static DistributedNotificationCenter& defaultCenter();
+
+    // `deliverImmediately` is accepted for the platform's sake: delivery here is always immediate.
+    void post(Notification const& notification) override;
+    void postDistributed(std::string name, std::string object = {}, Value userInfo = {}, bool deliverImmediately = true);
+
+    void setTransport(std::shared_ptr<Transport> transport);
+    // Called by a transport for a notification that came from another process.
+    void receiveFromOtherProcess(Notification const& notification);
+
+private:
+    std::mutex m_transportMutex;
+    std::shared_ptr<Transport> m_transport;
+};
+
+}
