@@ -32,7 +32,7 @@ struct MainQueue {
 // shared thread pool; a serial queue runs one at a time, in order. With
 // setRunsInlineForTesting(true) every such queue hands its blocks to the main run loop
 // instead, so tests decide when they run.
-class DispatchQueue {
+class DispatchQueue : public std::enable_shared_from_this<DispatchQueue> {
 public:
     static DispatchQueue& global(QualityOfService qos = QualityOfService::Default);
     static std::shared_ptr<DispatchQueue> makeSerial(std::string label, QualityOfService qos = QualityOfService::Default);

@@ -41,8 +41,8 @@ private:
 };
 
 // Delivers notifications synchronously on the posting thread, to observers in the order they
-// were added. An empty name observes every notification. An observer added or removed while a
-// notification is being delivered takes effect from the next post.
+// were added. An empty name observes every notification. An observer added while a notification
+// is being delivered first hears the next post; one removed meanwhile is not called any more.
 class NotificationCenter {
 public:
     using Callback = std::function<void(Notification const&)>;

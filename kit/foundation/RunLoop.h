@@ -18,9 +18,10 @@ public:
     void cancel();
     bool isCancelled() const;
 
+    struct State;
+
 private:
     friend class RunLoop;
-    struct State;
     explicit ScheduledWork(std::shared_ptr<State> state) : m_state(std::move(state)) { }
     std::shared_ptr<State> m_state;
 };
@@ -37,13 +38,16 @@ public:
     ScheduledWork async(std::function<void()> work);
     // Runs `work` once `seconds` have passed on the clock's uptime.
     ScheduledWork asyncAfter(double seconds, std::function<void()> work);
+    // Runs `work` when the clock's uptime reaches `uptime` (at once if it already has).
+    ScheduledWork asyncAtUptime(double uptime, std::function<void()> work);
     // Runs `work` at the given wall-clock date (for timers that must fire across sleep);
     // checked against Clock::now() each time the loop wakes.
     ScheduledWork asyncAtDate(double secondsSince1970, std::function<void()> work);
 
     // Runs until stop() is called.
     void run();
-    // Runs until stop() or until nothing is left to run.
+    // Runs until stop() or until nothing is left to run. With a manual clock installed both
+    // run() and runUntilEmpty() jump the clock to the next scheduled block instead of waiting.
     void runUntilEmpty();
     void stop();
     bool isRunning() const;
@@ -70,6 +74,8 @@ public:
     void wake();
 
 private:
+    void runBody(bool untilEmpty);
+
     struct Impl;
     std::unique_ptr<Impl> m_impl;
 };

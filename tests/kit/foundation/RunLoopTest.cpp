@@ -1,0 +1,122 @@
+#include "kit/foundation/RunLoop.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "kit/foundation/Clock.h"
+#include "kit/foundation/DispatchQueue.h"
+#include "kit/testing/ManualClock.h"
+
+using kit::RunLoop;
+
+TEST(RunLoop, AdvanceRunsWhatFallsDueAndNothingLater)
+{
+    kit::testing::ManualClock clock;
+    std::vector<std::string> ran;
+    kit::MainQueue::asyncAfter(0.5, [&] { ran.push_back("0.5"); });
+    kit::MainQueue::asyncAfter(0.6, [&] { ran.push_back("0.6"); });
+    clock.advance(0.5);
+    EXPECT_EQ(ran, std::vector<std::string> { "0.5" });
+    clock.advance(0.1);
+    EXPECT_EQ(ran, (std::vector<std::string> { "0.5", "0.6" }));
+}
+
+TEST(RunLoop, RunsInDueOrderThenSchedulingOrderEachAtItsOwnTime)
+{
+    kit::testing::ManualClock clock;
+    double start = clock.uptime();
+    std::vector<std::pair<std::string, double>> ran;
+    auto record = [&](std::string name) { ran.emplace_back(std::move(name), kit::Clock::current().uptime() - start); };
+    kit::MainQueue::asyncAfter(2, [&] { record("b"); });
+    kit::MainQueue::asyncAfter(1, [&] {
+        record("a");
+        // Scheduled from inside the window: runs within the same advance, at its own time.
+        kit::MainQueue::asyncAfter(0.5, [&] { record("a+0.5"); });
+        kit::MainQueue::async([&] { record("a-now"); });
+    });
+    kit::MainQueue::asyncAfter(2, [&] { record("c"); });
+    clock.advance(3);
+    std::vector<std::pair<std::string, double>> expected { { "a", 1 }, { "a-now", 1 }, { "a+0.5", 1.5 }, { "b", 2 }, { "c", 2 } };
+    EXPECT_EQ(ran, expected);
+}
+
+TEST(RunLoop, CancelledWorkDoesNotRun)
+{
+    kit::testing::ManualClock clock;
+    int count = 0;
+    auto work = kit::MainQueue::asyncAfter(1, [&] { ++count; });
+    work.cancel();
+    clock.advance(2);
+    EXPECT_EQ(count, 0);
+    EXPECT_TRUE(work.isCancelled());
+    EXPECT_FALSE(RunLoop::main().hasPendingWork());
+}
+
+TEST(RunLoop, WorkAtADateRunsWhenTheWallClockJumpsPastIt)
+{
+    kit::testing::ManualClock clock;
+    bool fired = false;
+    auto due = clock.now().addingTimeInterval(3600);
+    RunLoop::main().asyncAtDate(due.timeIntervalSince1970(), [&] { fired = true; });
+    clock.advance(10);
+    EXPECT_FALSE(fired);
+    // The machine slept for two hours: uptime barely moved, the wall clock did.
+    clock.setNow(clock.now().addingTimeInterval(7200));
+    clock.runUntilIdle();
+    EXPECT_TRUE(fired);
+}
+
+TEST(RunLoop, BlocksPostedFromAnotherThreadRunOnTheMainLoop)
+{
+    kit::testing::ManualClock clock;
+    std::thread::id ranOn;
+    std::thread poster([&] { kit::MainQueue::async([&] { ranOn = std::this_thread::get_id(); }); });
+    poster.join();
+    EXPECT_EQ(clock.runUntilIdle(), 1);
+    EXPECT_EQ(ranOn, std::this_thread::get_id());
+    EXPECT_TRUE(kit::isMainThread());
+}
+
+TEST(RunLoop, RunUntilEmptyJumpsAManualClockToEachBlock)
+{
+    kit::testing::ManualClock clock;
+    double start = clock.uptime();
+    std::vector<double> times;
+    for (double t : { 30.0, 10.0, 20.0 })
+        kit::MainQueue::asyncAfter(t, [&] { times.push_back(kit::Clock::current().uptime() - start); });
+    RunLoop::main().runUntilEmpty();
+    EXPECT_EQ(times, (std::vector<double> { 10, 20, 30 }));
+}
+
+TEST(RunLoop, StopEndsRunFromInsideABlock)
+{
+    kit::testing::ManualClock clock;
+    int ticks = 0;
+    std::function<void()> tick = [&] {
+        if (++ticks == 5) {
+            RunLoop::main().stop();
+            return;
+        }
+        kit::MainQueue::asyncAfter(1, tick);
+    };
+    kit::MainQueue::async(tick);
+    RunLoop::main().run();
+    EXPECT_EQ(ticks, 5);
+}
+
+TEST(RunLoop, RealClockRunWaitsForTimedWork)
+{
+    RunLoop::main().removeAllWorkForTesting();
+    RunLoop::main().bindToCurrentThread();
+    auto start = kit::Clock::current().uptime();
+    double elapsed = 0;
+    kit::MainQueue::asyncAfter(0.05, [&] {
+        elapsed = kit::Clock::current().uptime() - start;
+        RunLoop::main().stop();
+    });
+    RunLoop::main().run();
+    EXPECT_GE(elapsed, 0.05);
+}
