@@ -339,7 +339,9 @@ Result<Value> fromJSON(json const& j, std::string const& where)
     }
     case json::value_t::object: {
         if (j.size() == 1) {
-            auto const& [tag, body] = *j.items().begin();
+            auto first = j.begin();
+            std::string const tag = first.key();
+            json const& body = first.value();
             if (tag == "$double") {
                 if (body.is_number())
                     return Value(body.get<double>());
