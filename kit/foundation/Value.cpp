@@ -293,6 +293,10 @@ json toJSON(Value const& value)
         json out = json::object();
         for (auto const& [key, item] : *value.dictionaryPointer())
             out[key] = toJSON(item);
+        // A lone key that looks like a tag would be read back as that tag: wrap it.
+        auto const& dictionary = *value.dictionaryPointer();
+        if (dictionary.size() == 1 && dictionary.begin()->first.starts_with('$'))
+            return json { { "$dict", std::move(out) } };
         return out;
     }
     }
@@ -342,6 +346,18 @@ Result<Value> fromJSON(json const& j, std::string const& where)
             auto first = j.begin();
             std::string const tag = first.key();
             json const& body = first.value();
+            if (tag == "$dict") {
+                if (!body.is_object())
+                    return fail("\"$dict\" needs an object");
+                Value::Dictionary out;
+                for (auto it = body.begin(); it != body.end(); ++it) {
+                    auto converted = fromJSON(it.value(), where + "." + it.key());
+                    if (!converted)
+                        return converted.error();
+                    out.emplace(it.key(), std::move(converted.value()));
+                }
+                return Value(std::move(out));
+            }
             if (tag == "$double") {
                 if (body.is_number())
                     return Value(body.get<double>());

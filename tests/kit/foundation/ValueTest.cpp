@@ -76,6 +76,17 @@ TEST(Value, TaggedJSONRoundTripsEveryType)
     EXPECT_EQ(back.value()["wholeDouble"].type(), Value::Type::Double);
 }
 
+TEST(Value, DictionariesWhoseOnlyKeyLooksLikeATagRoundTrip)
+{
+    for (auto key : { "$date", "$url", "$dict", "$data" }) {
+        SCOPED_TRACE(key);
+        Value original(Value::Dictionary { { key, "x" } });
+        auto back = kit::fromTaggedJSON(kit::toTaggedJSON(original));
+        ASSERT_TRUE(back.ok()) << back.error().message;
+        EXPECT_EQ(back.value(), original);
+    }
+}
+
 TEST(Value, MalformedTaggedJSONNamesThePlace)
 {
     auto bad = kit::fromTaggedJSON(R"({"a": [1, {"$data": "%%%"}]})");
