@@ -1,0 +1,374 @@
+#include "kit/foundation/Process.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include <fmt/format.h>
+
+extern char** environ;
+
+namespace kit {
+
+struct Process::Pipes {
+    int output = -1;
+    int error = -1;
+    // Written to once to make the reader finish: drain what is there, then stop.
+    int wakeRead = -1;
+    int wakeWrite = -1;
+
+    ~Pipes()
+    {
+        for (int fd : { output, error, wakeRead, wakeWrite }) {
+            if (fd >= 0)
+                close(fd);
+        }
+    }
+};
+
+namespace {
+
+class FileActions {
+public:
+    FileActions() { m_ok = posix_spawn_file_actions_init(&m_actions) == 0; }
+    ~FileActions()
+    {
+        if (m_ok)
+            posix_spawn_file_actions_destroy(&m_actions);
+    }
+    FileActions(FileActions const&) = delete;
+    FileActions& operator=(FileActions const&) = delete;
+    posix_spawn_file_actions_t* get() { return &m_actions; }
+    bool ok() const { return m_ok; }
+
+private:
+    posix_spawn_file_actions_t m_actions;
+    bool m_ok = false;
+};
+
+class Attributes {
+public:
+    Attributes() { m_ok = posix_spawnattr_init(&m_attributes) == 0; }
+    ~Attributes()
+    {
+        if (m_ok)
+            posix_spawnattr_destroy(&m_attributes);
+    }
+    Attributes(Attributes const&) = delete;
+    Attributes& operator=(Attributes const&) = delete;
+    posix_spawnattr_t* get() { return &m_attributes; }
+    bool ok() const { return m_ok; }
+
+private:
+    posix_spawnattr_t m_attributes;
+    bool m_ok = false;
+};
+
+struct Pipe {
+    int read = -1;
+    int write = -1;
+
+    bool open()
+    {
+        int fds[2];
+        if (pipe2(fds, O_CLOEXEC) != 0)
+            return false;
+        read = fds[0];
+        write = fds[1];
+        return true;
+    }
+    void closeBoth()
+    {
+        if (read >= 0)
+            close(read);
+        if (write >= 0)
+            close(write);
+        read = write = -1;
+    }
+};
+
+Error errorFromCode(std::string const& what, int code)
+{
+    return Error(fmt::format("{}: {}", what, std::strerror(code)), code);
+}
+
+// Sets up one of the child's output streams; a captured one gets a new pipe.
+bool arrangeStream(Process::Stream stream, int childFd, FileActions& actions, Pipe& pipe)
+{
+    switch (stream) {
+    case Process::Stream::Inherit:
+        return true;
+    case Process::Stream::Discard:
+        return posix_spawn_file_actions_addopen(actions.get(), childFd, "/dev/null", O_WRONLY, 0) == 0;
+    case Process::Stream::Capture:
+        return pipe.open() && posix_spawn_file_actions_adddup2(actions.get(), pipe.write, childFd) == 0;
+    }
+    return false;
+}
+
+}
+
+Result<std::shared_ptr<Process>> Process::launch(Configuration configuration)
+{
+    auto const& executable = configuration.executable;
+    struct stat info {};
+    if (executable.empty() || stat(executable.c_str(), &info) != 0)
+        return errorFromCode(fmt::format("Cannot launch \"{}\"", executable.string()), errno ? errno : ENOENT);
+    if (S_ISDIR(info.st_mode))
+        return errorFromCode(fmt::format("Cannot launch \"{}\"", executable.string()), EISDIR);
+    if (access(executable.c_str(), X_OK) != 0)
+        return errorFromCode(fmt::format("Cannot launch \"{}\"", executable.string()), errno);
+    if (configuration.currentDirectory) {
+        struct stat folder {};
+        if (stat(configuration.currentDirectory->c_str(), &folder) != 0 || !S_ISDIR(folder.st_mode))
+            return errorFromCode(
+                fmt::format("Cannot launch \"{}\" in \"{}\"", executable.string(), configuration.currentDirectory->string()),
+                ENOTDIR);
+    }
+
+    FileActions actions;
+    Attributes attributes;
+    if (!actions.ok() || !attributes.ok())
+        return Error("Cannot prepare a launch", ENOMEM);
+
+    // The child starts with default signal handling and nothing blocked, whatever this process did.
+    sigset_t all;
+    sigset_t none;
+    sigfillset(&all);
+    sigemptyset(&none);
+    posix_spawnattr_setsigdefault(attributes.get(), &all);
+    posix_spawnattr_setsigmask(attributes.get(), &none);
+    posix_spawnattr_setflags(attributes.get(), POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+
+    Pipe output;
+    Pipe error;
+    auto closePipes = [&] {
+        output.closeBoth();
+        error.closeBoth();
+    };
+    if (!arrangeStream(configuration.standardOutput, STDOUT_FILENO, actions, output)
+        || !arrangeStream(configuration.standardError, STDERR_FILENO, actions, error)) {
+        closePipes();
+        return Error("Cannot set up the output of a launch", errno);
+    }
+    if (configuration.currentDirectory
+        && posix_spawn_file_actions_addchdir_np(actions.get(), configuration.currentDirectory->c_str()) != 0) {
+        closePipes();
+        return Error("Cannot set up the working folder of a launch", errno);
+    }
+
+    std::vector<std::string> argumentTexts;
+    argumentTexts.reserve(configuration.arguments.size() + 1);
+    argumentTexts.push_back(executable.string());
+    for (auto const& argument : configuration.arguments)
+        argumentTexts.push_back(argument);
+    std::vector<char*> argv;
+    for (auto& text : argumentTexts)
+        argv.push_back(text.data());
+    argv.push_back(nullptr);
+
+    std::vector<std::string> environmentTexts;
+    std::vector<char*> envp;
+    char** environment = environ;
+    if (configuration.environment) {
+        for (auto const& [name, value] : *configuration.environment)
+            environmentTexts.push_back(name + "=" + value);
+        for (auto& text : environmentTexts)
+            envp.push_back(text.data());
+        envp.push_back(nullptr);
+        environment = envp.data();
+    }
+
+    pid_t pid = -1;
+    int spawned = posix_spawn(&pid, executable.c_str(), actions.get(), attributes.get(), argv.data(), environment);
+    if (spawned != 0) {
+        closePipes();
+        return errorFromCode(fmt::format("Cannot launch \"{}\"", executable.string()), spawned);
+    }
+
+    auto process = std::make_shared<Process>(Private {});
+    process->m_pid = pid;
+    process->m_pipes = std::make_unique<Pipes>();
+    auto& pipes = *process->m_pipes;
+    if (output.write >= 0)
+        close(output.write);
+    if (error.write >= 0)
+        close(error.write);
+    pipes.output = output.read;
+    pipes.error = error.read;
+
+    if (pipes.output >= 0 || pipes.error >= 0) {
+        // Without a wake pipe the reader reads until the child closes its outputs.
+        Pipe wake;
+        wake.open();
+        pipes.wakeRead = wake.read;
+        pipes.wakeWrite = wake.write;
+        Process* self = process.get();
+        process->m_reader = std::thread([self] {
+            auto& pipes = *self->m_pipes;
+            int fds[2] = { pipes.output, pipes.error };
+            bool draining = false;
+            char buffer[65536];
+            while (fds[0] >= 0 || fds[1] >= 0) {
+                pollfd polled[3];
+                nfds_t count = 0;
+                int which[3];
+                for (int i = 0; i < 2; ++i) {
+                    if (fds[i] >= 0) {
+                        polled[count] = pollfd { fds[i], POLLIN, 0 };
+                        which[count++] = i;
+                    }
+                }
+                if (!draining && pipes.wakeRead >= 0) {
+                    polled[count] = pollfd { pipes.wakeRead, POLLIN, 0 };
+                    which[count++] = 2;
+                }
+                int ready = poll(polled, count, draining ? 0 : -1);
+                if (ready < 0 && errno == EINTR)
+                    continue;
+                if (ready <= 0)
+                    break;
+                for (nfds_t k = 0; k < count; ++k) {
+                    if (!(polled[k].revents & (POLLIN | POLLHUP | POLLERR)))
+                        continue;
+                    if (which[k] == 2) {
+                        draining = true;
+                        continue;
+                    }
+                    int& fd = fds[which[k]];
+                    ssize_t got = read(fd, buffer, sizeof buffer);
+                    if (got < 0 && errno == EINTR)
+                        continue;
+                    if (got <= 0) {
+                        fd = -1;
+                        continue;
+                    }
+                    std::lock_guard lock(self->m_outputMutex);
+                    (which[k] == 0 ? self->m_standardOutput : self->m_standardError).append(buffer, static_cast<std::size_t>(got));
+                }
+            }
+        });
+    }
+    return process;
+}
+
+Process::Process(Private) { }
+
+Process::~Process()
+{
+    stopReading();
+    if (!m_waitStatus && m_pid > 0) {
+        int status = 0;
+        // Reaps a child that has already ended; one that still runs is left alone.
+        waitpid(m_pid, &status, WNOHANG);
+    }
+}
+
+void Process::stopReading()
+{
+    if (!m_reader.joinable())
+        return;
+    if (m_pipes && m_pipes->wakeWrite >= 0) {
+        char byte = 1;
+        while (write(m_pipes->wakeWrite, &byte, 1) < 0 && errno == EINTR) { }
+    }
+    m_reader.join();
+}
+
+void Process::record(int waitStatus)
+{
+    m_waitStatus = waitStatus;
+}
+
+bool Process::isRunning()
+{
+    if (m_waitStatus)
+        return false;
+    int status = 0;
+    pid_t result = waitpid(m_pid, &status, WNOHANG);
+    if (result == m_pid) {
+        record(status);
+        return false;
+    }
+    return result == 0;
+}
+
+void Process::waitUntilExit()
+{
+    if (!m_waitStatus) {
+        int status = 0;
+        pid_t result = -1;
+        do {
+            result = waitpid(m_pid, &status, 0);
+        } while (result < 0 && errno == EINTR);
+        if (result == m_pid)
+            record(status);
+    }
+    // What the child wrote before it ended is in the pipes: read it all, then stop, so that a
+    // grandchild holding the pipe open cannot keep us waiting.
+    stopReading();
+}
+
+bool Process::terminate()
+{
+    if (!isRunning())
+        return false;
+    return kill(m_pid, SIGTERM) == 0;
+}
+
+std::optional<int> Process::terminationStatus() const
+{
+    if (!m_waitStatus)
+        return std::nullopt;
+    if (WIFSIGNALED(*m_waitStatus))
+        return WTERMSIG(*m_waitStatus);
+    return WEXITSTATUS(*m_waitStatus);
+}
+
+std::optional<Process::TerminationReason> Process::terminationReason() const
+{
+    if (!m_waitStatus)
+        return std::nullopt;
+    return WIFSIGNALED(*m_waitStatus) ? TerminationReason::UncaughtSignal : TerminationReason::Exit;
+}
+
+std::string Process::standardOutput() const
+{
+    std::lock_guard lock(m_outputMutex);
+    return m_standardOutput;
+}
+
+std::string Process::standardError() const
+{
+    std::lock_guard lock(m_outputMutex);
+    return m_standardError;
+}
+
+Result<ProcessOutput> runAndCapture(std::filesystem::path const& executable, std::vector<std::string> const& arguments)
+{
+    Process::Configuration configuration;
+    configuration.executable = executable;
+    configuration.arguments = arguments;
+    configuration.standardOutput = Process::Stream::Capture;
+    configuration.standardError = Process::Stream::Capture;
+    auto process = Process::launch(std::move(configuration));
+    if (!process)
+        return process.error();
+    auto& child = *process.value();
+    child.waitUntilExit();
+    ProcessOutput output;
+    output.status = child.terminationStatus().value_or(-1);
+    output.reason = child.terminationReason().value_or(Process::TerminationReason::Exit);
+    output.standardOutput = child.standardOutput();
+    output.standardError = child.standardError();
+    return output;
+}
+
+}

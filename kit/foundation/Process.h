@@ -1,0 +1,90 @@
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "kit/foundation/Result.h"
+
+namespace kit {
+
+// A child program, started from an executable path and an argument list with posix_spawn:
+// no shell and no search of PATH, so no argument is ever read as a command. Output can be
+// inherited, captured or discarded; captured output is read while the child runs, so a child
+// that writes a lot never blocks. A launch that cannot happen (no such executable, no such
+// working folder) is an error, never a crash. Destroying a Process does not stop the child.
+class Process {
+public:
+    enum class Stream { Inherit, Capture, Discard };
+    enum class TerminationReason { Exit, UncaughtSignal };
+
+    struct Configuration {
+        std::filesystem::path executable {};
+        // The arguments after the program's own name, which is the executable path.
+        std::vector<std::string> arguments {};
+        // None passes this process's environment on.
+        std::optional<std::map<std::string, std::string>> environment {};
+        std::optional<std::filesystem::path> currentDirectory {};
+        Stream standardOutput = Stream::Inherit;
+        Stream standardError = Stream::Inherit;
+    };
+
+    static Result<std::shared_ptr<Process>> launch(Configuration configuration);
+
+    struct Private {
+        explicit Private() = default;
+    };
+    explicit Process(Private);
+    ~Process();
+    Process(Process const&) = delete;
+    Process& operator=(Process const&) = delete;
+
+    int processIdentifier() const { return m_pid; }
+    bool isRunning();
+    // Blocks until the child has ended and its captured output is read.
+    void waitUntilExit();
+    // Sends SIGTERM; false when the child has already ended.
+    bool terminate();
+
+    // The exit code, or the number of the signal that ended the child; none while it runs.
+    std::optional<int> terminationStatus() const;
+    std::optional<TerminationReason> terminationReason() const;
+
+    // What the child wrote to a captured stream; complete once waitUntilExit returned.
+    std::string standardOutput() const;
+    std::string standardError() const;
+
+    struct Pipes;
+
+private:
+    void record(int waitStatus);
+    void stopReading();
+
+    int m_pid = -1;
+    std::optional<int> m_waitStatus;
+    std::unique_ptr<Pipes> m_pipes;
+    mutable std::mutex m_outputMutex;
+    std::string m_standardOutput;
+    std::string m_standardError;
+    std::thread m_reader;
+};
+
+// How a program run to its end went.
+struct ProcessOutput {
+    int status = 0;
+    Process::TerminationReason reason = Process::TerminationReason::Exit;
+    std::string standardOutput;
+    std::string standardError;
+
+    bool succeeded() const { return reason == Process::TerminationReason::Exit && status == 0; }
+};
+
+// Runs the executable to its end with both outputs captured.
+Result<ProcessOutput> runAndCapture(std::filesystem::path const& executable, std::vector<std::string> const& arguments);
+
+}
