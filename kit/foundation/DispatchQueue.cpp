@@ -105,18 +105,23 @@ public:
     }
 };
 
-// One thread of its own, started on first use, running blocks in order.
+// One thread of its own, started on first use, running blocks in order. The thread shares the
+// queue's state, so the queue may be destroyed from one of its own blocks.
 class SerialDispatchQueue final : public DispatchQueue {
 public:
-    SerialDispatchQueue(std::string label, QualityOfService qos) : DispatchQueue(std::move(label), qos) { }
+    SerialDispatchQueue(std::string label, QualityOfService qos)
+        : DispatchQueue(std::move(label), qos)
+        , m_state(std::make_shared<State>())
+    {
+    }
 
     ~SerialDispatchQueue() override
     {
         {
-            std::lock_guard lock(m_mutex);
-            m_stopping = true;
+            std::lock_guard lock(m_state->mutex);
+            m_state->stopping = true;
         }
-        m_ready.notify_all();
+        m_state->ready.notify_all();
         if (m_thread.joinable()) {
             if (m_thread.get_id() == std::this_thread::get_id())
                 m_thread.detach();
@@ -132,17 +137,24 @@ public:
             return;
         }
         {
-            std::lock_guard lock(m_mutex);
-            m_blocks.push_back(std::move(work));
-            if (!m_thread.joinable())
-                m_thread = std::thread([this] { drain(); });
+            std::lock_guard lock(m_state->mutex);
+            m_state->blocks.push_back(std::move(work));
+            if (!m_thread.joinable()) {
+                m_thread = std::thread([state = m_state] { drain(state); });
+                m_state->threadId = m_thread.get_id();
+            }
         }
-        m_ready.notify_one();
+        m_state->ready.notify_one();
     }
 
     void sync(std::function<void()> const& work) override
     {
-        if (g_inlineForTesting || m_thread.get_id() == std::this_thread::get_id()) {
+        bool onOwnThread;
+        {
+            std::lock_guard lock(m_state->mutex);
+            onOwnThread = m_state->threadId == std::this_thread::get_id();
+        }
+        if (g_inlineForTesting || onOwnThread) {
             work();
             return;
         }
@@ -150,26 +162,31 @@ public:
     }
 
 private:
-    void drain()
+    struct State {
+        std::mutex mutex;
+        std::condition_variable ready;
+        std::deque<std::function<void()>> blocks;
+        bool stopping = false;
+        std::thread::id threadId;
+    };
+
+    static void drain(std::shared_ptr<State> state)
     {
         for (;;) {
             std::function<void()> block;
             {
-                std::unique_lock lock(m_mutex);
-                m_ready.wait(lock, [this] { return m_stopping || !m_blocks.empty(); });
-                if (m_blocks.empty())
+                std::unique_lock lock(state->mutex);
+                state->ready.wait(lock, [&] { return state->stopping || !state->blocks.empty(); });
+                if (state->blocks.empty())
                     return;
-                block = std::move(m_blocks.front());
-                m_blocks.pop_front();
+                block = std::move(state->blocks.front());
+                state->blocks.pop_front();
             }
             block();
         }
     }
 
-    std::mutex m_mutex;
-    std::condition_variable m_ready;
-    std::deque<std::function<void()>> m_blocks;
-    bool m_stopping = false;
+    std::shared_ptr<State> m_state;
     std::thread m_thread;
 };
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <future>
 #include <thread>
 #include <vector>
 
@@ -49,4 +51,17 @@ TEST(DispatchQueue, MainQueueSyncFromAWorkerWaitsForTheMainLoop)
     kit::RunLoop::main().run();
     worker.join();
     EXPECT_TRUE(ran);
+}
+
+TEST(DispatchQueue, SerialQueueMayBeReleasedByItsOwnLastBlock)
+{
+    auto queue = kit::DispatchQueue::makeSerial("test.self-release");
+    std::promise<void> done;
+    auto finished = done.get_future();
+    auto* raw = queue.get();
+    raw->async([q = std::move(queue), &done]() mutable {
+        q.reset();
+        done.set_value();
+    });
+    ASSERT_EQ(finished.wait_for(std::chrono::seconds(10)), std::future_status::ready);
 }

@@ -1,0 +1,17 @@
+#include "frameworks/MoviraDatabase/AppActivity.h"
+
+#include "frameworks/MoviraDatabase/DatabaseReader.h"
+#include "frameworks/MoviraDatabase/EntityRows.h"
+
+kit::Result<std::vector<AppActivity>> AppActivity::fetchInRange(DatabaseReader const& db, kit::Date from, kit::Date to)
+{
+    std::vector<AppActivity> activities;
+    auto status = db.read([&](SQLiteConnection& connection) {
+        return connection.query("SELECT " MOVIRA_APP_ACTIVITY_COLUMNS " FROM app_activities WHERE " MOVIRA_OVERLAPS_RANGE(
+                                    "app_activities") " ORDER BY app_activities.start_date, app_activities.id",
+            { from, to }, [&](SQLiteRow const& row) { activities.push_back(EntityRows::appActivity(row)); });
+    });
+    if (!status)
+        return status.error();
+    return activities;
+}

@@ -1,0 +1,132 @@
+#include "frameworks/MoviraDatabase/DatabaseSchema.h"
+
+#include <fmt/format.h>
+
+#include "frameworks/MoviraDatabase/SQLiteConnection.h"
+
+namespace {
+
+// Version 1: devices, applications, projects, app activities and time entries.
+constexpr std::string_view kVersion1 = R"sql(
+CREATE TABLE devices (
+    id INTEGER PRIMARY KEY,
+    identifier TEXT NOT NULL UNIQUE,
+    name TEXT NOT NULL
+) STRICT;
+
+CREATE TABLE applications (
+    id INTEGER PRIMARY KEY,
+    bundle_identifier TEXT,
+    executable TEXT,
+    title TEXT,
+    CHECK (bundle_identifier IS NOT NULL OR executable IS NOT NULL)
+) STRICT;
+CREATE UNIQUE INDEX applications_identity ON applications (ifnull(bundle_identifier, ''), ifnull(executable, ''));
+
+CREATE TABLE projects (
+    id INTEGER PRIMARY KEY,
+    parent_id INTEGER REFERENCES projects (id),
+    sort_order INTEGER NOT NULL DEFAULT 0,
+    title TEXT NOT NULL,
+    color TEXT CHECK (color IS NULL OR (length(color) = 7 AND color GLOB '#[0-9A-Fa-f][0-9A-Fa-f][0-9A-Fa-f][0-9A-Fa-f][0-9A-Fa-f][0-9A-Fa-f]')),
+    productivity_score REAL NOT NULL DEFAULT 0 CHECK (productivity_score BETWEEN -1 AND 1),
+    is_archived INTEGER NOT NULL DEFAULT 0 CHECK (is_archived IN (0, 1)),
+    is_sample INTEGER NOT NULL DEFAULT 0 CHECK (is_sample IN (0, 1))
+) STRICT;
+CREATE INDEX projects_parent ON projects (parent_id, sort_order);
+CREATE TRIGGER projects_no_cycle BEFORE UPDATE OF parent_id ON projects
+WHEN NEW.parent_id IS NOT NULL
+BEGIN
+    SELECT RAISE(ABORT, 'a project cannot be moved into itself or into one of its subprojects')
+    WHERE NEW.id IN (
+        WITH RECURSIVE ancestors (id) AS (
+            SELECT NEW.parent_id
+            UNION
+            SELECT projects.parent_id FROM projects JOIN ancestors ON projects.id = ancestors.id
+            WHERE projects.parent_id IS NOT NULL
+        )
+        SELECT id FROM ancestors
+    );
+END;
+
+CREATE TABLE app_activities (
+    id INTEGER PRIMARY KEY,
+    start_date REAL NOT NULL,
+    end_date REAL NOT NULL,
+    application_id INTEGER NOT NULL REFERENCES applications (id),
+    window_title TEXT,
+    document_path TEXT,
+    document_title TEXT,
+    url TEXT,
+    path_components TEXT NOT NULL DEFAULT '[]' CHECK (json_valid(path_components) AND json_type(path_components) = 'array'),
+    is_private INTEGER NOT NULL DEFAULT 0 CHECK (is_private IN (0, 1)),
+    is_fullscreen INTEGER NOT NULL DEFAULT 0 CHECK (is_fullscreen IN (0, 1)),
+    device_id INTEGER REFERENCES devices (id) ON DELETE SET NULL,
+    project_id INTEGER REFERENCES projects (id) ON DELETE SET NULL,
+    CHECK (end_date >= start_date)
+) STRICT;
+CREATE INDEX app_activities_end_date ON app_activities (end_date);
+CREATE INDEX app_activities_application ON app_activities (application_id);
+CREATE INDEX app_activities_project ON app_activities (project_id);
+
+CREATE TABLE time_entries (
+    id INTEGER PRIMARY KEY,
+    start_date REAL NOT NULL,
+    end_date REAL NOT NULL,
+    title TEXT,
+    notes TEXT,
+    project_id INTEGER REFERENCES projects (id) ON DELETE SET NULL,
+    suggestion_source TEXT,
+    meeting_app TEXT,
+    meeting_service TEXT,
+    meeting_title TEXT,
+    calendar_title TEXT,
+    deleted_date REAL,
+    CHECK (end_date >= start_date)
+) STRICT;
+CREATE INDEX time_entries_start_date ON time_entries (start_date);
+CREATE INDEX time_entries_end_date ON time_entries (end_date);
+CREATE INDEX time_entries_project ON time_entries (project_id);
+)sql";
+
+}
+
+std::vector<DatabaseSchema::Migration> const& DatabaseSchema::migrations()
+{
+    static std::vector<Migration> const list {
+        { 1, kVersion1 },
+    };
+    return list;
+}
+
+int DatabaseSchema::currentVersion()
+{
+    return migrations().back().version;
+}
+
+kit::Status DatabaseSchema::migrate(SQLiteConnection& connection)
+{
+    KIT_ASSERT(connection.isInTransaction(), "migrations run inside the caller's write transaction");
+    auto stored = connection.queryInteger("PRAGMA user_version");
+    if (!stored)
+        return stored.error();
+    int version = static_cast<int>(stored->value_or(0));
+    if (version > currentVersion())
+        return kit::Error(fmt::format("The database was written by a newer version of Movira (schema version {}; this "
+                                      "version reads up to {}). Update Movira to open it.",
+            version, currentVersion()));
+    for (auto const& migration : migrations()) {
+        if (migration.version <= version)
+            continue;
+        if (auto applied = connection.executeScript(migration.sql); !applied)
+            return kit::Error(fmt::format("Could not upgrade the database to schema version {}: {}", migration.version,
+                                  applied.error().message),
+                applied.error().code);
+        // PRAGMA takes no bound parameters; both numbers are the program's own constants.
+        auto mark = connection.executeScript(
+            fmt::format("PRAGMA application_id = {}; PRAGMA user_version = {};", kApplicationID, migration.version));
+        if (!mark)
+            return mark.error();
+    }
+    return {};
+}

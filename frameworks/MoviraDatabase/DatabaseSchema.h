@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "kit/foundation/Result.h"
+
+class SQLiteConnection;
+
+// The numbered migrations that create and upgrade the activity database. The file's
+// user_version is the number of the last migration applied; application_id marks the file as
+// ours. A shipped migration is never edited: a change of schema is a new migration at the end
+// (docs/database.md describes every version).
+class DatabaseSchema {
+public:
+    // "MVRA": tells our database from any other SQLite file.
+    static constexpr std::int32_t kApplicationID = 0x4D565241;
+
+    struct Migration {
+        int version;
+        std::string_view sql;
+    };
+
+    static std::vector<Migration> const& migrations();
+    static int currentVersion();
+
+    // Applies, inside the caller's write transaction, every migration above the file's version
+    // and records the new version. A file newer than this program is refused.
+    static kit::Status migrate(SQLiteConnection& connection);
+};

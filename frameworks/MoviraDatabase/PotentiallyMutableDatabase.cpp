@@ -1,0 +1,444 @@
+#include "frameworks/MoviraDatabase/PotentiallyMutableDatabase.h"
+
+#include <sqlite3.h>
+#include <fcntl.h>
+#include <stdio.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+
+#include <fmt/format.h>
+
+#include "frameworks/MoviraDatabase/DatabaseMutator.h"
+#include "frameworks/MoviraDatabase/DatabaseSchema.h"
+#include "frameworks/MoviraDatabase/ErrorLogger.h"
+#include "frameworks/MoviraDatabase/SQLiteConnection.h"
+#include "kit/foundation/Paths.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Failure = PotentiallyMutableDatabase::OpenFailure;
+
+// Idle read connections kept for the next read; more are opened while many threads read at once.
+constexpr std::size_t kKeptReaders = 4;
+
+// The databases whose mutation is running on this thread: a mutation that starts another one of
+// the same database would wait for itself.
+thread_local std::vector<PotentiallyMutableDatabase const*> t_runningMutations;
+
+kit::Error refusal(Failure failure, std::string message)
+{
+    return kit::Error(std::move(message), static_cast<int>(failure));
+}
+
+Failure failureForSQLiteCode(int code)
+{
+    switch (code & 0xff) {
+    case SQLITE_NOTADB: return Failure::NotADatabase;
+    case SQLITE_CORRUPT: return Failure::Damaged;
+    default: return Failure::Unreadable;
+    }
+}
+
+kit::Error refusalFromSQLite(fs::path const& path, kit::Error const& error)
+{
+    auto failure = failureForSQLiteCode(error.code);
+    switch (failure) {
+    case Failure::NotADatabase:
+        return refusal(failure, fmt::format("“{}” is not a Movira database: {}", path.string(), error.message));
+    case Failure::Damaged:
+        return refusal(failure, fmt::format("The database “{}” is damaged: {}", path.string(), error.message));
+    default:
+        return refusal(failure, fmt::format("Could not read the database “{}”: {}", path.string(), error.message));
+    }
+}
+
+enum class FileState { Missing, Empty, Present };
+
+kit::Result<FileState> inspectFile(fs::path const& path)
+{
+    std::error_code error;
+    auto status = fs::status(path, error);
+    if (status.type() == fs::file_type::not_found)
+        return FileState::Missing;
+    if (error)
+        return refusal(Failure::Unreadable, fmt::format("Could not read “{}”: {}", path.string(), error.message()));
+    if (status.type() != fs::file_type::regular)
+        return refusal(Failure::Unreadable, fmt::format("“{}” is not a file.", path.string()));
+    auto size = fs::file_size(path, error);
+    if (error)
+        return refusal(Failure::Unreadable, fmt::format("Could not read “{}”: {}", path.string(), error.message()));
+    if (size == 0)
+        return FileState::Empty;
+    std::ifstream file(path, std::ios::binary);
+    if (!file)
+        return refusal(Failure::Unreadable, fmt::format("Could not read “{}”: {}", path.string(), std::strerror(errno)));
+    constexpr std::string_view kHeader { "SQLite format 3\0", 16 };
+    std::array<char, 16> header {};
+    file.read(header.data(), header.size());
+    if (file.gcount() != static_cast<std::streamsize>(header.size()) || std::string_view(header.data(), header.size()) != kHeader)
+        return refusal(Failure::NotADatabase, fmt::format("“{}” is not a Movira database.", path.string()));
+    return FileState::Present;
+}
+
+// The file is ours (or an empty database) and not newer than this program.
+kit::Status checkIdentity(SQLiteConnection& connection, fs::path const& path)
+{
+    auto applicationID = connection.queryInteger("PRAGMA application_id");
+    if (!applicationID)
+        return refusalFromSQLite(path, applicationID.error());
+    auto version = connection.queryInteger("PRAGMA user_version");
+    if (!version)
+        return refusalFromSQLite(path, version.error());
+    auto objects = connection.queryInteger("SELECT count(*) FROM sqlite_schema");
+    if (!objects)
+        return refusalFromSQLite(path, objects.error());
+    auto id = applicationID->value_or(0);
+    auto schemaVersion = version->value_or(0);
+    if (id == DatabaseSchema::kApplicationID) {
+        if (schemaVersion > DatabaseSchema::currentVersion())
+            return refusal(Failure::NewerSchema,
+                fmt::format("The database “{}” was written by a newer version of Movira (schema version {}; this "
+                            "version reads up to {}). Update Movira to open it.",
+                    path.string(), schemaVersion, DatabaseSchema::currentVersion()));
+        return {};
+    }
+    if (id == 0 && schemaVersion == 0 && objects->value_or(0) == 0)
+        return {};
+    return refusal(Failure::ForeignDatabase,
+        fmt::format("“{}” is a database of another program, not a Movira database.", path.string()));
+}
+
+kit::Status checkIntegrity(SQLiteConnection& connection, fs::path const& path)
+{
+    std::vector<std::string> problems;
+    auto checked = connection.query("PRAGMA quick_check", {}, [&](SQLiteRow const& row) {
+        problems.push_back(row.text(0));
+    });
+    if (!checked)
+        return refusalFromSQLite(path, checked.error());
+    if (problems.size() == 1 && problems.front() == "ok")
+        return {};
+    return refusal(Failure::Damaged, fmt::format("The database “{}” is damaged: {}", path.string(),
+                                         problems.empty() ? std::string("the integrity check gave no answer") : problems.front()));
+}
+
+kit::Status rollBack(SQLiteConnection& connection)
+{
+    if (!connection.isInTransaction())
+        return {};
+    return connection.execute("ROLLBACK");
+}
+
+kit::Status migrateInTransaction(SQLiteConnection& writer, fs::path const& path)
+{
+    if (auto begun = writer.execute("BEGIN IMMEDIATE"); !begun)
+        return refusalFromSQLite(path, begun.error());
+    // The other program may have created or upgraded the file since the checks above.
+    auto status = checkIdentity(writer, path);
+    if (status)
+        status = DatabaseSchema::migrate(writer);
+    if (status)
+        status = writer.execute("COMMIT");
+    if (!status) {
+        (void)rollBack(writer);
+        return status;
+    }
+    return {};
+}
+
+std::string setAsideStamp()
+{
+    // "2026-12-21T07:14:02.000Z" -> "20261221-071402"
+    auto iso = kit::Date::now().iso8601();
+    std::string stamp;
+    for (char c : iso.substr(0, 19)) {
+        if (c == 'T')
+            stamp += '-';
+        else if (c != '-' && c != ':')
+            stamp += c;
+    }
+    return stamp;
+}
+
+constexpr std::array<char const*, 3> kCompanionSuffixes { "-wal", "-shm", "-journal" };
+
+bool anyExists(fs::path const& base)
+{
+    std::error_code error;
+    if (fs::exists(base, error) || error)
+        return true;
+    for (auto const* suffix : kCompanionSuffixes) {
+        if (fs::exists(base.string() + suffix, error) || error)
+            return true;
+    }
+    return false;
+}
+
+// Renames without ever replacing a file that is already there. Where the file system cannot
+// rename that way, a hard link to the new name (which fails when the name is taken) followed
+// by removing the old name does the same.
+bool renameNoReplace(fs::path const& from, fs::path const& to)
+{
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+    if (::link(from.c_str(), to.c_str()) != 0)
+        return false;
+    return ::unlink(from.c_str()) == 0;
+}
+
+// Moves a refused file and its journal files to a fresh name beside them; on any failure the
+// files that were moved go back, so that nothing is left half moved.
+kit::Result<fs::path> setAside(fs::path const& path)
+{
+    auto base = path.string() + ".damaged-" + setAsideStamp();
+    fs::path target = base;
+    for (int attempt = 2; anyExists(target); ++attempt) {
+        if (attempt > 100)
+            return kit::Error(fmt::format("Could not find a free name beside “{}”.", path.string()));
+        target = fmt::format("{}-{}", base, attempt);
+    }
+    std::vector<std::pair<fs::path, fs::path>> moved;
+    auto undo = [&] {
+        for (auto it = moved.rbegin(); it != moved.rend(); ++it)
+            (void)renameNoReplace(it->second, it->first);
+    };
+    if (!renameNoReplace(path, target))
+        return kit::Error(fmt::format("Could not set “{}” aside: {}", path.string(), std::strerror(errno)));
+    moved.emplace_back(path, target);
+    for (auto const* suffix : kCompanionSuffixes) {
+        fs::path companion = path.string() + suffix;
+        std::error_code error;
+        if (!fs::exists(companion, error))
+            continue;
+        fs::path companionTarget = target.string() + suffix;
+        if (!renameNoReplace(companion, companionTarget)) {
+            auto reason = std::strerror(errno);
+            undo();
+            return kit::Error(fmt::format("Could not set “{}” aside: {}", companion.string(), reason));
+        }
+        moved.emplace_back(companion, companionTarget);
+    }
+    return target;
+}
+
+}
+
+std::optional<PotentiallyMutableDatabase::OpenFailure> PotentiallyMutableDatabase::openFailure(kit::Error const& error)
+{
+    switch (error.code) {
+    case static_cast<int>(OpenFailure::Unreadable):
+    case static_cast<int>(OpenFailure::NotADatabase):
+    case static_cast<int>(OpenFailure::ForeignDatabase):
+    case static_cast<int>(OpenFailure::NewerSchema):
+    case static_cast<int>(OpenFailure::Damaged):
+        return static_cast<OpenFailure>(error.code);
+    default:
+        return std::nullopt;
+    }
+}
+
+kit::Result<std::shared_ptr<PotentiallyMutableDatabase>> PotentiallyMutableDatabase::open(fs::path const& path)
+{
+    auto state = inspectFile(path);
+    if (!state)
+        return state.error();
+
+    if (*state == FileState::Present) {
+        // Every check runs on a read-only connection, so a refused file is never written to. Without
+        // a write-ahead log beside it no one is writing the file, and the immutable mode then
+        // keeps SQLite from creating journal files next to a file it may refuse.
+        std::error_code error;
+        bool hasLog = fs::exists(path.string() + "-wal", error) || error;
+        auto checker = SQLiteConnection::open(path,
+            hasLog ? SQLiteConnection::Mode::ReadOnly : SQLiteConnection::Mode::ReadOnlyImmutable);
+        if (!checker)
+            return refusalFromSQLite(path, checker.error());
+        if (auto identity = checkIdentity(**checker, path); !identity)
+            return identity.error();
+        if (auto integrity = checkIntegrity(**checker, path); !integrity)
+            return integrity.error();
+    }
+
+    auto writer = SQLiteConnection::open(path,
+        *state == FileState::Missing ? SQLiteConnection::Mode::ReadWriteCreate : SQLiteConnection::Mode::ReadWrite);
+    if (!writer)
+        return refusalFromSQLite(path, writer.error());
+    auto& connection = **writer;
+    auto journal = connection.queryText("PRAGMA journal_mode = WAL");
+    if (!journal)
+        return refusalFromSQLite(path, journal.error());
+    if (journal->value_or("") != "wal")
+        return refusal(Failure::Unreadable,
+            fmt::format("The database “{}” cannot use a write-ahead log here (journal mode “{}”).", path.string(),
+                journal->value_or("")));
+    if (auto keys = connection.execute("PRAGMA foreign_keys = ON"); !keys)
+        return refusalFromSQLite(path, keys.error());
+    if (auto migrated = migrateInTransaction(connection, path); !migrated)
+        return migrated.error();
+
+    return std::make_shared<PotentiallyMutableDatabase>(Private {}, path, std::move(writer).value());
+}
+
+fs::path PotentiallyMutableDatabase::defaultPath()
+{
+    return kit::Paths::dataFolder() / kFileName;
+}
+
+kit::Result<PotentiallyMutableDatabase::Opened> PotentiallyMutableDatabase::openDefault(Recovery recovery)
+{
+    auto folder = kit::Paths::ensureExists(kit::Paths::Folder::Data);
+    if (!folder)
+        return refusal(Failure::Unreadable, folder.error().message);
+    auto path = *folder / kFileName;
+    auto opened = open(path);
+    if (opened)
+        return Opened { std::move(opened).value(), std::nullopt };
+
+    auto failure = openFailure(opened.error());
+    bool mayBeSetAside = failure == OpenFailure::NotADatabase || failure == OpenFailure::Damaged;
+    if (recovery != Recovery::SetAsideDamagedFile || !mayBeSetAside)
+        return opened.error();
+    auto aside = setAside(path);
+    if (!aside)
+        return kit::Error(fmt::format("{} {}", opened.error().message, aside.error().message), opened.error().code);
+    auto fresh = open(path);
+    if (!fresh)
+        return fresh.error();
+    return Opened { std::move(fresh).value(), std::move(aside).value() };
+}
+
+PotentiallyMutableDatabase::PotentiallyMutableDatabase(Private, fs::path path, std::unique_ptr<SQLiteConnection> writer)
+    : m_path(std::move(path))
+    , m_queue(kit::DispatchQueue::makeSerial("MoviraDatabase.queue", kit::QualityOfService::UserInitiated))
+    , m_writer(std::move(writer))
+{
+}
+
+PotentiallyMutableDatabase::~PotentiallyMutableDatabase()
+{
+    // Readers close first: the writer's close then checkpoints the log into the file.
+    m_idleReaders.clear();
+    m_writer.reset();
+}
+
+kit::Status PotentiallyMutableDatabase::mutate(Mutation const& mutation)
+{
+    KIT_ASSERT(std::find(t_runningMutations.begin(), t_runningMutations.end(), this) == t_runningMutations.end(),
+        "a mutation cannot start another mutation of the same database");
+    std::lock_guard lock(m_writeMutex);
+    if (auto begun = m_writer->execute("BEGIN IMMEDIATE"); !begun)
+        return begun.error();
+
+    // Whatever way the body leaves, an unfinished transaction is rolled back.
+    struct Finish {
+        SQLiteConnection& writer;
+        ~Finish()
+        {
+            t_runningMutations.pop_back();
+            (void)rollBack(writer);
+        }
+    };
+    t_runningMutations.push_back(this);
+    Finish finish { *m_writer };
+
+    DatabaseMutator mutator(*m_writer);
+    auto status = mutation(mutator);
+    if (!status)
+        return status.error();
+    if (mutator.firstFailure())
+        return *mutator.firstFailure();
+    if (auto committed = m_writer->execute("COMMIT"); !committed)
+        return committed.error();
+    return {};
+}
+
+bool PotentiallyMutableDatabase::mutateOrPresentError(std::string_view file, int line, Mutation const& mutation)
+{
+    kit::Status status;
+    // On the queue, so that it runs after the asynchronous mutations asked for before it.
+    m_queue->sync([&] { status = mutate(mutation); });
+    if (status)
+        return true;
+    ErrorLogger::sharedInstance().presentError(PresentableError(status.error(), file, line));
+    return false;
+}
+
+void PotentiallyMutableDatabase::mutateAsynchronouslyOrPresentError(std::string_view file, int line, Mutation mutation,
+    std::function<void(bool applied)> completion)
+{
+    m_queue->async([self = shared_from_this(), file = std::string(file), line, mutation = std::move(mutation),
+                       completion = std::move(completion)]() mutable {
+        auto status = self->mutate(mutation);
+        if (!status)
+            ErrorLogger::sharedInstance().presentError(PresentableError(status.error(), file, line));
+        // The database is let go on the main queue: were this block its last owner, ending it
+        // here would end the queue from its own thread.
+        kit::MainQueue::async([self = std::move(self), completion = std::move(completion), applied = status.ok()] {
+            if (completion)
+                completion(applied);
+        });
+    });
+}
+
+kit::Result<std::unique_ptr<SQLiteConnection>> PotentiallyMutableDatabase::takeReader() const
+{
+    {
+        std::lock_guard lock(m_readersMutex);
+        if (!m_idleReaders.empty()) {
+            auto reader = std::move(m_idleReaders.back());
+            m_idleReaders.pop_back();
+            return reader;
+        }
+    }
+    return SQLiteConnection::open(m_path, SQLiteConnection::Mode::ReadOnly);
+}
+
+void PotentiallyMutableDatabase::giveBackReader(std::unique_ptr<SQLiteConnection> reader) const
+{
+    std::lock_guard lock(m_readersMutex);
+    if (m_idleReaders.size() < kKeptReaders)
+        m_idleReaders.push_back(std::move(reader));
+}
+
+kit::Status PotentiallyMutableDatabase::read(std::function<kit::Status(SQLiteConnection&)> const& body) const
+{
+    auto reader = takeReader();
+    if (!reader)
+        return reader.error();
+    auto& connection = **reader;
+    // One read transaction: every statement of the body sees the same committed state.
+    auto status = connection.execute("BEGIN");
+    if (status)
+        status = body(connection);
+    if (status)
+        status = connection.execute("COMMIT");
+    if (!status)
+        (void)rollBack(connection);
+    // A connection left in a transaction would pin an old state; such a one is dropped.
+    if (!connection.isInTransaction())
+        giveBackReader(std::move(reader).value());
+    return status;
+}
+
+kit::Result<int> PotentiallyMutableDatabase::schemaVersion() const
+{
+    int version = 0;
+    auto status = read([&](SQLiteConnection& connection) -> kit::Status {
+        auto stored = connection.queryInteger("PRAGMA user_version");
+        if (!stored)
+            return stored.error();
+        version = static_cast<int>(stored->value_or(0));
+        return {};
+    });
+    if (!status)
+        return status.error();
+    return version;
+}

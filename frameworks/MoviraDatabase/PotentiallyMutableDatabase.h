@@ -1,0 +1,97 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "frameworks/MoviraDatabase/DatabaseReader.h"
+#include "kit/foundation/DispatchQueue.h"
+#include "kit/foundation/Result.h"
+
+class DatabaseMutator;
+class SQLiteConnection;
+
+// The activity database: one SQLite file in WAL mode with foreign keys on, shared by the
+// tracker and the main program. Every change is a mutation, a body that receives a
+// DatabaseMutator and runs in one write transaction: when the body or any of its steps fails,
+// every step is rolled back and the error is presented with the caller's source position.
+// Reads take a connection of their own from a small pool, so they see only committed states
+// and never a half-applied mutation. Opening never changes a file it refuses. A mutation body
+// must not wait for the main thread: a synchronous mutation may be holding it.
+class PotentiallyMutableDatabase final : public DatabaseReader,
+                                         public std::enable_shared_from_this<PotentiallyMutableDatabase> {
+    struct Private { };
+
+public:
+    static constexpr auto kFileName = "Movira.sqlite";
+
+    // Why a file was refused; the value is the code of the error that open() gives.
+    enum class OpenFailure : int {
+        Unreadable = 1001, // missing permissions, locked, an I/O error: nothing is said about the data
+        NotADatabase = 1002, // not an SQLite file at all
+        ForeignDatabase = 1003, // an SQLite file of another program
+        NewerSchema = 1004, // written by a newer version of the program
+        Damaged = 1005, // ours, but the integrity check fails
+    };
+    static std::optional<OpenFailure> openFailure(kit::Error const& error);
+
+    // Opens (creating when missing) and upgrades the database at `path`. A refused file is
+    // left exactly as it was.
+    static kit::Result<std::shared_ptr<PotentiallyMutableDatabase>> open(std::filesystem::path const& path);
+
+    // What to do when the file in the data folder is refused.
+    enum class Recovery {
+        None,
+        // A file that is not a database or is damaged is renamed, with its journal files, to
+        // "<name>.damaged-<date>" beside it, and a fresh database takes its place. Newer,
+        // foreign and unreadable files are never moved.
+        SetAsideDamagedFile,
+    };
+    struct Opened {
+        std::shared_ptr<PotentiallyMutableDatabase> database;
+        // Where the refused file now lies, when one was set aside.
+        std::optional<std::filesystem::path> setAsideFile;
+    };
+    static std::filesystem::path defaultPath();
+    static kit::Result<Opened> openDefault(Recovery recovery);
+
+    PotentiallyMutableDatabase(Private, std::filesystem::path path, std::unique_ptr<SQLiteConnection> writer);
+    ~PotentiallyMutableDatabase() override;
+    PotentiallyMutableDatabase(PotentiallyMutableDatabase const&) = delete;
+    PotentiallyMutableDatabase& operator=(PotentiallyMutableDatabase const&) = delete;
+
+    using Mutation = std::function<kit::Status(DatabaseMutator&)>;
+
+    // Runs the mutation now (after any mutation already queued) and answers whether it was
+    // applied; an error is presented through ErrorLogger with `file` and `line`.
+    bool mutateOrPresentError(std::string_view file, int line, Mutation const& mutation);
+    // Runs the mutation later on the database's queue; the completion, when given, is called
+    // on the main queue with whether it was applied, after any error has been presented.
+    void mutateAsynchronouslyOrPresentError(std::string_view file, int line, Mutation mutation,
+        std::function<void(bool applied)> completion = {});
+    // Runs the mutation now and gives its error instead of presenting it.
+    kit::Status mutate(Mutation const& mutation);
+
+    kit::Status read(std::function<kit::Status(SQLiteConnection&)> const& body) const override;
+
+    // The serial queue that asynchronous mutations run on; long reads may use it too.
+    std::shared_ptr<kit::DispatchQueue> const& queue() const { return m_queue; }
+    std::filesystem::path const& path() const { return m_path; }
+    kit::Result<int> schemaVersion() const;
+
+private:
+    kit::Result<std::unique_ptr<SQLiteConnection>> takeReader() const;
+    void giveBackReader(std::unique_ptr<SQLiteConnection> reader) const;
+
+    std::filesystem::path m_path;
+    std::shared_ptr<kit::DispatchQueue> m_queue;
+    std::mutex m_writeMutex;
+    std::unique_ptr<SQLiteConnection> m_writer;
+    mutable std::mutex m_readersMutex;
+    mutable std::vector<std::unique_ptr<SQLiteConnection>> m_idleReaders;
+};

@@ -1,0 +1,239 @@
+#include "frameworks/MoviraDatabase/SQLiteConnection.h"
+
+#include <sqlite3.h>
+
+#include <fmt/format.h>
+
+namespace {
+
+// Two processes (the tracker and the main program) write the same file; a writer waits this
+// long for the other's transaction before it gives up with SQLITE_BUSY.
+constexpr int kBusyTimeoutMilliseconds = 5000;
+
+}
+
+bool SQLiteRow::isNull(int column) const
+{
+    return sqlite3_column_type(m_statement, column) == SQLITE_NULL;
+}
+
+std::int64_t SQLiteRow::integer(int column) const
+{
+    return sqlite3_column_int64(m_statement, column);
+}
+
+double SQLiteRow::real(int column) const
+{
+    return sqlite3_column_double(m_statement, column);
+}
+
+std::string SQLiteRow::text(int column) const
+{
+    auto const* bytes = reinterpret_cast<char const*>(sqlite3_column_text(m_statement, column));
+    int length = sqlite3_column_bytes(m_statement, column);
+    if (!bytes)
+        return {};
+    return std::string(bytes, static_cast<std::size_t>(length));
+}
+
+std::optional<std::string> SQLiteRow::optionalText(int column) const
+{
+    if (isNull(column))
+        return std::nullopt;
+    return text(column);
+}
+
+std::optional<std::int64_t> SQLiteRow::optionalInteger(int column) const
+{
+    if (isNull(column))
+        return std::nullopt;
+    return integer(column);
+}
+
+std::optional<kit::Date> SQLiteRow::optionalDate(int column) const
+{
+    if (isNull(column))
+        return std::nullopt;
+    return date(column);
+}
+
+kit::Result<std::unique_ptr<SQLiteConnection>> SQLiteConnection::open(std::filesystem::path const& path, Mode mode)
+{
+    int flags = SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_URI;
+    switch (mode) {
+    case Mode::ReadOnly:
+    case Mode::ReadOnlyImmutable: flags |= SQLITE_OPEN_READONLY; break;
+    case Mode::ReadWrite: flags |= SQLITE_OPEN_READWRITE; break;
+    case Mode::ReadWriteCreate: flags |= SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE; break;
+    }
+    // A URI, so that a file name holding "?" or "#" is still taken as a name.
+    std::string uri = "file:";
+    for (unsigned char c : path.string()) {
+        if (c == '?' || c == '#' || c == '%' || c < 0x20)
+            uri += fmt::format("%{:02X}", c);
+        else
+            uri += static_cast<char>(c);
+    }
+    if (mode == Mode::ReadOnlyImmutable)
+        uri += "?immutable=1";
+    sqlite3* handle = nullptr;
+    int rc = sqlite3_open_v2(uri.c_str(), &handle, flags, nullptr);
+    if (rc != SQLITE_OK) {
+        std::string message = handle ? sqlite3_errmsg(handle) : sqlite3_errstr(rc);
+        int code = handle ? sqlite3_extended_errcode(handle) : rc;
+        sqlite3_close(handle);
+        return kit::Error(fmt::format("Could not open the database “{}”: {}", path.string(), message), code);
+    }
+    sqlite3_extended_result_codes(handle, 1);
+    sqlite3_busy_timeout(handle, kBusyTimeoutMilliseconds);
+    return std::unique_ptr<SQLiteConnection>(new SQLiteConnection(handle, path));
+}
+
+SQLiteConnection::~SQLiteConnection()
+{
+    for (auto& [sql, statement] : m_statements)
+        sqlite3_finalize(statement);
+    sqlite3_close(m_handle);
+}
+
+kit::Error SQLiteConnection::lastError(std::string_view context) const
+{
+    int code = sqlite3_extended_errcode(m_handle);
+    std::string message = sqlite3_errmsg(m_handle);
+    if ((code & 0xff) == SQLITE_CORRUPT || (code & 0xff) == SQLITE_NOTADB)
+        message += " (the database file is damaged)";
+    return kit::Error(fmt::format("{}: {}", context, message), code);
+}
+
+kit::Result<sqlite3_stmt*> SQLiteConnection::prepared(std::string_view sql)
+{
+    std::string key(sql);
+    if (auto found = m_statements.find(key); found != m_statements.end()) {
+        KIT_ASSERT(!sqlite3_stmt_busy(found->second), "a statement cannot be run again from inside its own rows");
+        return found->second;
+    }
+    sqlite3_stmt* statement = nullptr;
+    int rc = sqlite3_prepare_v3(m_handle, key.data(), static_cast<int>(key.size()), SQLITE_PREPARE_PERSISTENT,
+        &statement, nullptr);
+    if (rc != SQLITE_OK)
+        return lastError("Could not prepare a database statement");
+    KIT_ASSERT(statement, "a database statement must not be empty");
+    m_statements.emplace(std::move(key), statement);
+    return statement;
+}
+
+kit::Status SQLiteConnection::bindAll(sqlite3_stmt* statement, std::initializer_list<SQLValue> bindings)
+{
+    KIT_ASSERT(static_cast<int>(bindings.size()) == sqlite3_bind_parameter_count(statement),
+        "every parameter of a statement must be bound, and nothing else");
+    int index = 1;
+    for (auto const& binding : bindings) {
+        int rc = std::visit(
+            [&](auto const& value) -> int {
+                using T = std::decay_t<decltype(value)>;
+                if constexpr (std::is_same_v<T, std::nullptr_t>)
+                    return sqlite3_bind_null(statement, index);
+                else if constexpr (std::is_same_v<T, std::int64_t>)
+                    return sqlite3_bind_int64(statement, index, value);
+                else if constexpr (std::is_same_v<T, double>)
+                    return sqlite3_bind_double(statement, index, value);
+                else
+                    return sqlite3_bind_text64(statement, index, value.data(), value.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+            },
+            binding.storage());
+        if (rc != SQLITE_OK)
+            return lastError("Could not bind a value");
+        ++index;
+    }
+    return {};
+}
+
+namespace {
+
+// Puts a cached statement back for its next use, whatever happened to it.
+struct StatementReset {
+    sqlite3_stmt* statement;
+    ~StatementReset()
+    {
+        sqlite3_reset(statement);
+        sqlite3_clear_bindings(statement);
+    }
+};
+
+}
+
+kit::Status SQLiteConnection::query(std::string_view sql, std::initializer_list<SQLValue> bindings,
+    std::function<void(SQLiteRow const&)> const& onRow)
+{
+    auto statement = prepared(sql);
+    if (!statement)
+        return statement.error();
+    StatementReset reset { *statement };
+    if (auto bound = bindAll(*statement, bindings); !bound)
+        return bound.error();
+    SQLiteRow row(*statement);
+    for (;;) {
+        int rc = sqlite3_step(*statement);
+        if (rc == SQLITE_DONE)
+            return {};
+        if (rc != SQLITE_ROW)
+            return lastError("A database statement failed");
+        if (onRow)
+            onRow(row);
+    }
+}
+
+kit::Status SQLiteConnection::execute(std::string_view sql, std::initializer_list<SQLValue> bindings)
+{
+    return query(sql, bindings, nullptr);
+}
+
+kit::Result<std::optional<std::int64_t>> SQLiteConnection::queryInteger(std::string_view sql, std::initializer_list<SQLValue> bindings)
+{
+    std::optional<std::int64_t> value;
+    bool first = true;
+    auto status = query(sql, bindings, [&](SQLiteRow const& row) {
+        if (first)
+            value = row.optionalInteger(0);
+        first = false;
+    });
+    if (!status)
+        return status.error();
+    return value;
+}
+
+kit::Result<std::optional<std::string>> SQLiteConnection::queryText(std::string_view sql, std::initializer_list<SQLValue> bindings)
+{
+    std::optional<std::string> value;
+    bool first = true;
+    auto status = query(sql, bindings, [&](SQLiteRow const& row) {
+        if (first)
+            value = row.optionalText(0);
+        first = false;
+    });
+    if (!status)
+        return status.error();
+    return value;
+}
+
+kit::Status SQLiteConnection::executeScript(std::string_view sql)
+{
+    std::string text(sql);
+    char* message = nullptr;
+    int rc = sqlite3_exec(m_handle, text.c_str(), nullptr, nullptr, &message);
+    if (rc == SQLITE_OK)
+        return {};
+    std::string reason = message ? message : sqlite3_errstr(rc);
+    sqlite3_free(message);
+    return kit::Error(fmt::format("A database script failed: {}", reason), sqlite3_extended_errcode(m_handle));
+}
+
+std::int64_t SQLiteConnection::lastInsertRowID() const
+{
+    return sqlite3_last_insert_rowid(m_handle);
+}
+
+bool SQLiteConnection::isInTransaction() const
+{
+    return sqlite3_get_autocommit(m_handle) == 0;
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "frameworks/MoviraLegacy/PreferencesHolder.h"
+
+// The tracker's preference store, over the domain "info.quenfold.MoviraHelper". The tracker
+// reads it, and the main program's preference panes write it; both see each other's changes
+// because kit::UserDefaults re-reads a domain that another process replaced. Other layers add
+// their own settings by key through the typed getters of PreferencesHolder.
+class HelperPreferences final : public PreferencesHolder {
+    struct Private {
+        explicit Private() = default;
+    };
+
+public:
+    static constexpr auto kDefaultsDomainName = "info.quenfold.MoviraHelper";
+
+    // Off unless the user turns it on: it changes accessibility settings of other programs.
+    static constexpr auto kAdvancedAccessibilityTrackingEnabledKey = "HelperPreferences_advancedAccessibilityTrackingEnabled";
+    static constexpr auto kPlaySoundWhenMeetingDetectedKey = "RunningCallDetector_playSoundWhenMeetingDetected";
+    static constexpr auto kStatusItemVisibleKey = "HelperPreferences_statusItemVisible";
+    static constexpr auto kShouldAskForTaskAfterIdleKey = "HelperPreferences_shouldAskForTaskAfterIdle";
+    static constexpr auto kShouldSuspendTrackingUponIdleKey = "HelperPreferences_shouldSuspendTrackingUponIdle";
+    static constexpr auto kStartTaskShortcutKey = "HelperPreferences_startTaskShortcut";
+
+    static std::string defaultsDomainName() { return kDefaultsDomainName; }
+    // The key under which the start-task keyboard shortcut is stored.
+    static std::string startTaskShortcutKey() { return kStartTaskShortcutKey; }
+
+    // Created on first use and kept for the life of the program.
+    static std::shared_ptr<HelperPreferences> sharedInstance();
+
+    explicit HelperPreferences(Private) : PreferencesHolder(kDefaultsDomainName) { }
+
+    // Each reads the key afresh; the default applies while the key is missing.
+    bool advancedAccessibilityTrackingEnabled() const; // default false
+    void setAdvancedAccessibilityTrackingEnabled(bool enabled);
+    bool playSoundWhenMeetingDetected() const; // default false
+    void setPlaySoundWhenMeetingDetected(bool play);
+    bool statusItemVisible() const; // default true
+    void setStatusItemVisible(bool visible);
+    bool shouldAskForTaskAfterIdle() const; // default false
+    void setShouldAskForTaskAfterIdle(bool ask);
+    bool shouldSuspendTrackingUponIdle() const; // default true: idle time is not work time
+    void setShouldSuspendTrackingUponIdle(bool suspend);
+};

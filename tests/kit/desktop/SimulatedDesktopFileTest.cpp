@@ -1,0 +1,134 @@
+#include "kit/desktop/SimulatedDesktopFile.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include <gtest/gtest.h>
+
+#include "kit/desktop/AXElement.h"
+#include "kit/desktop/Workspace.h"
+#include "kit/testing/InstalledDesktop.h"
+#include "kit/testing/ManualClock.h"
+
+namespace kit {
+namespace {
+
+TEST(SimulatedDesktopFileTest, AMalformedFileGetsAMessageNamingThePlace)
+{
+    struct Case {
+        char const* name;
+        char const* json;
+        char const* message;
+    };
+    Case const cases[] = {
+        { "missing pid", R"({"applications": [{"pid": 1}, {"name": "Notes"}]})",
+            "desk.json: applications[1]: missing \"pid\"" },
+        { "pid of the wrong type", R"({"applications": [{"pid": "12"}]})",
+            "desk.json: applications[0].pid: must be a whole number, not text" },
+        { "wrong type deep in the tree",
+            R"({"applications": [{"pid": 5, "accessibility": {"AXChildren": [
+                {"AXRole": "AXWindow", "AXChildren": [{"AXRole": "AXButton", "AXSize": {"w": "wide", "h": 20}}]}]}}]})",
+            "desk.json: applications[0].accessibility.AXChildren[0].AXChildren[0].AXSize.w: must be a number, not text" },
+        { "dangling ref", R"({"applications": [{"pid": 5, "accessibility": {"AXMainWindow": {"ref": "w9"}}}]})",
+            "desk.json: applications[0].accessibility.AXMainWindow.ref: \"w9\" names no element" },
+        { "dangling ref in an array",
+            R"({"applications": [{"pid": 5, "accessibility": {"AXChildren": [{"id": "a", "AXRole": "AXWindow",
+                "AXLinkedUIElements": [{"ref": "a"}, {"ref": "b"}]}]}}]})",
+            "desk.json: applications[0].accessibility.AXChildren[0].AXLinkedUIElements[1].ref: \"b\" names no element" },
+        { "unknown object value", R"({"applications": [{"pid": 5, "accessibility": {"AXValue": {"x": 1}}}]})",
+            "desk.json: applications[0].accessibility.AXValue: an object value must be a point {\"x\", \"y\"}, a size "
+            "{\"w\", \"h\"}, a rectangle {\"x\", \"y\", \"w\", \"h\"}, a range {\"location\", \"length\"}, an element "
+            "{\"ref\"} or a URL {\"url\"}" },
+        { "two elements with one id",
+            R"({"applications": [{"pid": 5, "accessibility": {"AXChildren": [{"id": "a", "AXRole": "AXWindow"},
+                {"id": "a", "AXRole": "AXWindow"}]}}]})",
+            "desk.json: applications[0].accessibility.AXChildren[1].id: another element has the identifier \"a\"" },
+        { "element without role", R"({"applications": [{"pid": 5, "accessibility": {"AXChildren": [{"AXTitle": "x"}]}}]})",
+            "desk.json: applications[0].accessibility.AXChildren[0]: missing \"AXRole\"" },
+        { "parent given", R"({"applications": [{"pid": 5, "accessibility": {"AXChildren": [{"AXRole": "AXWindow",
+                "AXParent": null}]}}]})",
+            "desk.json: applications[0].accessibility.AXChildren[0].AXParent: is implied by the nesting and cannot be given" },
+        { "two applications with one pid", R"({"applications": [{"pid": 5}, {"pid": 5}]})",
+            "desk.json: applications[1].pid: another application has the process identifier 5" },
+        { "misspelt key", R"({"applications": [{"pid": 5, "bundleIdentifer": "x"}]})",
+            "desk.json: applications[0].bundleIdentifer: unknown key \"bundleIdentifer\"" },
+        { "unknown error name", R"({"applications": [{"pid": 5, "accessibility": {"errors": {"AXTitle": "gone"}}}]})",
+            "desk.json: applications[0].accessibility.errors.AXTitle: unknown error \"gone\"" },
+        { "frontmost unknown", R"({"applications": [{"pid": 5}], "frontmost": 6})",
+            "desk.json: frontmost: no application has the process identifier 6" },
+        { "window of an unknown element", R"({"applications": [{"pid": 5, "windows": [{"element": "w"}]}]})",
+            "desk.json: applications[0].windows[0].element: \"w\" names no element" },
+        { "timeline step without time", R"({"applications": [{"pid": 5}], "timeline": [{"quit": 5}]})",
+            "desk.json: timeline[0]: missing \"at\"" },
+        { "timeline step with two changes", R"({"applications": [{"pid": 5}], "timeline": [{"at": 1, "quit": 5,
+            "launch": 5}]})",
+            "desk.json: timeline[0]: holds two changes, \"launch\" and \"quit\"" },
+        { "timeline set of a dangling ref", R"({"applications": [{"pid": 5, "accessibility": {"id": "app"}}],
+            "timeline": [{"at": 1, "set": {"element": "app", "attribute": "AXMainWindow", "value": {"ref": "nope"}}}]})",
+            "desk.json: timeline[0].set.value.ref: \"nope\" names no element" },
+        { "syntax error", "{\n  \"applications\": [\n    {\"pid\": 5,}\n  ]\n}",
+            "desk.json: line 3, column 15: syntax error while parsing object key - unexpected '}'; expected string literal" },
+        { "not an object", "[]", "desk.json: top level: must be an object, not an array" },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto desktop = SimulatedDesktopFile::parse(c.json, "desk.json");
+        ASSERT_FALSE(desktop.ok());
+        EXPECT_EQ(desktop.error().message, c.message);
+    }
+}
+
+TEST(SimulatedDesktopFileTest, AFileThatCannotBeReadIsNamed)
+{
+    auto desktop = SimulatedDesktopFile::load("/nonexistent/desk.json");
+    ASSERT_FALSE(desktop.ok());
+    EXPECT_EQ(desktop.error().message, "/nonexistent/desk.json: cannot be read");
+}
+
+TEST(SimulatedDesktopFileTest, TheSettingsOfTheDesktopAreRead)
+{
+    testing::ManualClock clock;
+    auto desktop = SimulatedDesktopFile::parse(R"({
+      "screens": [{"frame": {"x": 0, "y": 0, "w": 1512, "h": 982}, "scale": 2},
+                  {"frame": {"x": 1512, "y": 0, "w": 2560, "h": 1440}}],
+      "accessibilityTrusted": false,
+      "screenRecordingAllowed": true,
+      "userIdleSeconds": 30,
+      "applications": [
+        {"pid": 10, "bundleIdentifier": "com.example.Agent", "activationPolicy": "accessory"},
+        {"pid": 11, "bundleIdentifier": "com.example.Later", "running": false, "answers": false}
+      ],
+      "frontmost": "com.example.Agent"
+    })", "desk.json");
+    ASSERT_TRUE(desktop.ok()) << desktop.error().message;
+    testing::InstalledDesktop installed(desktop.value());
+    auto screens = desktop::screens();
+    ASSERT_EQ(screens.size(), 2u);
+    EXPECT_EQ(screens[0], (ScreenDescription { Rect(0, 0, 1512, 982), 2 }));
+    EXPECT_EQ(screens[1].backingScaleFactor, 1);
+    EXPECT_FALSE(AXElement::isProcessTrusted());
+    EXPECT_EQ(desktop::secondsSinceLastUserInput(), 30);
+    auto front = Workspace::shared().frontmostApplication();
+    ASSERT_TRUE(front);
+    EXPECT_EQ(front->activationPolicy(), ApplicationActivationPolicy::Accessory);
+    EXPECT_EQ(Workspace::shared().runningApplications().size(), 1u);
+    EXPECT_FALSE(installed->application(11)->answers());
+}
+
+TEST(SimulatedDesktopFileTest, TheExampleWorkdayLoads)
+{
+    testing::ManualClock clock;
+    auto desktop = SimulatedDesktopFile::load(std::filesystem::path(MOVIRA_SOURCE_DIR) / "examples/desktops/workday.json");
+    ASSERT_TRUE(desktop.ok()) << desktop.error().message;
+    EXPECT_GE(desktop.value()->applications().size(), 4u);
+    EXPECT_GE(desktop.value()->timelineDuration(), 120);
+
+    testing::InstalledDesktop installed(desktop.value());
+    installed->startTimeline();
+    clock.advance(installed->timelineDuration());
+    EXPECT_TRUE(installed->timelineErrors().empty()) << installed->timelineErrors().front();
+}
+
+}
+}
