@@ -1,0 +1,153 @@
+#pragma once
+
+#include <algorithm>
+#include <deque>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "kit/ui/Alert.h"
+#include "kit/ui/Button.h"
+
+namespace kit::testing {
+
+// What a test saw of one alert, and how it was answered.
+struct PresentedAlert {
+    std::string messageText;
+    std::string informativeText;
+    kit::AlertStyle style = kit::AlertStyle::Warning;
+    std::vector<std::string> buttonTitles;
+    bool showsSuppressionButton = false;
+    // The checkbox as the alert came up, and after the answer.
+    bool suppressionInitiallyOn = false;
+    bool suppressionOn = false;
+    kit::ModalResponse response = 0;
+};
+
+// How to answer an alert: which button (by position or title), and, when the alert shows the
+// suppression checkbox, whether it is ticked (left as it came up unless given).
+class AlertAnswer {
+public:
+    static AlertAnswer button(std::size_t index)
+    {
+        AlertAnswer answer;
+        answer.m_index = index;
+        return answer;
+    }
+    static AlertAnswer buttonTitled(std::string title)
+    {
+        AlertAnswer answer;
+        answer.m_title = std::move(title);
+        return answer;
+    }
+    AlertAnswer withSuppression(bool ticked) const
+    {
+        AlertAnswer copy = *this;
+        copy.m_suppression = ticked;
+        return copy;
+    }
+
+    std::optional<std::size_t> const& index() const { return m_index; }
+    std::optional<std::string> const& title() const { return m_title; }
+    std::optional<bool> const& suppression() const { return m_suppression; }
+
+private:
+    std::optional<std::size_t> m_index;
+    std::optional<std::string> m_title;
+    std::optional<bool> m_suppression;
+};
+
+// Answers the alerts a test brings up, as the user would. Installed for its lifetime (the
+// presenter it replaced comes back afterwards). Answers are used in the order given; with
+// none left the default answer is used, and without one the test fails and the first button
+// is pressed. Answers left unused when it goes fail the test too.
+class ModalResponder {
+public:
+    ModalResponder() : m_presenter(std::make_shared<Presenter>()) { m_previous = kit::Alert::setPresenter(m_presenter); }
+    ~ModalResponder()
+    {
+        kit::Alert::setPresenter(m_previous);
+        if (!m_presenter->answers.empty())
+            ADD_FAILURE() << m_presenter->answers.size() << " alert answer(s) were never used";
+    }
+    ModalResponder(ModalResponder const&) = delete;
+    ModalResponder& operator=(ModalResponder const&) = delete;
+
+    void answer(AlertAnswer answer) { m_presenter->answers.push_back(std::move(answer)); }
+    void setDefaultAnswer(std::optional<AlertAnswer> answer) { m_presenter->defaultAnswer = std::move(answer); }
+
+    std::vector<PresentedAlert> const& presented() const { return m_presenter->presented; }
+    std::size_t count() const { return m_presenter->presented.size(); }
+    PresentedAlert const& last() const
+    {
+        static PresentedAlert const none;
+        if (m_presenter->presented.empty()) {
+            ADD_FAILURE() << "no alert was presented";
+            return none;
+        }
+        return m_presenter->presented.back();
+    }
+
+private:
+    struct Presenter : kit::AlertPresenter {
+        std::deque<AlertAnswer> answers;
+        std::optional<AlertAnswer> defaultAnswer;
+        std::vector<PresentedAlert> presented;
+
+        kit::ModalResponse presentModally(kit::Alert& alert) override
+        {
+            PresentedAlert record;
+            record.messageText = alert.messageText();
+            record.informativeText = alert.informativeText();
+            record.style = alert.alertStyle();
+            for (auto const& button : alert.buttons())
+                record.buttonTitles.push_back(button->title());
+            record.showsSuppressionButton = alert.showsSuppressionButton();
+            record.suppressionInitiallyOn = alert.suppressionButton()->state() == kit::ControlStateValue::On;
+
+            std::optional<AlertAnswer> answer;
+            if (!answers.empty()) {
+                answer = answers.front();
+                answers.pop_front();
+            } else if (defaultAnswer) {
+                answer = defaultAnswer;
+            } else {
+                ADD_FAILURE() << "an alert came up that the test did not answer: \"" << record.messageText << "\"";
+            }
+
+            std::size_t index = 0;
+            if (answer && answer->index())
+                index = *answer->index();
+            if (answer && answer->title()) {
+                auto const& titles = record.buttonTitles;
+                auto it = std::find(titles.begin(), titles.end(), *answer->title());
+                if (it == titles.end())
+                    ADD_FAILURE() << "the alert \"" << record.messageText << "\" has no button \"" << *answer->title() << "\"";
+                else
+                    index = static_cast<std::size_t>(it - titles.begin());
+            }
+            if (index >= record.buttonTitles.size()) {
+                ADD_FAILURE() << "the alert \"" << record.messageText << "\" has no button " << index;
+                index = 0;
+            }
+            if (answer && answer->suppression()) {
+                if (!record.showsSuppressionButton)
+                    ADD_FAILURE() << "the alert \"" << record.messageText << "\" shows no suppression checkbox";
+                else
+                    alert.suppressionButton()->setState(*answer->suppression() ? kit::ControlStateValue::On : kit::ControlStateValue::Off);
+            }
+            record.suppressionOn = alert.suppressionButton()->state() == kit::ControlStateValue::On;
+            record.response = kit::kAlertFirstButtonReturn + static_cast<kit::ModalResponse>(index);
+            presented.push_back(record);
+            return record.response;
+        }
+    };
+
+    std::shared_ptr<Presenter> m_presenter;
+    std::shared_ptr<kit::AlertPresenter> m_previous;
+};
+
+}

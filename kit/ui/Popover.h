@@ -1,0 +1,91 @@
+#pragma once
+
+#include <memory>
+
+#include "kit/foundation/Geometry.h"
+#include "kit/foundation/NotificationCenter.h"
+#include "kit/ui/Responder.h"
+
+namespace kit {
+
+class Popover;
+class View;
+class ViewController;
+class Window;
+
+enum class PopoverBehavior : long { ApplicationDefined = 0, Transient = 1, Semitransient = 2 };
+// An edge of a rectangle in its view's coordinates, with the platform's raw values.
+enum class RectEdge : unsigned long { MinX = 0, MinY = 1, MaxX = 2, MaxY = 3 };
+
+// What a popover asks and tells its delegate (all optional).
+class PopoverDelegate {
+public:
+    virtual ~PopoverDelegate() = default;
+    virtual bool popoverShouldClose(Popover&) { return true; }
+    virtual void popoverWillShow(Popover&) { }
+    virtual void popoverDidShow(Popover&) { }
+    virtual void popoverWillClose(Popover&) { }
+    virtual void popoverDidClose(Popover&) { }
+};
+
+// A content view controller shown next to a rectangle of a view, in a window of its own that
+// the application does not list. Shown from the given edge (the rectangle's bottom for MinY in
+// an unflipped view), kept on the screen, and key while shown. It closes when asked, and when
+// the window of the view it points at closes; its behaviour (transient or not) is kept for
+// whoever handles clicks outside it, the desktop layer.
+class Popover : public Responder {
+public:
+    static constexpr auto kWillShowNotification = "NSPopoverWillShowNotification";
+    static constexpr auto kDidShowNotification = "NSPopoverDidShowNotification";
+    static constexpr auto kWillCloseNotification = "NSPopoverWillCloseNotification";
+    static constexpr auto kDidCloseNotification = "NSPopoverDidCloseNotification";
+    // The gap the arrow leaves between the rectangle and the popover.
+    static constexpr double kArrowHeight = 12;
+
+    static std::shared_ptr<Popover> make();
+    Popover();
+    ~Popover() override;
+
+    std::shared_ptr<ViewController> const& contentViewController() const { return m_contentViewController; }
+    void setContentViewController(std::shared_ptr<ViewController> controller);
+    // Zero takes the controller's preferred size, else its view's size.
+    Size contentSize() const { return m_contentSize; }
+    void setContentSize(Size size) { m_contentSize = size; }
+    PopoverBehavior behavior() const { return m_behavior; }
+    void setBehavior(PopoverBehavior behavior) { m_behavior = behavior; }
+    bool animates() const { return m_animates; }
+    void setAnimates(bool animates) { m_animates = animates; }
+    std::shared_ptr<PopoverDelegate> delegate() const { return m_delegate.lock(); }
+    void setDelegate(std::weak_ptr<PopoverDelegate> delegate) { m_delegate = std::move(delegate); }
+
+    // Shows (or, when shown, moves) the popover. An empty rectangle means the view's bounds.
+    // The view must be in a window.
+    void showRelativeToRect(Rect positioningRect, std::shared_ptr<View> const& positioningView, RectEdge preferredEdge);
+    void close();
+    // Asks the delegate first.
+    void performClose(std::shared_ptr<Object> const& sender = {});
+
+    bool isShown() const { return m_shown; }
+    std::shared_ptr<View> positioningView() const { return m_positioningView.lock(); }
+    Rect positioningRect() const { return m_positioningRect; }
+    RectEdge preferredEdge() const { return m_preferredEdge; }
+    // The window that holds the content; none before the popover was first shown.
+    std::shared_ptr<Window> const& contentWindow() const { return m_window; }
+
+private:
+    Size resolvedContentSize() const;
+
+    std::shared_ptr<ViewController> m_contentViewController;
+    Size m_contentSize;
+    PopoverBehavior m_behavior = PopoverBehavior::ApplicationDefined;
+    bool m_animates = true;
+    std::weak_ptr<PopoverDelegate> m_delegate;
+    std::weak_ptr<View> m_positioningView;
+    Rect m_positioningRect;
+    RectEdge m_preferredEdge = RectEdge::MinY;
+    bool m_shown = false;
+    std::shared_ptr<Window> m_window;
+    ObserverToken m_anchorWindowClosing;
+};
+
+}

@@ -1,0 +1,96 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "kit/foundation/Value.h"
+#include "kit/ui/Color.h"
+#include "kit/ui/Control.h"
+
+namespace kit {
+
+class TextField;
+
+// How an edit ended, with the platform's raw values.
+enum class TextMovement : long { Other = 0, Return = 0x10, Tab = 0x11, Backtab = 0x12, Cancel = 0x17 };
+
+// What a text field tells its delegate about the user's editing (all optional).
+class TextFieldDelegate {
+public:
+    virtual ~TextFieldDelegate() = default;
+    virtual void controlTextDidBeginEditing(TextField&) { }
+    virtual void controlTextDidChange(TextField&) { }
+    virtual void controlTextDidEndEditing(TextField&, TextMovement) { }
+};
+
+// A field of text: editable for input, or a plain label (see Label). The user's editing is
+// driven by enterText (replaces the whole text, as typing over a selection does) and
+// endEditing; the delegate and the platform's control-text notifications (with "NSTextMovement"
+// in the user info on end) hear of each step. Return sends the action, as does any end of
+// editing when sendsActionOnEndEditing is set.
+class TextField : public Control {
+public:
+    static constexpr auto kTextDidBeginEditingNotification = "NSControlTextDidBeginEditingNotification";
+    static constexpr auto kTextDidChangeNotification = "NSControlTextDidChangeNotification";
+    static constexpr auto kTextDidEndEditingNotification = "NSControlTextDidEndEditingNotification";
+
+    static std::shared_ptr<TextField> make(std::string text = {});
+    explicit TextField(std::string text = {});
+
+    std::string const& placeholderString() const { return m_placeholder; }
+    void setPlaceholderString(std::string placeholder) { m_placeholder = std::move(placeholder); }
+    bool isEditable() const { return m_editable; }
+    void setEditable(bool editable) { m_editable = editable; }
+    bool isSelectable() const { return m_selectable; }
+    void setSelectable(bool selectable) { m_selectable = selectable; }
+    bool isBezeled() const { return m_bezeled; }
+    void setBezeled(bool bezeled);
+    bool isBordered() const { return m_bordered; }
+    void setBordered(bool bordered) { m_bordered = bordered; }
+    bool drawsBackground() const { return m_drawsBackground; }
+    void setDrawsBackground(bool draws) { m_drawsBackground = draws; }
+    std::optional<Color> const& textColor() const { return m_textColor; }
+    void setTextColor(std::optional<Color> color) { m_textColor = std::move(color); }
+    bool sendsActionOnEndEditing() const { return m_sendsActionOnEndEditing; }
+    void setSendsActionOnEndEditing(bool sends) { m_sendsActionOnEndEditing = sends; }
+    long maximumNumberOfLines() const { return m_maximumNumberOfLines; }
+    void setMaximumNumberOfLines(long lines) { m_maximumNumberOfLines = lines; }
+
+    std::shared_ptr<TextFieldDelegate> delegate() const { return m_delegate.lock(); }
+    void setDelegate(std::weak_ptr<TextFieldDelegate> delegate) { m_delegate = std::move(delegate); }
+
+    // The user's side.
+    bool isEditing() const { return m_editing; }
+    void beginEditing();
+    void enterText(std::string text);
+    void endEditing(TextMovement movement = TextMovement::Return);
+
+    bool acceptsFirstResponder() const override { return isEnabled() && (m_editable || m_selectable); }
+    Size intrinsicContentSize() const override;
+
+    std::string kindName() const override { return "TextField"; }
+    void describeProperties(std::vector<std::string>& parts) const override;
+
+protected:
+    double textWidth() const override;
+    // What typing did to the text, after the delegate heard of the change; a search field
+    // sends its action from here.
+    virtual void textDidChangeByUser() { }
+
+private:
+    void post(char const* name, Value userInfo = {});
+
+    std::string m_placeholder;
+    bool m_editable = true;
+    bool m_selectable = true;
+    bool m_bezeled = true;
+    bool m_bordered = false;
+    bool m_drawsBackground = true;
+    std::optional<Color> m_textColor;
+    bool m_sendsActionOnEndEditing = false;
+    long m_maximumNumberOfLines = 1;
+    std::weak_ptr<TextFieldDelegate> m_delegate;
+    bool m_editing = false;
+};
+
+}

@@ -1,0 +1,476 @@
+#include "kit/ui/View.h"
+
+#include <algorithm>
+
+#include "kit/foundation/Fatal.h"
+#include "kit/foundation/NotificationCenter.h"
+#include "kit/ui/Application.h"
+#include "kit/ui/LayoutEngine.h"
+#include "kit/ui/ViewController.h"
+#include "kit/ui/Window.h"
+
+namespace kit {
+
+namespace {
+
+// Moves one axis of a frame by the autoresizing rule: the flexible parts among the leading
+// margin, the size and the trailing margin share the change in proportion to their sizes
+// (equally when all of them are empty).
+void autoresizeAxis(double oldTotal, double newTotal, double& origin, double& length, bool minFlexible, bool sizeFlexible,
+    bool maxFlexible)
+{
+    double delta = newTotal - oldTotal;
+    int count = int(minFlexible) + int(sizeFlexible) + int(maxFlexible);
+    if (delta == 0 || count == 0)
+        return;
+    double minMargin = std::max(0.0, origin);
+    double maxMargin = std::max(0.0, oldTotal - origin - length);
+    double size = std::max(0.0, length);
+    double total = (minFlexible ? minMargin : 0) + (sizeFlexible ? size : 0) + (maxFlexible ? maxMargin : 0);
+    auto share = [&](double part) { return total > 0 ? delta * part / total : delta / count; };
+    double originShift = minFlexible ? share(minMargin) : 0;
+    double sizeChange = sizeFlexible ? share(size) : 0;
+    origin += originShift;
+    length = std::max(0.0, length + sizeChange);
+}
+
+Rect normalized(Point a, Point b)
+{
+    double x0 = std::min(a.x, b.x), x1 = std::max(a.x, b.x);
+    double y0 = std::min(a.y, b.y), y1 = std::max(a.y, b.y);
+    return { x0, y0, x1 - x0, y1 - y0 };
+}
+
+}
+
+std::shared_ptr<View> View::make(Rect frame)
+{
+    return std::make_shared<View>(frame);
+}
+
+View::View(Rect frame) : m_frame(frame) { }
+
+View::~View() = default;
+
+void View::setFrame(Rect frame)
+{
+    Rect old = m_frame;
+    if (old == frame)
+        return;
+    m_frame = frame;
+    frameDidChange(old.size, old.origin != frame.origin);
+}
+
+void View::setFrameOrigin(Point origin)
+{
+    setFrame({ origin, m_frame.size });
+}
+
+void View::setFrameSize(Size size)
+{
+    setFrame({ m_frame.origin, size });
+}
+
+void View::setBoundsOrigin(Point origin)
+{
+    m_boundsOrigin = origin;
+}
+
+void View::frameDidChange(Size oldSize, bool originChanged)
+{
+    bool sizeChanged = oldSize != m_frame.size;
+    if (sizeChanged) {
+        resizeSubviewsWithOldSize(oldSize);
+        layout();
+    }
+    if (m_postsFrameChanged && (sizeChanged || originChanged))
+        NotificationCenter::defaultCenter().post(kFrameDidChangeNotification, this);
+}
+
+void View::resizeSubviewsWithOldSize(Size oldSize)
+{
+    if (!m_autoresizesSubviews)
+        return;
+    auto subviews = m_subviews;
+    for (auto const& sub : subviews) {
+        if (sub->m_translatesAutoresizingMask)
+            sub->resizeWithOldSuperviewSize(oldSize);
+    }
+}
+
+void View::resizeWithOldSuperviewSize(Size oldSize)
+{
+    auto superview = this->superview();
+    if (!superview || m_autoresizingMask == AutoresizingMask::None)
+        return;
+    Size newSize = superview->bounds().size;
+    Point boundsOrigin = superview->bounds().origin;
+    auto mask = m_autoresizingMask;
+    double x = m_frame.minX() - boundsOrigin.x;
+    double width = m_frame.width();
+    autoresizeAxis(oldSize.width, newSize.width, x, width, hasFlags(mask, AutoresizingMask::MinXMargin),
+        hasFlags(mask, AutoresizingMask::WidthSizable), hasFlags(mask, AutoresizingMask::MaxXMargin));
+    double y = m_frame.minY() - boundsOrigin.y;
+    double height = m_frame.height();
+    autoresizeAxis(oldSize.height, newSize.height, y, height, hasFlags(mask, AutoresizingMask::MinYMargin),
+        hasFlags(mask, AutoresizingMask::HeightSizable), hasFlags(mask, AutoresizingMask::MaxYMargin));
+    setFrame({ x + boundsOrigin.x, y + boundsOrigin.y, width, height });
+}
+
+View const* View::root() const
+{
+    View const* view = this;
+    while (auto superview = view->m_superview.lock())
+        view = superview.get();
+    return view;
+}
+
+std::shared_ptr<Window> View::window() const
+{
+    return root()->m_hostWindow.lock();
+}
+
+void View::setHostWindow(std::weak_ptr<Window> window)
+{
+    m_hostWindow = std::move(window);
+}
+
+void View::addSubview(std::shared_ptr<View> const& view)
+{
+    insertSubview(view, m_subviews.size());
+}
+
+void View::insertSubview(std::shared_ptr<View> const& view, std::size_t index)
+{
+    KIT_ASSERT(view, "adding a null subview");
+    KIT_ASSERT(!weak_from_this().expired(), "views are held by shared pointer (View::make)");
+    KIT_ASSERT(!isDescendantOf(*view), "a view cannot be added to its own subtree");
+    auto keep = view;
+    if (keep->superview())
+        keep->removeFromSuperview();
+    auto newWindow = window();
+    bool appearing = newWindow && newWindow->isVisible();
+    if (newWindow)
+        keep->propagateWillMoveToWindow(newWindow);
+    if (appearing)
+        ViewController::sendAppearanceTransition(*keep, AppearanceTransition::WillAppear);
+    index = std::min(index, m_subviews.size());
+    m_subviews.insert(m_subviews.begin() + static_cast<std::ptrdiff_t>(index), keep);
+    keep->m_superview = weakAs<View>();
+    keep->viewDidMoveToSuperview();
+    if (newWindow)
+        keep->propagateDidMoveToWindow();
+    keep->effectiveAppearanceMayHaveChanged();
+    if (appearing)
+        ViewController::sendAppearanceTransition(*keep, AppearanceTransition::DidAppear);
+    if (!keep->m_translatesAutoresizingMask)
+        layout();
+}
+
+void View::removeFromSuperview()
+{
+    auto superview = this->superview();
+    if (!superview)
+        return;
+    auto self = sharedAs<View>();
+    auto oldWindow = window();
+    bool disappearing = oldWindow && oldWindow->isVisible();
+    if (disappearing)
+        ViewController::sendAppearanceTransition(*this, AppearanceTransition::WillDisappear);
+    if (oldWindow)
+        propagateWillMoveToWindow(nullptr);
+    deactivateConstraintsLeavingSubtree();
+    std::erase(superview->m_subviews, self);
+    m_superview.reset();
+    viewDidMoveToSuperview();
+    if (oldWindow)
+        propagateDidMoveToWindow();
+    effectiveAppearanceMayHaveChanged();
+    if (disappearing)
+        ViewController::sendAppearanceTransition(*this, AppearanceTransition::DidDisappear);
+    superview->layout();
+}
+
+void View::deactivateConstraintsLeavingSubtree()
+{
+    std::vector<std::shared_ptr<LayoutConstraint>> leaving;
+    auto visit = [&](auto const& self, View& view) -> void {
+        for (auto const& c : view.constraintsAffectingLayout()) {
+            auto first = c->firstItem();
+            auto second = c->secondItem();
+            auto other = first.get() == &view ? second : first;
+            if (other && !other->isDescendantOf(*this))
+                leaving.push_back(c);
+        }
+        for (auto const& sub : view.m_subviews)
+            self(self, *sub);
+    };
+    visit(visit, *this);
+    for (auto const& c : leaving)
+        LayoutConstraint::deactivateWithoutLayout(c);
+}
+
+void View::propagateWillMoveToWindow(std::shared_ptr<Window> const& window)
+{
+    viewWillMoveToWindow(window);
+    for (auto const& sub : m_subviews)
+        sub->propagateWillMoveToWindow(window);
+}
+
+void View::propagateDidMoveToWindow()
+{
+    viewDidMoveToWindow();
+    for (auto const& sub : m_subviews)
+        sub->propagateDidMoveToWindow();
+}
+
+bool View::isDescendantOf(View const& view) const
+{
+    for (View const* v = this; v;) {
+        if (v == &view)
+            return true;
+        auto superview = v->m_superview.lock();
+        v = superview.get();
+    }
+    return false;
+}
+
+std::shared_ptr<View> View::descendantWithIdentifier(std::string const& identifier)
+{
+    if (m_identifier == identifier)
+        return sharedAs<View>();
+    for (auto const& sub : m_subviews) {
+        if (auto found = sub->descendantWithIdentifier(identifier))
+            return found;
+    }
+    return nullptr;
+}
+
+void View::setHidden(bool hidden)
+{
+    m_hidden = hidden;
+}
+
+bool View::isHiddenOrHasHiddenAncestor() const
+{
+    for (View const* v = this; v;) {
+        if (v->m_hidden)
+            return true;
+        auto superview = v->m_superview.lock();
+        v = superview.get();
+    }
+    return false;
+}
+
+void View::setTranslatesAutoresizingMaskIntoConstraints(bool translates)
+{
+    if (m_translatesAutoresizingMask == translates)
+        return;
+    m_translatesAutoresizingMask = translates;
+    if (!translates)
+        invalidateLayoutOfContainer();
+}
+
+void View::invalidateIntrinsicContentSize()
+{
+    invalidateLayoutOfContainer();
+}
+
+void View::invalidateLayoutOfContainer()
+{
+    if (auto superview = this->superview())
+        superview->layout();
+}
+
+Size View::fittingSize() const
+{
+    return layout::fittingSize(*this);
+}
+
+std::vector<std::shared_ptr<LayoutConstraint>> View::constraintsAffectingLayout() const
+{
+    std::vector<std::shared_ptr<LayoutConstraint>> result;
+    for (auto const& weak : m_involvedConstraints) {
+        if (auto c = weak.lock(); c && c->isActive())
+            result.push_back(std::move(c));
+    }
+    return result;
+}
+
+LayoutAnchor View::anchor(LayoutAttribute attribute)
+{
+    KIT_ASSERT(!weak_from_this().expired(), "views are held by shared pointer (View::make)");
+    return LayoutAnchor(weakAs<View>(), attribute);
+}
+
+void View::layout()
+{
+    if (m_inLayout)
+        return;
+    m_inLayout = true;
+    layout::placeSubviews(*this);
+    m_inLayout = false;
+}
+
+void View::layoutSubtreeIfNeeded()
+{
+    layout();
+    auto subviews = m_subviews;
+    for (auto const& sub : subviews)
+        sub->layoutSubtreeIfNeeded();
+}
+
+Point View::pointToSuperview(Point point) const
+{
+    double ux = point.x - m_boundsOrigin.x;
+    double up = isFlipped() ? m_frame.height() - (point.y - m_boundsOrigin.y) : point.y - m_boundsOrigin.y;
+    auto superview = m_superview.lock();
+    bool superFlipped = superview && superview->isFlipped();
+    return { m_frame.minX() + ux, superFlipped ? m_frame.maxY() - up : m_frame.minY() + up };
+}
+
+Point View::pointFromSuperview(Point point) const
+{
+    auto superview = m_superview.lock();
+    bool superFlipped = superview && superview->isFlipped();
+    double ux = point.x - m_frame.minX();
+    double up = superFlipped ? m_frame.maxY() - point.y : point.y - m_frame.minY();
+    return { m_boundsOrigin.x + ux, isFlipped() ? m_boundsOrigin.y + (m_frame.height() - up) : m_boundsOrigin.y + up };
+}
+
+Point View::convertPointToView(Point point, View const* view) const
+{
+    if (view == this)
+        return point;
+    for (View const* v = this; v;) {
+        point = v->pointToSuperview(point);
+        auto superview = v->m_superview.lock();
+        v = superview.get();
+    }
+    if (!view)
+        return point;
+    KIT_ASSERT(sharesTreeWith(*view), "converting between views of different trees");
+    return view->convertPointFromView(point, nullptr);
+}
+
+Point View::convertPointFromView(Point point, View const* view) const
+{
+    if (view == this)
+        return point;
+    if (view) {
+        KIT_ASSERT(sharesTreeWith(*view), "converting between views of different trees");
+        point = view->convertPointToView(point, nullptr);
+    }
+    std::vector<View const*> chain;
+    for (View const* v = this; v;) {
+        chain.push_back(v);
+        auto superview = v->m_superview.lock();
+        v = superview.get();
+    }
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it)
+        point = (*it)->pointFromSuperview(point);
+    return point;
+}
+
+Rect View::convertRectToView(Rect rect, View const* view) const
+{
+    return normalized(convertPointToView(rect.origin, view), convertPointToView({ rect.maxX(), rect.maxY() }, view));
+}
+
+Rect View::convertRectFromView(Rect rect, View const* view) const
+{
+    return normalized(convertPointFromView(rect.origin, view), convertPointFromView({ rect.maxX(), rect.maxY() }, view));
+}
+
+std::shared_ptr<View> View::hitTest(Point point)
+{
+    if (m_hidden || !m_frame.contains(point))
+        return nullptr;
+    Point local = pointFromSuperview(point);
+    for (auto it = m_subviews.rbegin(); it != m_subviews.rend(); ++it) {
+        if (auto hit = (*it)->hitTest(local))
+            return hit;
+    }
+    return sharedAs<View>();
+}
+
+void View::setAppearance(std::optional<Appearance> appearance)
+{
+    m_appearance = std::move(appearance);
+    effectiveAppearanceMayHaveChanged();
+}
+
+Appearance View::effectiveAppearance() const
+{
+    return m_appearance ? *m_appearance : inheritedAppearance();
+}
+
+Appearance View::inheritedAppearance() const
+{
+    if (auto superview = this->superview())
+        return superview->effectiveAppearance();
+    if (auto window = m_hostWindow.lock())
+        return window->effectiveAppearance();
+    return Application::shared()->effectiveAppearance();
+}
+
+ObservationToken View::observeEffectiveAppearance(std::function<void(Appearance const&, Appearance const&)> onChange)
+{
+    if (!m_appearanceObservers)
+        m_appearanceObservers = std::make_unique<ObserverList<Appearance, Appearance>>();
+    if (m_appearanceObservers->isEmpty())
+        m_reportedAppearance = effectiveAppearance();
+    return m_appearanceObservers->add(std::move(onChange));
+}
+
+rx::Observable<Appearance> View::effectiveAppearanceChanges()
+{
+    return rx::Observable<Appearance>::create([weak = weakAs<View>()](rx::Observer<Appearance> const& observer) {
+        auto view = weak.lock();
+        if (!view)
+            return rx::Disposable();
+        auto token = std::make_shared<ObservationToken>(
+            view->observeEffectiveAppearance([observer](Appearance const& now, Appearance const&) { observer.onNext(now); }));
+        return rx::Disposable([token] { token->reset(); });
+    });
+}
+
+void View::effectiveAppearanceMayHaveChanged()
+{
+    if (m_appearanceObservers && !m_appearanceObservers->isEmpty()) {
+        auto now = effectiveAppearance();
+        if (m_reportedAppearance != now) {
+            auto old = m_reportedAppearance.value_or(now);
+            m_reportedAppearance = now;
+            m_appearanceObservers->notify(now, old);
+        }
+    }
+    auto subviews = m_subviews;
+    for (auto const& sub : subviews)
+        sub->effectiveAppearanceMayHaveChanged();
+}
+
+bool View::performKeyEquivalent(Event const& event)
+{
+    auto subviews = m_subviews;
+    for (auto const& sub : subviews) {
+        if (!sub->isHidden() && sub->performKeyEquivalent(event))
+            return true;
+    }
+    return false;
+}
+
+std::shared_ptr<Responder> View::nextResponder() const
+{
+    if (auto controller = m_viewController.lock())
+        return controller;
+    if (auto superview = this->superview())
+        return superview;
+    if (auto window = m_hostWindow.lock())
+        return window;
+    return Responder::nextResponder();
+}
+
+void View::describeProperties(std::vector<std::string>&) const { }
+
+}

@@ -1,0 +1,203 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "kit/foundation/Geometry.h"
+#include "kit/rx/Observable.h"
+#include "kit/ui/Appearance.h"
+#include "kit/ui/Flags.h"
+#include "kit/ui/LayoutConstraint.h"
+#include "kit/ui/ObserverList.h"
+#include "kit/ui/Responder.h"
+
+namespace kit {
+
+class ViewController;
+class Window;
+
+// How a subview that translates its autoresizing mask follows its superview's size, with the
+// platform's raw values.
+enum class AutoresizingMask : unsigned long {
+    None = 0,
+    MinXMargin = 1,
+    WidthSizable = 2,
+    MaxXMargin = 4,
+    MinYMargin = 8,
+    HeightSizable = 16,
+    MaxYMargin = 32,
+};
+template<>
+struct IsFlagEnum<AutoresizingMask> : std::true_type { };
+
+// A rectangle of the interface in a tree of views. The superview owns its subviews; a view
+// knows its superview and its window weakly. Every view keeps its frame (in its superview's
+// coordinates, origin bottom-left unless the superview is flipped) and its bounds, so layout
+// arithmetic and hit tests are computed as on the desktop. A subview is placed either by its
+// autoresizing mask when the superview resizes, or, once it no longer translates that mask,
+// by the layout constraints on it (see LayoutConstraint).
+//
+// Lists and containers of later kinds (scroll, split, stack, table and outline views) derive
+// from View and place their subviews in their own layout().
+class View : public Responder {
+public:
+    static constexpr auto kFrameDidChangeNotification = "NSViewFrameDidChangeNotification";
+    static constexpr double kNoIntrinsicMetric = -1.0;
+
+    static std::shared_ptr<View> make(Rect frame = {});
+    explicit View(Rect frame = {});
+    ~View() override;
+
+    // Geometry.
+    Rect frame() const { return m_frame; }
+    void setFrame(Rect frame);
+    void setFrameOrigin(Point origin);
+    void setFrameSize(Size size);
+    Rect bounds() const { return { m_boundsOrigin, m_frame.size }; }
+    void setBoundsOrigin(Point origin);
+    virtual bool isFlipped() const { return false; }
+
+    // The tree.
+    std::vector<std::shared_ptr<View>> const& subviews() const { return m_subviews; }
+    std::shared_ptr<View> superview() const { return m_superview.lock(); }
+    std::shared_ptr<Window> window() const;
+    void addSubview(std::shared_ptr<View> const& view);
+    void insertSubview(std::shared_ptr<View> const& view, std::size_t index);
+    void removeFromSuperview();
+    // True for the view itself too.
+    bool isDescendantOf(View const& view) const;
+    bool sharesTreeWith(View const& other) const { return root() == other.root(); }
+    // The first view with that identifier in this tree (this view included), depth first.
+    std::shared_ptr<View> descendantWithIdentifier(std::string const& identifier);
+
+    // State.
+    bool isHidden() const { return m_hidden; }
+    void setHidden(bool hidden);
+    bool isHiddenOrHasHiddenAncestor() const;
+    double alphaValue() const { return m_alpha; }
+    void setAlphaValue(double alpha) { m_alpha = alpha; }
+    std::string const& toolTip() const { return m_toolTip; }
+    void setToolTip(std::string toolTip) { m_toolTip = std::move(toolTip); }
+    std::string const& identifier() const { return m_identifier; }
+    void setIdentifier(std::string identifier) { m_identifier = std::move(identifier); }
+
+    // Layout.
+    bool translatesAutoresizingMaskIntoConstraints() const { return m_translatesAutoresizingMask; }
+    void setTranslatesAutoresizingMaskIntoConstraints(bool translates);
+    AutoresizingMask autoresizingMask() const { return m_autoresizingMask; }
+    void setAutoresizingMask(AutoresizingMask mask) { m_autoresizingMask = mask; }
+    bool autoresizesSubviews() const { return m_autoresizesSubviews; }
+    void setAutoresizesSubviews(bool autoresizes) { m_autoresizesSubviews = autoresizes; }
+    bool postsFrameChangedNotifications() const { return m_postsFrameChanged; }
+    void setPostsFrameChangedNotifications(bool posts) { m_postsFrameChanged = posts; }
+
+    // The size the content needs, kNoIntrinsicMetric in a dimension it does not decide.
+    virtual Size intrinsicContentSize() const { return { kNoIntrinsicMetric, kNoIntrinsicMetric }; }
+    void invalidateIntrinsicContentSize();
+    // The smallest size that satisfies the view's size constraints and holds its content: the
+    // intrinsic size where there is one, else what the subviews pinned to both edges need.
+    virtual Size fittingSize() const;
+
+    // The constraints installed on this view (those whose nearest common ancestor it is).
+    std::vector<std::shared_ptr<LayoutConstraint>> constraints() const { return m_constraints; }
+    // The active constraints that name this view, wherever they are installed.
+    std::vector<std::shared_ptr<LayoutConstraint>> constraintsAffectingLayout() const;
+    LayoutAnchor leadingAnchor() { return anchor(LayoutAttribute::Leading); }
+    LayoutAnchor trailingAnchor() { return anchor(LayoutAttribute::Trailing); }
+    LayoutAnchor topAnchor() { return anchor(LayoutAttribute::Top); }
+    LayoutAnchor bottomAnchor() { return anchor(LayoutAttribute::Bottom); }
+    LayoutAnchor widthAnchor() { return anchor(LayoutAttribute::Width); }
+    LayoutAnchor heightAnchor() { return anchor(LayoutAttribute::Height); }
+    LayoutAnchor centerXAnchor() { return anchor(LayoutAttribute::CenterX); }
+    LayoutAnchor centerYAnchor() { return anchor(LayoutAttribute::CenterY); }
+
+    // Places the subviews that follow constraints. Runs by itself when needed; containers
+    // override it to place their subviews their own way.
+    virtual void layout();
+    void layoutSubtreeIfNeeded();
+
+    // Coordinates. A null view means the window's base coordinates.
+    Point convertPointToView(Point point, View const* view) const;
+    Point convertPointFromView(Point point, View const* view) const;
+    Rect convertRectToView(Rect rect, View const* view) const;
+    Rect convertRectFromView(Rect rect, View const* view) const;
+    // The deepest visible view under `point` (in the superview's coordinates), or none.
+    std::shared_ptr<View> hitTest(Point point);
+
+    // Appearance.
+    std::optional<Appearance> const& appearance() const { return m_appearance; }
+    void setAppearance(std::optional<Appearance> appearance);
+    Appearance effectiveAppearance() const;
+    // Calls back with the new and the old value each time the effective appearance changes.
+    [[nodiscard]] ObservationToken observeEffectiveAppearance(std::function<void(Appearance const& newValue, Appearance const& oldValue)> onChange);
+    // The same changes as a stream of the new values (nothing at subscription); it ends with
+    // its subscription, and never emits once the view is gone.
+    rx::Observable<Appearance> effectiveAppearanceChanges();
+    // Re-reads the effective appearance of this tree and tells its observers; called by
+    // whatever changed an appearance further up (window, application, status bar).
+    void effectiveAppearanceMayHaveChanged();
+
+    // The view controller whose view this is.
+    std::shared_ptr<ViewController> viewController() const { return m_viewController.lock(); }
+
+    bool performKeyEquivalent(Event const& event) override;
+    std::shared_ptr<Responder> nextResponder() const override;
+
+    // For describe(): the kind of element ("View", "Button") and what it shows, one token each
+    // ("\"Title\"", "state=on", "disabled").
+    virtual std::string kindName() const { return "View"; }
+    virtual void describeProperties(std::vector<std::string>& parts) const;
+
+protected:
+    virtual void viewWillMoveToWindow(std::shared_ptr<Window> const&) { }
+    virtual void viewDidMoveToWindow() { }
+    virtual void viewDidMoveToSuperview() { }
+    virtual void resizeSubviewsWithOldSize(Size oldSize);
+    virtual void resizeWithOldSuperviewSize(Size oldSize);
+    // Where the appearance comes from when the view has none of its own.
+    virtual Appearance inheritedAppearance() const;
+    // Asks whatever places this view to place it again (by default the superview).
+    virtual void invalidateLayoutOfContainer();
+
+private:
+    friend class Window;
+    friend class ViewController;
+    friend class LayoutConstraint;
+
+    LayoutAnchor anchor(LayoutAttribute attribute);
+    View const* root() const;
+    Point pointToSuperview(Point point) const;
+    Point pointFromSuperview(Point point) const;
+    void setHostWindow(std::weak_ptr<Window> window);
+    void propagateWillMoveToWindow(std::shared_ptr<Window> const& window);
+    void propagateDidMoveToWindow();
+    void deactivateConstraintsLeavingSubtree();
+    void frameDidChange(Size oldSize, bool originChanged);
+
+    Rect m_frame;
+    Point m_boundsOrigin;
+    std::vector<std::shared_ptr<View>> m_subviews;
+    std::weak_ptr<View> m_superview;
+    std::weak_ptr<Window> m_hostWindow;
+    std::weak_ptr<ViewController> m_viewController;
+    bool m_hidden = false;
+    double m_alpha = 1.0;
+    std::string m_toolTip;
+    std::string m_identifier;
+    bool m_translatesAutoresizingMask = true;
+    AutoresizingMask m_autoresizingMask = AutoresizingMask::None;
+    bool m_autoresizesSubviews = true;
+    bool m_postsFrameChanged = true;
+    bool m_inLayout = false;
+    std::vector<std::shared_ptr<LayoutConstraint>> m_constraints;
+    // Active constraints that name this view, wherever they are installed.
+    std::vector<std::weak_ptr<LayoutConstraint>> m_involvedConstraints;
+    std::optional<Appearance> m_appearance;
+    std::optional<Appearance> m_reportedAppearance;
+    std::unique_ptr<ObserverList<Appearance, Appearance>> m_appearanceObservers;
+};
+
+}

@@ -1,0 +1,482 @@
+#include "kit/ui/Window.h"
+
+#include <cstdio>
+#include <map>
+#include <sstream>
+
+#include "kit/foundation/Fatal.h"
+#include "kit/foundation/NotificationCenter.h"
+#include "kit/foundation/UndoManager.h"
+#include "kit/foundation/UserDefaults.h"
+#include "kit/ui/Application.h"
+#include "kit/ui/Button.h"
+#include "kit/ui/Screen.h"
+#include "kit/ui/View.h"
+#include "kit/ui/ViewController.h"
+#include "kit/ui/WindowController.h"
+
+namespace kit {
+
+namespace {
+
+constexpr auto kFrameKeyPrefix = "NSWindow Frame ";
+
+std::map<std::string, std::weak_ptr<Window>>& autosaveNames()
+{
+    static std::map<std::string, std::weak_ptr<Window>> names;
+    return names;
+}
+
+bool hasTitleBar(WindowStyleMask mask)
+{
+    return hasFlags(mask, WindowStyleMask::Titled) && !hasFlags(mask, WindowStyleMask::FullSizeContentView);
+}
+
+std::optional<Rect> parseFrame(std::string const& text)
+{
+    std::istringstream stream(text);
+    double x, y, w, h;
+    if (!(stream >> x >> y >> w >> h) || w < 0 || h < 0)
+        return std::nullopt;
+    return Rect(x, y, w, h);
+}
+
+}
+
+std::shared_ptr<Window> Window::make(Rect contentRect, WindowStyleMask style)
+{
+    return std::make_shared<Window>(contentRect, style);
+}
+
+Window::Window(Rect contentRect, WindowStyleMask style) : m_styleMask(style)
+{
+    m_frame = frameRectForContentRect(contentRect);
+    addAction("performClose:", [this](std::shared_ptr<Object> const& sender) { performClose(sender); });
+    addAction("makeKeyAndOrderFront:", [this](std::shared_ptr<Object> const& sender) { makeKeyAndOrderFront(sender); });
+}
+
+// The autosave registry holds windows weakly, so a name is free again once its window is gone.
+Window::~Window() = default;
+
+namespace {
+
+bool s_allowsAutomaticWindowTabbing = true;
+
+}
+
+void Window::setAllowsAutomaticWindowTabbing(bool allows)
+{
+    s_allowsAutomaticWindowTabbing = allows;
+}
+
+bool Window::allowsAutomaticWindowTabbing()
+{
+    return s_allowsAutomaticWindowTabbing;
+}
+
+Rect Window::contentRectForFrameRect(Rect frame) const
+{
+    if (hasTitleBar(m_styleMask))
+        frame.size.height = std::max(0.0, frame.size.height - kTitleBarHeight);
+    return frame;
+}
+
+Rect Window::frameRectForContentRect(Rect content) const
+{
+    if (hasTitleBar(m_styleMask))
+        content.size.height += kTitleBarHeight;
+    return content;
+}
+
+void Window::setFrame(Rect frame)
+{
+    Rect old = m_frame;
+    if (old == frame)
+        return;
+    m_frame = frame;
+    if (m_contentView)
+        m_contentView->setFrame({ 0, 0, contentRectForFrameRect(frame).size.width, contentRectForFrameRect(frame).size.height });
+    auto delegate = this->delegate();
+    if (old.size != frame.size) {
+        if (delegate)
+            delegate->windowDidResize(*this);
+        NotificationCenter::defaultCenter().post(kDidResizeNotification, this);
+    }
+    if (old.origin != frame.origin) {
+        if (delegate)
+            delegate->windowDidMove(*this);
+        NotificationCenter::defaultCenter().post(kDidMoveNotification, this);
+    }
+    saveFrame();
+}
+
+void Window::setContentSize(Size size)
+{
+    Rect content = contentRectForFrameRect(m_frame);
+    content.size = size;
+    setFrame(frameRectForContentRect(content));
+}
+
+void Window::setStyleMask(WindowStyleMask mask)
+{
+    // The content keeps its place on the screen; the frame grows or shrinks around it.
+    Rect content = contentRectForFrameRect(m_frame);
+    m_styleMask = mask;
+    setFrame(frameRectForContentRect(content));
+}
+
+void Window::center()
+{
+    auto screen = this->screen();
+    if (!screen)
+        screen = Screen::main();
+    if (!screen)
+        return;
+    Rect visible = screen->visibleFrame();
+    setFrameOrigin({ visible.minX() + (visible.width() - m_frame.width()) / 2,
+        visible.minY() + (visible.height() - m_frame.height()) / 2 });
+}
+
+std::shared_ptr<Screen> Window::screen() const
+{
+    return Screen::bestFor(m_frame);
+}
+
+Point Window::convertPointToScreen(Point point) const
+{
+    return { point.x + m_frame.minX(), point.y + m_frame.minY() };
+}
+
+Point Window::convertPointFromScreen(Point point) const
+{
+    return { point.x - m_frame.minX(), point.y - m_frame.minY() };
+}
+
+Rect Window::convertRectToScreen(Rect rect) const
+{
+    return { convertPointToScreen(rect.origin), rect.size };
+}
+
+std::shared_ptr<View> Window::contentView()
+{
+    if (!m_contentView) {
+        auto view = View::make();
+        view->setAutoresizingMask(AutoresizingMask::WidthSizable | AutoresizingMask::HeightSizable);
+        setContentView(view);
+    }
+    return m_contentView;
+}
+
+void Window::detachContentView(std::shared_ptr<View> const& view)
+{
+    if (m_visible)
+        ViewController::sendAppearanceTransition(*view, AppearanceTransition::WillDisappear);
+    view->propagateWillMoveToWindow(nullptr);
+    view->setHostWindow({});
+    view->propagateDidMoveToWindow();
+    view->effectiveAppearanceMayHaveChanged();
+    if (m_visible)
+        ViewController::sendAppearanceTransition(*view, AppearanceTransition::DidDisappear);
+}
+
+void Window::attachContentView(std::shared_ptr<View> const& view)
+{
+    if (view->superview())
+        view->removeFromSuperview();
+    auto self = sharedAs<Window>();
+    Application::shared()->registerWindow(self);
+    Size size = contentRectForFrameRect(m_frame).size;
+    view->setFrame({ 0, 0, size.width, size.height });
+    if (m_visible)
+        ViewController::sendAppearanceTransition(*view, AppearanceTransition::WillAppear);
+    view->propagateWillMoveToWindow(self);
+    view->setHostWindow(self);
+    view->propagateDidMoveToWindow();
+    view->effectiveAppearanceMayHaveChanged();
+    if (m_visible)
+        ViewController::sendAppearanceTransition(*view, AppearanceTransition::DidAppear);
+}
+
+void Window::setContentView(std::shared_ptr<View> view)
+{
+    KIT_ASSERT(!weak_from_this().expired(), "windows are held by shared pointer (Window::make)");
+    if (view == m_contentView)
+        return;
+    auto old = std::exchange(m_contentView, nullptr);
+    if (old)
+        detachContentView(old);
+    m_contentView = std::move(view);
+    if (m_contentView)
+        attachContentView(m_contentView);
+}
+
+void Window::setContentViewController(std::shared_ptr<ViewController> controller)
+{
+    m_contentViewController = std::move(controller);
+    if (!m_contentViewController)
+        return;
+    auto view = m_contentViewController->view();
+    Size preferred = m_contentViewController->preferredContentSize();
+    if (preferred.width <= 0 || preferred.height <= 0)
+        preferred = view->frame().size;
+    if (preferred.width > 0 && preferred.height > 0)
+        setContentSize(preferred);
+    setContentView(view);
+}
+
+std::shared_ptr<Button> Window::standardWindowButton(WindowButton which)
+{
+    if (!hasFlags(m_styleMask, WindowStyleMask::Titled))
+        return nullptr;
+    auto& slot = m_standardButtons[static_cast<int>(which)];
+    if (!slot) {
+        slot = Button::make("");
+        slot->setBordered(false);
+        slot->setFrameSize({ 14, 16 });
+        switch (which) {
+        case WindowButton::Close:
+            slot->setIdentifier("_NSWindowCloseButton");
+            slot->setEnabled(hasFlags(m_styleMask, WindowStyleMask::Closable));
+            slot->setTarget(weakAs<Object>());
+            slot->setAction("performClose:");
+            break;
+        case WindowButton::Miniaturize:
+            slot->setIdentifier("_NSWindowMiniaturizeButton");
+            slot->setEnabled(hasFlags(m_styleMask, WindowStyleMask::Miniaturizable));
+            break;
+        case WindowButton::Zoom:
+            slot->setIdentifier("_NSWindowZoomButton");
+            slot->setEnabled(hasFlags(m_styleMask, WindowStyleMask::Resizable));
+            break;
+        }
+    }
+    return slot;
+}
+
+void Window::orderFront(std::shared_ptr<Object> const&)
+{
+    KIT_ASSERT(!weak_from_this().expired(), "windows are held by shared pointer (Window::make)");
+    auto self = sharedAs<Window>();
+    auto app = Application::shared();
+    if (m_visible) {
+        app->windowDidOrderFront(self);
+        return;
+    }
+    auto content = contentView();
+    ViewController::sendAppearanceTransition(*content, AppearanceTransition::WillAppear);
+    m_visible = true;
+    app->windowDidOrderFront(self);
+    ViewController::sendAppearanceTransition(*content, AppearanceTransition::DidAppear);
+}
+
+void Window::orderOut(std::shared_ptr<Object> const&)
+{
+    if (!m_visible)
+        return;
+    auto self = sharedAs<Window>();
+    if (m_contentView)
+        ViewController::sendAppearanceTransition(*m_contentView, AppearanceTransition::WillDisappear);
+    m_visible = false;
+    Application::shared()->windowDidOrderOut(self);
+    if (m_contentView)
+        ViewController::sendAppearanceTransition(*m_contentView, AppearanceTransition::DidDisappear);
+}
+
+void Window::makeKeyAndOrderFront(std::shared_ptr<Object> const& sender)
+{
+    orderFront(sender);
+    makeKeyWindow();
+    makeMainWindow();
+}
+
+void Window::makeKeyWindow()
+{
+    if (!canBecomeKeyWindow() || !m_visible)
+        return;
+    Application::shared()->setKeyWindow(sharedAs<Window>());
+}
+
+void Window::makeMainWindow()
+{
+    if (!canBecomeMainWindow() || !m_visible)
+        return;
+    Application::shared()->setMainWindow(sharedAs<Window>());
+}
+
+bool Window::isKeyWindow() const
+{
+    return Application::shared()->keyWindow().get() == this;
+}
+
+bool Window::isMainWindow() const
+{
+    return Application::shared()->mainWindow().get() == this;
+}
+
+bool Window::canBecomeKeyWindow() const
+{
+    return hasFlags(m_styleMask, WindowStyleMask::Titled);
+}
+
+bool Window::canBecomeMainWindow() const
+{
+    return m_countsAsApplicationWindow && hasFlags(m_styleMask, WindowStyleMask::Titled);
+}
+
+void Window::didBecomeKey()
+{
+    if (auto delegate = this->delegate())
+        delegate->windowDidBecomeKey(*this);
+    NotificationCenter::defaultCenter().post(kDidBecomeKeyNotification, this);
+}
+
+void Window::didResignKey()
+{
+    if (auto delegate = this->delegate())
+        delegate->windowDidResignKey(*this);
+    NotificationCenter::defaultCenter().post(kDidResignKeyNotification, this);
+}
+
+void Window::didBecomeMain()
+{
+    if (auto delegate = this->delegate())
+        delegate->windowDidBecomeMain(*this);
+    NotificationCenter::defaultCenter().post(kDidBecomeMainNotification, this);
+}
+
+void Window::didResignMain()
+{
+    if (auto delegate = this->delegate())
+        delegate->windowDidResignMain(*this);
+    NotificationCenter::defaultCenter().post(kDidResignMainNotification, this);
+}
+
+void Window::close()
+{
+    if (m_closing)
+        return;
+    auto self = sharedAs<Window>();
+    m_closing = true;
+    if (auto delegate = this->delegate())
+        delegate->windowWillClose(*this);
+    NotificationCenter::defaultCenter().post(kWillCloseNotification, this);
+    orderOut();
+    m_closing = false;
+    Application::shared()->windowDidClose(self);
+}
+
+void Window::performClose(std::shared_ptr<Object> const&)
+{
+    if (!hasFlags(m_styleMask, WindowStyleMask::Closable))
+        return;
+    auto self = sharedAs<Window>();
+    if (auto delegate = this->delegate(); delegate && !delegate->windowShouldClose(*this))
+        return;
+    close();
+}
+
+std::shared_ptr<Responder> Window::firstResponder() const
+{
+    auto responder = m_firstResponder.lock();
+    if (auto view = std::dynamic_pointer_cast<View>(responder); view && view->window().get() != this)
+        responder.reset();
+    if (responder)
+        return responder;
+    return std::const_pointer_cast<Window>(sharedAs<Window>());
+}
+
+bool Window::makeFirstResponder(std::shared_ptr<Responder> const& responder)
+{
+    auto current = m_firstResponder.lock();
+    if (responder == current || (!responder && !current))
+        return true;
+    if (current && !current->resignFirstResponder())
+        return false;
+    m_firstResponder.reset();
+    if (!responder || responder.get() == this)
+        return true;
+    if (!responder->acceptsFirstResponder() || !responder->becomeFirstResponder())
+        return false;
+    m_firstResponder = responder;
+    return true;
+}
+
+bool Window::setFrameAutosaveName(std::string name)
+{
+    auto& names = autosaveNames();
+    std::erase_if(names, [](auto const& entry) { return entry.second.expired(); });
+    if (!name.empty()) {
+        auto it = names.find(name);
+        if (it != names.end()) {
+            auto owner = it->second.lock();
+            if (owner && owner.get() != this)
+                return false;
+        }
+    }
+    if (!m_autosaveName.empty())
+        names.erase(m_autosaveName);
+    m_autosaveName = std::move(name);
+    if (m_autosaveName.empty())
+        return true;
+    names[m_autosaveName] = weakAs<Window>();
+    if (auto stored = UserDefaults::standard()->stringForKey(kFrameKeyPrefix + m_autosaveName)) {
+        if (auto frame = parseFrame(*stored)) {
+            m_restoringFrame = true;
+            setFrame(*frame);
+            m_restoringFrame = false;
+            return true;
+        }
+    }
+    saveFrame();
+    return true;
+}
+
+void Window::saveFrame()
+{
+    if (m_autosaveName.empty() || m_restoringFrame)
+        return;
+    Rect screenFrame;
+    if (auto screen = this->screen())
+        screenFrame = screen->visibleFrame();
+    char text[256];
+    std::snprintf(text, sizeof text, "%g %g %g %g %g %g %g %g", m_frame.minX(), m_frame.minY(), m_frame.width(), m_frame.height(),
+        screenFrame.minX(), screenFrame.minY(), screenFrame.width(), screenFrame.height());
+    UserDefaults::standard()->set(kFrameKeyPrefix + m_autosaveName, std::string(text));
+}
+
+std::shared_ptr<UndoManager> Window::undoManager()
+{
+    if (auto delegate = this->delegate()) {
+        if (auto supplied = delegate->windowWillReturnUndoManager(*this))
+            return supplied;
+    }
+    if (!m_undoManager)
+        m_undoManager = UndoManager::create();
+    return m_undoManager;
+}
+
+void Window::setAppearance(std::optional<Appearance> appearance)
+{
+    m_appearance = std::move(appearance);
+    if (m_contentView)
+        m_contentView->effectiveAppearanceMayHaveChanged();
+}
+
+Appearance Window::effectiveAppearance() const
+{
+    return m_appearance ? *m_appearance : Application::shared()->effectiveAppearance();
+}
+
+bool Window::performKeyEquivalent(Event const& event)
+{
+    return m_contentView && m_contentView->performKeyEquivalent(event);
+}
+
+std::shared_ptr<Responder> Window::nextResponder() const
+{
+    if (auto controller = m_windowController.lock())
+        return std::static_pointer_cast<Responder>(controller);
+    return Responder::nextResponder();
+}
+
+}

@@ -1,0 +1,102 @@
+#include "kit/ui/TextField.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "kit/foundation/NotificationCenter.h"
+#include "kit/testing/ManualClock.h"
+#include "kit/testing/UIEnvironment.h"
+#include "kit/ui/Window.h"
+
+namespace {
+
+using kit::TextField;
+using kit::TextMovement;
+
+class RecordingFieldDelegate : public kit::TextFieldDelegate {
+public:
+    explicit RecordingFieldDelegate(std::vector<std::string>& log) : m_log(log) { }
+    void controlTextDidBeginEditing(TextField& f) override { m_log.push_back("begin " + f.stringValue()); }
+    void controlTextDidChange(TextField& f) override { m_log.push_back("change " + f.stringValue()); }
+    void controlTextDidEndEditing(TextField& f, TextMovement movement) override
+    {
+        m_log.push_back("end " + f.stringValue() + " " + std::to_string(static_cast<long>(movement)));
+    }
+
+private:
+    std::vector<std::string>& m_log;
+};
+
+class TextFieldTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        target->addAction("rename:", [this](std::shared_ptr<kit::Object> const& sender) {
+            log.push_back("action " + std::static_pointer_cast<TextField>(sender)->stringValue());
+        });
+    }
+    kit::testing::ManualClock clock;
+    kit::testing::UIEnvironment ui;
+    std::vector<std::string> log;
+    std::shared_ptr<RecordingFieldDelegate> delegate = std::make_shared<RecordingFieldDelegate>(log);
+    std::shared_ptr<kit::Object> target = std::make_shared<kit::Object>();
+};
+
+TEST_F(TextFieldTest, EditingTellsTheDelegateAndReturnSendsTheAction)
+{
+    auto window = kit::Window::make({ 0, 0, 300, 100 });
+    auto field = TextField::make("Old");
+    field->setDelegate(delegate);
+    field->setTarget(target);
+    field->setAction("rename:");
+    window->contentView()->addSubview(field);
+
+    field->enterText("New name");
+    EXPECT_EQ(window->firstResponder(), field);
+    EXPECT_TRUE(field->isEditing());
+    field->endEditing(TextMovement::Return);
+    EXPECT_EQ(log, (std::vector<std::string> { "begin Old", "change New name", "end New name 16", "action New name" }));
+}
+
+TEST_F(TextFieldTest, WhichEndsOfEditingSendTheAction)
+{
+    struct Case {
+        char const* name;
+        bool sendsOnEnd;
+        TextMovement movement;
+        bool sent;
+    };
+    Case const cases[] = {
+        { "return", false, TextMovement::Return, true },
+        { "tab", false, TextMovement::Tab, false },
+        { "tab, sending on end", true, TextMovement::Tab, true },
+        { "cancel, sending on end", true, TextMovement::Cancel, false },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        log.clear();
+        auto field = TextField::make();
+        field->setTarget(target);
+        field->setAction("rename:");
+        field->setSendsActionOnEndEditing(c.sendsOnEnd);
+        field->enterText("x");
+        field->endEditing(c.movement);
+        EXPECT_EQ(!log.empty(), c.sent);
+    }
+}
+
+TEST_F(TextFieldTest, TheEndOfEditingIsPostedWithTheMovement)
+{
+    auto field = TextField::make();
+    long movement = 0;
+    auto token = kit::NotificationCenter::defaultCenter().addObserver(
+        TextField::kTextDidEndEditingNotification,
+        [&](kit::Notification const& n) { movement = n.userInfo["NSTextMovement"].asInteger().value_or(-1); }, field.get());
+    field->enterText("x");
+    field->endEditing(TextMovement::Tab);
+    EXPECT_EQ(movement, 0x11);
+}
+
+}
