@@ -19,42 +19,17 @@
 #include "frameworks/MoviraDatabase/ErrorLogger.h"
 #include "frameworks/MoviraDatabase/PotentiallyMutableDatabase.h"
 #include "frameworks/MoviraDatabase/SQLiteConnection.h"
+#include "kit/testing/TemporaryHome.h"
 
 namespace databasetest {
 
 namespace fs = std::filesystem;
 
 // A fresh MOVIRA_HOME for as long as it lives, and an error logger with nothing presented.
-class TemporaryHome {
+class TemporaryHome : public kit::testing::TemporaryHome {
 public:
-    TemporaryHome()
-    {
-        if (char const* previous = std::getenv("MOVIRA_HOME"))
-            m_previous = previous;
-        std::string pattern = (fs::temp_directory_path() / "movira-database-XXXXXX").string();
-        KIT_ASSERT(::mkdtemp(pattern.data()) != nullptr, "cannot create a temporary folder");
-        m_root = pattern;
-        ::setenv("MOVIRA_HOME", m_root.c_str(), 1);
-        ErrorLogger::sharedInstance().resetForTesting();
-    }
-    ~TemporaryHome()
-    {
-        ErrorLogger::sharedInstance().resetForTesting();
-        if (m_previous)
-            ::setenv("MOVIRA_HOME", m_previous->c_str(), 1);
-        else
-            ::unsetenv("MOVIRA_HOME");
-        std::error_code ignored;
-        fs::remove_all(m_root, ignored);
-    }
-    TemporaryHome(TemporaryHome const&) = delete;
-    TemporaryHome& operator=(TemporaryHome const&) = delete;
-
-    fs::path const& root() const { return m_root; }
-
-private:
-    fs::path m_root;
-    std::optional<std::string> m_previous;
+    TemporaryHome() { ErrorLogger::sharedInstance().resetForTesting(); }
+    ~TemporaryHome() { ErrorLogger::sharedInstance().resetForTesting(); }
 };
 
 // A fixture with a fresh home and a freshly opened database in it.
