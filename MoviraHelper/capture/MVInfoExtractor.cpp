@@ -4,7 +4,21 @@
 #include <memory>
 #include <mutex>
 
+#include "MoviraHelper/capture/AdobeProjectPathInfoExtractor.h"
+#include "MoviraHelper/capture/AmazonChimeInfoExtractor.h"
 #include "MoviraHelper/capture/CatalystInfoExtractor.h"
+#include "MoviraHelper/capture/FinalCutInfoExtractor.h"
+#include "MoviraHelper/capture/FirefoxInfoExtractor.h"
+#include "MoviraHelper/capture/MailWritingInfoExtractor.h"
+#include "MoviraHelper/capture/MessagesInfoExtractor.h"
+#include "MoviraHelper/capture/MicrosoftTeamsInfoExtractor.h"
+#include "MoviraHelper/capture/NewOutlookInfoExtractor.h"
+#include "MoviraHelper/capture/NotesInfoExtractor.h"
+#include "MoviraHelper/capture/NotionInfoExtractor.h"
+#include "MoviraHelper/capture/SafariInfoExtractor.h"
+#include "MoviraHelper/capture/SkypeInfoExtractor.h"
+#include "MoviraHelper/capture/SlackInfoExtractor.h"
+#include "MoviraHelper/capture/WhatsAppInfoExtractor.h"
 #include "frameworks/MoviraLegacy/MVActivity.h"
 #include "kit/foundation/UserDefaults.h"
 
@@ -14,6 +28,20 @@ namespace {
 // the registrations below name it already.
 constexpr MVApplicationInfoExtractorClass kExtractorClasses[] = {
     MVApplicationInfoExtractorClass::of<CatalystInfoExtractor>("CatalystInfoExtractor"),
+    MVApplicationInfoExtractorClass::of<MessagesInfoExtractor>("MessagesInfoExtractor"),
+    MVApplicationInfoExtractorClass::of<SkypeInfoExtractor>("SkypeInfoExtractor"),
+    MVApplicationInfoExtractorClass::of<SlackInfoExtractor>("SlackInfoExtractor"),
+    MVApplicationInfoExtractorClass::of<AmazonChimeInfoExtractor>("AmazonChimeInfoExtractor"),
+    MVApplicationInfoExtractorClass::of<WhatsAppInfoExtractor>("WhatsAppInfoExtractor"),
+    MVApplicationInfoExtractorClass::of<MicrosoftTeamsInfoExtractor>("MicrosoftTeamsInfoExtractor"),
+    MVApplicationInfoExtractorClass::of<FirefoxInfoExtractor>("FirefoxInfoExtractor"),
+    MVApplicationInfoExtractorClass::of<SafariInfoExtractor>("SafariInfoExtractor"),
+    MVApplicationInfoExtractorClass::of<FinalCutInfoExtractor>("FinalCutInfoExtractor"),
+    MVApplicationInfoExtractorClass::of<MailWritingInfoExtractor>("MailWritingInfoExtractor"),
+    MVApplicationInfoExtractorClass::of<NotesInfoExtractor>("NotesInfoExtractor"),
+    MVApplicationInfoExtractorClass::of<NotionInfoExtractor>("NotionInfoExtractor"),
+    MVApplicationInfoExtractorClass::of<NewOutlookInfoExtractor>("NewOutlookInfoExtractor"),
+    MVApplicationInfoExtractorClass::of<AdobeProjectPathInfoExtractor>("AdobeProjectPathInfoExtractor"),
 };
 
 constexpr auto kNoAccessibilityBuiltIn = { "com.mathworks.matlab", "org.rstudio.RStudio", "org.datavyu",

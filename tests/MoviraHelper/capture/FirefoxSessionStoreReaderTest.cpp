@@ -4,10 +4,12 @@
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <lz4.h>
 #include <nlohmann/json.hpp>
 
@@ -334,11 +336,13 @@ protected:
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         m_home = pattern;
         FirefoxSessionStoreReader::setHomeFolder(m_home);
+        FirefoxSessionStoreReader::resetCacheForTesting();
     }
 
     void TearDown() override
     {
         FirefoxSessionStoreReader::setHomeFolder(std::nullopt);
+        FirefoxSessionStoreReader::resetCacheForTesting();
         std::error_code ignored;
         fs::remove_all(m_home, ignored);
     }
@@ -506,6 +510,81 @@ TEST_F(FirefoxSessionStoreReaderFiles, UnreadableCandidateIsPassedOver)
     setAge(folder, 10);
     ASSERT_EQ(candidatePaths(kFirefox).front(), "new.default/sessionstore-backups/recovery.jsonlz4");
     EXPECT_EQ(FirefoxSessionStoreReader::sessionStoreURL(kFirefox, "Page"), "https://good/");
+
+    // A pipe in a file's place is passed over without waiting for a writer.
+    fs::remove(folder);
+    ASSERT_EQ(mkfifo(folder.c_str(), 0600), 0);
+    setAge(folder, 10);
+    EXPECT_EQ(FirefoxSessionStoreReader::sessionStoreURL(kFirefox, "Page"), "https://good/");
+}
+
+TEST_F(FirefoxSessionStoreReaderFiles, AFileIsReadAgainOnlyWhenItChanged)
+{
+    auto session = [](std::string const& url) { return mozLz4File(sessionWith(url, "Page").dump()); };
+    auto path = write("p.default", "recovery.jsonlz4", session("https://aaa/"), 10);
+    EXPECT_EQ(FirefoxSessionStoreReader::sessionStoreURL(kFirefox, "Page"), "https://aaa/");
+
+    // Same size, same date, same file: what was read stands, for every title.
+    write("p.default", "recovery.jsonlz4", session("https://bbb/"), 10);
+    ASSERT_EQ(fs::file_size(path), session("https://aaa/").size());
+    EXPECT_EQ(FirefoxSessionStoreReader::sessionStoreURL(kFirefox, "Page"), "https://aaa/");
+    EXPECT_EQ(FirefoxSessionStoreReader::sessionStoreURL(kFirefox, std::nullopt), "https://aaa/");
+    FirefoxSessionStoreReader::resetCacheForTesting();
+    EXPECT_EQ(FirefoxSessionStoreReader::sessionStoreURL(kFirefox, "Page"), "https://bbb/");
+
+    struct Change {
+        char const* name;
+        std::function<void()> apply;
+        std::string expected;
+    };
+    Change const changes[] = {
+        { "a new date", [&] { write("p.default", "recovery.jsonlz4", session("https://ccc/"), 9); }, "https://ccc/" },
+        { "a new size", [&] { write("p.default", "recovery.jsonlz4", session("https://dddd/"), 9); },
+            "https://dddd/" },
+        { "replaced by renaming, as the browser writes",
+            [&] {
+                auto written = write("p.default", "recovery.tmp", session("https://eeee/"), 9);
+                fs::rename(written, path);
+            },
+            "https://eeee/" },
+    };
+    for (auto const& change : changes) {
+        SCOPED_TRACE(change.name);
+        change.apply();
+        EXPECT_EQ(FirefoxSessionStoreReader::sessionStoreURL(kFirefox, "Page"), change.expected);
+    }
+}
+
+TEST_F(FirefoxSessionStoreReaderFiles, AFileThatHeldNoSessionIsReadAgainOnceChanged)
+{
+    write("p.default", "recovery.jsonlz4", mozLz4File("not yet"), 10);
+    EXPECT_EQ(FirefoxSessionStoreReader::sessionStoreURL(kFirefox, "Page"), std::nullopt);
+    write("p.default", "recovery.jsonlz4", mozLz4File(sessionWith("https://now/", "Page").dump()), 10);
+    EXPECT_EQ(FirefoxSessionStoreReader::sessionStoreURL(kFirefox, "Page"), "https://now/");
+}
+
+TEST_F(FirefoxSessionStoreReaderFiles, ARemovedFileIsForgotten)
+{
+    auto session = [](std::string const& url) { return bytesOf(sessionWith(url, "Page").dump()); };
+    auto path = write("p.default", "recovery.js", session("https://aaa/"), 10);
+    EXPECT_EQ(FirefoxSessionStoreReader::sessionStoreURL(kFirefox, "Page"), "https://aaa/");
+    fs::remove(path);
+    EXPECT_EQ(FirefoxSessionStoreReader::sessionStoreURL(kFirefox, "Page"), std::nullopt);
+    write("p.default", "recovery.js", session("https://bbb/"), 10);
+    EXPECT_EQ(FirefoxSessionStoreReader::sessionStoreURL(kFirefox, "Page"), "https://bbb/");
+}
+
+TEST(FirefoxSessionStoreReaderDecode, SessionStoreRootOfBytes)
+{
+    using Format = FirefoxSessionStoreReader::SessionStoreFormat;
+    std::string const content = R"({"selectedWindow":1})";
+    auto root = FirefoxSessionStoreReader::sessionStoreRoot(mozLz4File(content), Format::Compressed);
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ((*root)["selectedWindow"], 1);
+    EXPECT_NE(FirefoxSessionStoreReader::sessionStoreRoot(bytesOf(content), Format::Plain), nullptr);
+    EXPECT_EQ(FirefoxSessionStoreReader::sessionStoreRoot(bytesOf(content), Format::Compressed), nullptr);
+    EXPECT_EQ(FirefoxSessionStoreReader::sessionStoreRoot(mozLz4File(content), Format::Plain), nullptr);
+    EXPECT_EQ(FirefoxSessionStoreReader::sessionStoreRoot(bytesOf("[1]"), Format::Plain), nullptr);
 }
 
 }

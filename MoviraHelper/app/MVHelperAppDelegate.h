@@ -1,0 +1,216 @@
+#pragma once
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+
+#include "frameworks/MoviraUI/InfoLoggerExtractor.h"
+#include "frameworks/MoviraUI/InfoLoggerPresenter.h"
+#include "frameworks/MoviraUI/StatusItemPresenter.h"
+#include "kit/foundation/Date.h"
+#include "kit/foundation/FileSystemEventWatcher.h"
+#include "kit/foundation/NotificationCenter.h"
+#include "kit/foundation/Process.h"
+#include "kit/foundation/Result.h"
+#include "kit/ui/Application.h"
+#include "kit/ui/Menu.h"
+#include "kit/ui/ObserverList.h"
+#include "kit/ui/UserInterfaceValidation.h"
+
+class ShortcutBinder;
+
+namespace kit {
+class MenuItem;
+class StatusItem;
+class Timer;
+}
+
+// The tracker's application delegate, made by the main menu nib together with the status menu.
+// Its awakeFromNib starts the whole tracker in a fixed order (settings, diagnostic switches,
+// the two start-up questions, the status item, the tracking loop's wiring, the watcher of the
+// program's own folder, the shortcut, the database and the timers); it then is the loop's
+// presenter and extractor, runs the status menu, pauses and resumes tracking, relaunches the
+// program after an update and lets the loop flush before the program ends. It lives for the
+// whole run; everything it observes ends with it.
+class MVHelperAppDelegate final : public kit::Object,
+                                  public kit::ApplicationDelegate,
+                                  public kit::MenuDelegate,
+                                  public kit::MenuItemValidation,
+                                  public InfoLoggerPresenter,
+                                  public InfoLoggerExtractor,
+                                  public StatusItemPresenter,
+                                  public kit::FileSystemEventWatcherListener {
+public:
+    // Settings of the tracker's standard defaults.
+    static constexpr auto kDontAskToLaunchAtLoginKey = "dontAskToLaunchAtLogin";
+    static constexpr auto kDontNotifyAboutDisabledAccessibilityAPIKey = "dontNotifyAboutDisabledAccessibilityAPI";
+    static constexpr auto kDontObserveStatusItemEffectiveAppearanceKey = "MVHelperAppDelegate_dontObserveStatusItemEffectiveAppearance";
+    static constexpr auto kInitialSyncDelayKey = "initialSyncDelay";
+    static constexpr auto kDisableUpdateCheckAtLaunchKey = "MVHelperAppDelegate_disableUpdateCheckAtLaunch";
+    static constexpr auto kRelaunchIntervalKey = "MVHelperAppDelegate_relaunchInterval";
+    static constexpr auto kMaxStatusItemWidthKey = "MVHelperAppDelegate_maxStatusItemWidth";
+    static constexpr auto kShouldShowSyncStatusItemKey = "MVHelperAppDelegate_shouldShowSyncStatusItem";
+    static constexpr auto kShouldQuitHelperFromMenuItemKey = "shouldQuitHelperFromMenuItem";
+    static constexpr auto kLastManualQuitsKey = "MVHelperAppDelegate_lastManualQuits";
+    static constexpr auto kLastSelfRelaunchAtKey = "lastSelfRelaunchAt";
+
+    static constexpr auto kDumpApplicationWindowsSwitch = "--dumpApplicationWindows";
+    static constexpr auto kDumpApplicationIconSwitch = "--dumpApplicationIcon";
+    static constexpr auto kAppleInterfaceThemeChangedNotification = "AppleInterfaceThemeChangedNotification";
+
+    // Usage events.
+    static constexpr auto kUserInteractionEvent = "Parvex.UserInteraction";
+    static constexpr auto kStartTaskEvent = "Parvex.UserInteraction.startTask";
+    static constexpr auto kMenuWillOpenEvent = "Parvex.UserInteraction.menuWillOpen";
+    static constexpr auto kRelaunchForUpdateEvent = "MVHelperAppDelegate.relaunchForUpdate";
+
+    // Delays of the start-up timers, in seconds.
+    static constexpr double kDefaultInitialSyncDelay = 15.0;
+    static constexpr double kInitialSyncRequestDelay = 0.1;
+    static constexpr double kAutomaticBackupDelay = 270.0;
+    static constexpr double kAccessibilityCheckDelay = 300.0;
+    static constexpr double kUpdateCheckDelay = 10.0;
+    static constexpr double kPeriodicRelaunchDelay = 5.0;
+    // The longest the loop may take to flush and sync before the program ends anyway.
+    static constexpr double kTerminateReplyTimeout = 5.0;
+    static constexpr double kRelaunchDelay = 15.0;
+    static constexpr double kDefaultMaxStatusItemWidth = 200.0;
+    static constexpr double kAppearanceChangeThrottle = 10.0;
+    static constexpr long kMaximumRememberedManualQuits = 5;
+
+    // The script that starts the program again once this process has ended: $1 is this
+    // process, $2 the delay in seconds, $3 the executable. Values reach it only as arguments.
+    static constexpr auto kRelaunchScript
+        = "(while /bin/kill -0 \"$1\" >/dev/null 2>&1; do /bin/sleep 1; done; /bin/sleep \"$2\"; exec \"$3\") </dev/null &";
+
+    static std::shared_ptr<MVHelperAppDelegate> create();
+    MVHelperAppDelegate();
+    ~MVHelperAppDelegate() override;
+
+    // Outlets, connected by the nib.
+    std::shared_ptr<kit::Menu> const& statusMenu() const { return m_statusMenu; }
+    void setStatusMenu(std::shared_ptr<kit::Menu> menu) { m_statusMenu = std::move(menu); }
+    std::shared_ptr<kit::MenuItem> const& productivityScoreMenuItem() const { return m_productivityScoreMenuItem; }
+    void setProductivityScoreMenuItem(std::shared_ptr<kit::MenuItem> item) { m_productivityScoreMenuItem = std::move(item); }
+    std::shared_ptr<kit::MenuItem> const& syncStatusMenuItem() const { return m_syncStatusMenuItem; }
+    void setSyncStatusMenuItem(std::shared_ptr<kit::MenuItem> item) { m_syncStatusMenuItem = std::move(item); }
+    std::shared_ptr<kit::MenuItem> const& taskStatusMenuItem() const { return m_taskStatusMenuItem; }
+    void setTaskStatusMenuItem(std::shared_ptr<kit::MenuItem> item) { m_taskStatusMenuItem = std::move(item); }
+
+    std::shared_ptr<kit::StatusItem> const& statusItem() const { return m_statusItem; }
+    std::shared_ptr<kit::Timer> const& resumeTrackingTimer() const { return m_resumeTrackingTimer; }
+    // When the pending resume timer fires; none without one.
+    std::optional<kit::Date> resumeTrackingFireDate() const;
+    std::optional<kit::Date> lastEffectiveAppearanceChangeDispatched() const { return m_lastEffectiveAppearanceChangeDispatched; }
+    std::shared_ptr<ShortcutBinder> const& editTaskShortcutBinder() const { return m_editTaskShortcutBinder; }
+
+    // Start-up.
+    void awakeFromNib() override;
+    // Answers a diagnostic switch of the command line (the program path first): the exit status
+    // when one was given, none when start-up goes on.
+    static std::optional<int> performDiagnosticSwitches(std::vector<std::string> const& arguments);
+
+    // kit::ApplicationDelegate
+    void applicationDidFinishLaunching(kit::Notification const& notification) override;
+    kit::TerminateReply applicationShouldTerminate(kit::Application& application) override;
+    void applicationWillTerminate(kit::Notification const& notification) override;
+    void flushAndSyncFinished();
+
+    void checkForAccessibilitySuccess();
+
+    // InfoLoggerExtractor
+    std::set<std::string> noAccessibilityApplicationBundleIdentifiers() override;
+    std::shared_ptr<MVActivity> getCurrentActivity() override;
+    void callInfoExtractorFor(MVActivity& activity) override;
+    void relaunchWithDelay(double seconds) override;
+    std::shared_ptr<InfoLoggerAccessibilityStatsProvider> accessibilityStatsProvider() override;
+
+    // InfoLoggerPresenter and StatusItemPresenter
+    void updateStatusItemTransparency() override;
+    void updateStatusItemProperties() override;
+    void updateSyncStatusItemWithTitle(std::optional<std::string> const& title) override;
+    void updateStatusItemVisibility();
+    static bool shouldShowSyncStatusItem();
+    void activeSpaceChanged();
+    // The status button's effective appearance changed (throttled to one status update a 10 s).
+    void statusItemEffectiveAppearanceChanged();
+
+    // Menu actions; each is also registered under its selector ("startTask:", ...).
+    void startMainApplication(std::shared_ptr<kit::Object> const& sender);
+    void startTask(std::shared_ptr<kit::Object> const& sender);
+    void stopTask(std::shared_ptr<kit::Object> const& sender);
+    void editRunningOrLatestTask(std::shared_ptr<kit::Object> const& sender);
+    void toggleAutomaticLaunch(std::shared_ptr<kit::Object> const& sender);
+    void toggleAskAfterIdle(std::shared_ptr<kit::Object> const& sender);
+    void askToQuit(std::shared_ptr<kit::Object> const& sender);
+    void logQuitEvent();
+
+    // kit::MenuDelegate and kit::MenuItemValidation
+    void menuWillOpen(kit::Menu& menu) override;
+    void menuDidClose(kit::Menu& menu) override;
+    bool validateMenuItem(kit::MenuItem& item) override;
+
+    // The start-task shortcut and the edit shortcut (with Shift), bound anew on each call.
+    void updateStartTaskShortcut();
+
+    // Pausing and resuming.
+    void setShouldTrack(bool shouldTrack);
+    void toggleTracking(std::shared_ptr<kit::Object> const& sender);
+    // The sender's tag gives the seconds.
+    void pauseTrackingFor(std::shared_ptr<kit::Object> const& sender);
+    // Pauses; a positive time ends the pause by a wall-clock timer, else it lasts until resumed.
+    void pauseTrackingForTime(double seconds);
+    void resumeTracking();
+
+    // Relaunch after an update of the program's folder.
+    void fileSystemEventWatcherDidReceiveEvent(kit::FileSystemEventWatcher& watcher, kit::FileSystemEvent const& event) override;
+    void relaunch(std::shared_ptr<kit::Object> const& sender);
+    // Whether a relaunch has been started (it happens once per process).
+    bool isRelaunching() const { return m_relaunchStarted; }
+
+    // Runs the relaunch script to the end of its foreground part; the default starts it with
+    // kit::Process and waits. Tests put a recorder in its place.
+    using RelaunchScriptRunner = std::function<kit::Status(kit::Process::Configuration const&)>;
+    static void setRelaunchScriptRunnerForTesting(RelaunchScriptRunner runner);
+    static kit::Process::Configuration relaunchScriptConfiguration(int processIdentifier, double delay,
+        std::filesystem::path const& executable);
+    // How the window dump waits before it reads; the default sleeps.
+    static void setDiagnosticSleepForTesting(std::function<void(double seconds)> sleep);
+
+private:
+    void registerActions();
+    void askToLaunchAtLogin();
+    void askToEnableAccessibility();
+    void setUpStatusItem();
+    void observeStatusItemAppearance();
+    void armStartupTimers();
+    void replyToTerminateRequest();
+
+    std::shared_ptr<kit::Menu> m_statusMenu;
+    std::shared_ptr<kit::StatusItem> m_statusItem;
+    std::shared_ptr<kit::MenuItem> m_productivityScoreMenuItem;
+    std::shared_ptr<kit::MenuItem> m_syncStatusMenuItem;
+    std::shared_ptr<kit::MenuItem> m_taskStatusMenuItem;
+    std::optional<kit::Date> m_lastEffectiveAppearanceChangeDispatched;
+    std::shared_ptr<ShortcutBinder> m_editTaskShortcutBinder;
+    std::optional<kit::Date> m_resumeTrackingFireDate;
+
+    // The quit flow: started once, ended by the loop's flush notification or the time limit.
+    bool m_shutdownStarted = false;
+    bool m_loopIsFlushing = false;
+    bool m_terminateReplyDue = false;
+    bool m_relaunchForUpdateStarted = false;
+    std::atomic<bool> m_relaunchStarted = false;
+
+    // Observations and timers go first when the delegate goes.
+    kit::ObserverToken m_flushFinishedObserver;
+    kit::ObserverToken m_activeSpaceObserver;
+    kit::ObserverToken m_startTaskRequestedObserver;
+    kit::ObserverToken m_fullStateReloadObserver;
+    kit::ObserverToken m_themeChangedObserver;
+    kit::ObservationToken m_appearanceObservation;
+    std::shared_ptr<kit::Timer> m_resumeTrackingTimer;
+};

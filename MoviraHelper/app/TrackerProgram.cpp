@@ -1,0 +1,235 @@
+#include "MoviraHelper/app/TrackerProgram.h"
+
+#include <csignal>
+#include <sstream>
+#include <thread>
+
+#include <fmt/format.h>
+
+#include "MoviraHelper/app/DefaultAnswerAlertPresenter.h"
+#include "MoviraHelper/app/MainMenuNib.h"
+#include "MoviraHelper/app/TrackerScriptingDefinition.h"
+#include "frameworks/MoviraDatabase/PotentiallyMutableDatabase.h"
+#include "frameworks/MoviraLegacy/HelperPreferences.h"
+#include "frameworks/MoviraLegacy/MVDurationToStringFormatter.h"
+#include "frameworks/MoviraLegacy/MVHelper.h"
+#include "frameworks/MoviraUI/HelperHelper.h"
+#include "kit/desktop/SimulatedDesktop.h"
+#include "kit/desktop/SimulatedDesktopFile.h"
+#include "kit/foundation/Bundle.h"
+#include "kit/foundation/DateFormatter.h"
+#include "kit/foundation/DispatchQueue.h"
+#include "kit/foundation/Log.h"
+#include "kit/foundation/ManualClock.h"
+#include "kit/foundation/ProcessInfo.h"
+#include "kit/foundation/UserDefaults.h"
+#include "kit/ui/Alert.h"
+#include "kit/ui/Application.h"
+
+namespace {
+
+// Characters as a terminal shows them: UTF-8 continuation bytes take no column.
+std::size_t displayWidth(std::string const& text)
+{
+    std::size_t width = 0;
+    for (unsigned char c : text) {
+        if ((c & 0xC0) != 0x80)
+            ++width;
+    }
+    return width;
+}
+
+std::string padded(std::string const& text, std::size_t width)
+{
+    auto shown = displayWidth(text);
+    return shown >= width ? text : text + std::string(width - shown, ' ');
+}
+
+std::string applicationName(Application const& application)
+{
+    if (application.title && !application.title->empty())
+        return *application.title;
+    if (application.bundleIdentifier)
+        return *application.bundleIdentifier;
+    return application.executable.value_or("?");
+}
+
+std::string documentOrURL(AppActivity const& activity)
+{
+    if (activity.url)
+        return *activity.url;
+    if (activity.documentPath)
+        return *activity.documentPath;
+    return activity.documentTitle.value_or("");
+}
+
+// The quit request of the system (a signal) goes through the application's quit flow, so the
+// loop flushes before the program ends. A thread of its own waits for the signals, which every
+// other thread keeps blocked.
+void routeTerminationSignalsToQuitFlow()
+{
+    sigset_t signals;
+    sigemptyset(&signals);
+    sigaddset(&signals, SIGTERM);
+    sigaddset(&signals, SIGINT);
+    if (pthread_sigmask(SIG_BLOCK, &signals, nullptr) != 0)
+        return;
+    std::thread([signals] {
+        for (;;) {
+            int received = 0;
+            if (sigwait(&signals, &received) != 0)
+                continue;
+            kit::RunLoop::main().async([] { kit::Application::shared()->terminate(); });
+        }
+    }).detach();
+}
+
+}
+
+kit::Result<TrackerProgram::Options> TrackerProgram::parseCommandLine(std::vector<std::string> const& arguments)
+{
+    Options options;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        auto const& argument = arguments[i];
+        if (i > 0 && argument == kDesktopOption) {
+            if (i + 1 >= arguments.size())
+                return kit::Error(fmt::format("{} needs the path of a desktop file", kDesktopOption));
+            options.desktopFile = arguments[++i];
+            continue;
+        }
+        if (i > 0 && argument == kReplayOption) {
+            options.replay = true;
+            continue;
+        }
+        options.applicationArguments.push_back(argument);
+    }
+    if (options.replay && !options.desktopFile)
+        return kit::Error(fmt::format("{} needs {} FILE", kReplayOption, kDesktopOption));
+    return options;
+}
+
+void TrackerProgram::registerProgram()
+{
+    kit::Bundle::registerMain(MVHelper::kHelperBundleIdentifier, HelperHelper::kHelperExecutableName, kVersion);
+    kit::UserDefaults::setStandardDomainName(HelperPreferences::kDefaultsDomainName);
+    registerTrackerScriptingDefinition();
+    MainMenuNib::registerNib();
+    auto const& application = kit::Application::shared();
+    application->setMainInterfaceName(MainMenuNib::kName);
+    // A menu-bar program without a Dock icon.
+    application->setActivationPolicy(kit::ActivationPolicy::Accessory);
+}
+
+int TrackerProgram::main(std::vector<std::string> const& arguments, std::ostream& out, std::ostream& err)
+{
+    auto parsed = parseCommandLine(arguments);
+    if (!parsed.ok()) {
+        err << HelperHelper::kHelperExecutableName << ": " << parsed.error().message << '\n';
+        return 2;
+    }
+    auto options = std::move(parsed).value();
+
+    std::shared_ptr<kit::SimulatedDesktop> desktop;
+    if (options.desktopFile) {
+        auto loaded = kit::SimulatedDesktopFile::load(*options.desktopFile);
+        if (!loaded.ok()) {
+            err << HelperHelper::kHelperExecutableName << ": " << loaded.error().message << '\n';
+            return 1;
+        }
+        desktop = std::move(loaded).value();
+    }
+
+    if (options.replay) {
+        // The replay's time: nothing waits, the run loop jumps to whatever falls due next, and
+        // the queues run on the main loop so that every write is done before time moves on.
+        static kit::ManualClock replayClock;
+        kit::Clock::setCurrent(&replayClock);
+        kit::DispatchQueue::setRunsInlineForTesting(true);
+    }
+    // Nobody answers alerts on this desktop: each takes its default answer, in the log.
+    if (!kit::Alert::presenter())
+        kit::Alert::setPresenter(std::make_shared<DefaultAnswerAlertPresenter>());
+    kit::ProcessInfo::setArguments(options.applicationArguments);
+    routeTerminationSignalsToQuitFlow();
+    registerProgram();
+
+    if (desktop)
+        desktop->install();
+    if (options.replay) {
+        int status = replay(*desktop, out, options.desktopFile->filename().string());
+        // Whatever runs during the process's exit reads the system clock again.
+        kit::Clock::setCurrent(nullptr);
+        return status;
+    }
+    if (desktop)
+        kit::MainQueue::async([desktop] { desktop->startTimeline(); });
+    return kit::Application::shared()->run();
+}
+
+int TrackerProgram::replay(kit::SimulatedDesktop& desktop, std::ostream& out, std::string const& desktopName)
+{
+    auto application = kit::Application::shared();
+    auto start = kit::Date::now();
+    double duration = desktop.timelineDuration() + kReplayTail;
+    // Runs once launching is over, so the timeline and the tracking loop start together.
+    kit::MainQueue::async([keep = desktop.shared_from_this(), duration] {
+        keep->startTimeline();
+        kit::MainQueue::asyncAfter(duration, [] { kit::Application::shared()->terminate(); });
+    });
+    int status = application->run();
+    auto end = kit::Date::now();
+
+    for (auto const& message : desktop.timelineErrors())
+        kit::logWarning("Timeline step skipped: {}", message);
+
+    auto path = PotentiallyMutableDatabase::defaultPath();
+    auto opened = PotentiallyMutableDatabase::open(path);
+    if (!opened.ok()) {
+        out << "The database at " << path.string() << " cannot be read: " << opened.error().message << '\n';
+        return status == 0 ? 1 : status;
+    }
+    // Sample data of a first start lies before the replay; only the replay's own activities count.
+    auto activities = AppActivityWithStrings::fetchInRange(*opened.value(), start, end.addingTimeInterval(1));
+    if (!activities.ok()) {
+        out << "The recorded activities cannot be read: " << activities.error().message << '\n';
+        return status == 0 ? 1 : status;
+    }
+    kit::DateFormatter day("yyyy-MM-dd");
+    out << "Activities recorded on " << desktopName << " (" << day.string(start) << ", "
+        << MVDurationToStringFormatter::shortStringForDuration(end.timeIntervalSince(start), 2, true) << "):\n"
+        << activityTable(activities.value()) << activities.value().size() << " activities; database: " << path.string() << '\n';
+    return status;
+}
+
+std::string TrackerProgram::activityTable(std::vector<AppActivityWithStrings> const& activities)
+{
+    kit::DateFormatter time("HH:mm:ss");
+    std::vector<std::vector<std::string>> rows { { "Start", "Duration", "Application", "Window title", "Document or URL" } };
+    for (auto const& entry : activities) {
+        auto const& activity = entry.activity;
+        rows.push_back({
+            time.string(activity.start),
+            MVDurationToStringFormatter::shortStringForDuration(activity.duration(), 2, false),
+            applicationName(entry.application),
+            activity.windowTitle.value_or(""),
+            documentOrURL(activity),
+        });
+    }
+    std::vector<std::size_t> widths(rows.front().size(), 0);
+    for (auto const& row : rows) {
+        for (std::size_t column = 0; column < row.size(); ++column)
+            widths[column] = std::max(widths[column], displayWidth(row[column]));
+    }
+    std::ostringstream table;
+    for (auto const& row : rows) {
+        std::string line;
+        for (std::size_t column = 0; column < row.size(); ++column) {
+            bool last = column + 1 == row.size();
+            line += last ? row[column] : padded(row[column], widths[column]) + "  ";
+        }
+        while (!line.empty() && line.back() == ' ')
+            line.pop_back();
+        table << line << '\n';
+    }
+    return table.str();
+}

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "frameworks/MoviraDatabase/AppActivityWithStrings.h"
+#include "kit/foundation/Date.h"
+#include "kit/foundation/Result.h"
+
+namespace kit {
+class SimulatedDesktop;
+}
+
+// The tracker program as main() runs it: reads the command line, sets up the process (bundle,
+// settings domain, scripting dictionary, main interface) and runs the application until it has
+// quit. "--desktop FILE" puts a simulated desktop in place of the real one; with "--replay" its
+// timeline runs on a manual clock as fast as it can, the program quits through its normal quit
+// flow once the timeline is over, and the activities it recorded are read back from the
+// database and printed. The remaining arguments are the ones the application sees (the
+// diagnostic switches among them).
+class TrackerProgram {
+public:
+    TrackerProgram() = delete;
+
+    static constexpr auto kDesktopOption = "--desktop";
+    static constexpr auto kReplayOption = "--replay";
+    static constexpr auto kVersion = "1.0";
+    // How long the replay keeps tracking after the timeline's last step, so that the last
+    // state is recorded too.
+    static constexpr double kReplayTail = 30.0;
+
+    struct Options {
+        std::optional<std::filesystem::path> desktopFile;
+        bool replay = false;
+        // The program path first, then every argument the program's own options left.
+        std::vector<std::string> applicationArguments;
+    };
+    // Fails for "--desktop" without a file and for "--replay" without a desktop.
+    static kit::Result<Options> parseCommandLine(std::vector<std::string> const& arguments);
+
+    // The whole program; the exit status.
+    static int main(std::vector<std::string> const& arguments, std::ostream& out = std::cout, std::ostream& err = std::cerr);
+
+    // Runs the launched-to-be application while the desktop's timeline plays, quits it once the
+    // timeline (and kReplayTail) is over, and prints what was recorded to `out`. Expects the
+    // process set up for the tracker (main interface registered, desktop installed) on a manual
+    // clock. The exit status.
+    static int replay(kit::SimulatedDesktop& desktop, std::ostream& out, std::string const& desktopName);
+
+    // The recorded activities as a table, one line each: start, duration, application, window
+    // title, and the document or URL.
+    static std::string activityTable(std::vector<AppActivityWithStrings> const& activities);
+
+    // Readies the process-wide parts the program shares with its tests: the bundle, the
+    // settings domain, the scripting dictionary and the main interface.
+    static void registerProgram();
+};

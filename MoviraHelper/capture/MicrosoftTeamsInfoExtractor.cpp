@@ -1,0 +1,54 @@
+#include "MoviraHelper/capture/MicrosoftTeamsInfoExtractor.h"
+
+#include <algorithm>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "frameworks/MoviraDatabase/StringHelpers.h"
+#include "frameworks/MoviraLegacy/MVActivity.h"
+#include "kit/foundation/Regex.h"
+
+namespace {
+
+// "Channel (Team)": the last parenthesised part, after a blank, names the container.
+kit::Regex const& trailingParenthesesExpression()
+{
+    static auto const expression = kit::Regex::mustCompile(R"(^(.+) \((.+)\)$)");
+    return expression;
+}
+
+// Every occurrence of the separator splits; empty pieces stay.
+std::vector<std::string> componentsSeparatedBy(std::string_view text, std::string_view separator)
+{
+    std::vector<std::string> components;
+    for (std::size_t start = 0;;) {
+        auto found = text.find(separator, start);
+        if (found == std::string_view::npos) {
+            components.emplace_back(text.substr(start));
+            return components;
+        }
+        components.emplace_back(text.substr(start, found - start));
+        start = found + separator.size();
+    }
+}
+
+}
+
+void MicrosoftTeamsInfoExtractor::writeDetailsForActivity(MVActivity& activity)
+{
+    auto const& details = activity.details();
+    if (!details || !details->windowTitle())
+        return;
+    auto components = componentsSeparatedBy(*details->windowTitle(), kComponentSeparator);
+    std::erase(components, kApplicationName);
+    if (components.empty())
+        return;
+
+    auto const& first = components.front();
+    if (auto match = firstMatch(first, trailingParenthesesExpression())) {
+        details->setPathComponents({ match->groupText(2).value_or(""), match->groupText(1).value_or("") });
+        return;
+    }
+    details->setPathComponents({ first });
+}

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "frameworks/MoviraDatabase/Project.h"
+
+// A project as lists and suggestions hand it around: the stored project it stands for, when it
+// stands for one (a row such as "No Project" has none).
+struct ProjectWrapper {
+    std::optional<Project> backingEntity {};
+
+    std::optional<std::int64_t> projectID() const
+    {
+        return backingEntity ? std::optional<std::int64_t>(backingEntity->id) : std::nullopt;
+    }
+    bool operator==(ProjectWrapper const&) const = default;
+};

@@ -1,0 +1,197 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "frameworks/MoviraDatabase/AppActivity.h"
+#include "frameworks/MoviraDatabase/ErrorLogger.h"
+#include "frameworks/MoviraDatabase/PotentiallyMutableDatabase.h"
+#include "frameworks/MoviraDatabase/SQLiteConnection.h"
+#include "frameworks/MoviraLegacy/HelperPreferences.h"
+#include "frameworks/MoviraLegacy/MVActivity.h"
+#include "frameworks/MoviraUI/ActivityWriter.h"
+#include "frameworks/MoviraUI/DatabaseWrapper.h"
+#include "frameworks/MoviraUI/HelperHelper.h"
+#include "frameworks/MoviraUI/InfoLogger.h"
+#include "kit/desktop/RunningApplication.h"
+#include "kit/foundation/NotificationCenter.h"
+#include "kit/foundation/UserDefaults.h"
+#include "kit/testing/ManualClock.h"
+
+namespace movirauitest {
+
+namespace fs = std::filesystem;
+
+// A fresh MOVIRA_HOME with the tracker's domain as the standard one, and nothing shared left
+// over from another test (defaults, presented errors, the shared wrapper and loop).
+class TemporaryHome {
+public:
+    TemporaryHome()
+    {
+        if (char const* previous = std::getenv("MOVIRA_HOME"))
+            m_previous = previous;
+        std::string pattern = (fs::temp_directory_path() / "movira-ui-XXXXXX").string();
+        KIT_ASSERT(::mkdtemp(pattern.data()) != nullptr, "cannot create a temporary folder");
+        m_root = pattern;
+        ::setenv("MOVIRA_HOME", m_root.c_str(), 1);
+        resetShared();
+    }
+    ~TemporaryHome()
+    {
+        resetShared();
+        if (m_previous)
+            ::setenv("MOVIRA_HOME", m_previous->c_str(), 1);
+        else
+            ::unsetenv("MOVIRA_HOME");
+        std::error_code ignored;
+        fs::remove_all(m_root, ignored);
+    }
+    TemporaryHome(TemporaryHome const&) = delete;
+    TemporaryHome& operator=(TemporaryHome const&) = delete;
+
+    fs::path const& root() const { return m_root; }
+
+private:
+    static void resetShared()
+    {
+        InfoLogger::resetSharedInstanceForTesting();
+        DatabaseWrapper::resetSharedInstanceForTesting();
+        HelperHelper::resetSharedInstanceForTesting();
+        ErrorLogger::sharedInstance().resetForTesting();
+        kit::UserDefaults::resetForTesting();
+        kit::UserDefaults::setStandardDomainName(HelperPreferences::kDefaultsDomainName);
+    }
+
+    fs::path m_root;
+    std::optional<std::string> m_previous;
+};
+
+// A running program as the workspace would report it.
+class FakeApplication final : public kit::RunningApplication {
+public:
+    FakeApplication(std::optional<std::string> bundleIdentifier, std::optional<fs::path> executable = std::nullopt,
+        std::int32_t processIdentifier = 501, std::string name = "Fake")
+        : m_bundleIdentifier(std::move(bundleIdentifier))
+        , m_executable(std::move(executable))
+        , m_processIdentifier(processIdentifier)
+        , m_name(std::move(name))
+    {
+    }
+    std::int32_t processIdentifier() const override { return m_processIdentifier; }
+    std::optional<std::string> bundleIdentifier() const override { return m_bundleIdentifier; }
+    std::optional<fs::path> bundleURL() const override { return std::nullopt; }
+    std::optional<fs::path> executableURL() const override { return m_executable; }
+    std::optional<std::string> localizedName() const override { return m_name; }
+    kit::ApplicationActivationPolicy activationPolicy() const override { return kit::ApplicationActivationPolicy::Regular; }
+    bool isTerminated() const override { return false; }
+    bool terminate() const override { return false; }
+
+private:
+    std::optional<std::string> m_bundleIdentifier;
+    std::optional<fs::path> m_executable;
+    std::int32_t m_processIdentifier;
+    std::string m_name;
+};
+
+// The values of one captured activity.
+struct Seen {
+    std::optional<std::string> bundleIdentifier = "com.apple.Safari";
+    std::optional<std::string> executable = "/Applications/Safari.app/Contents/MacOS/Safari";
+    std::optional<std::string> windowTitle = "Start Page";
+    std::optional<std::string> documentPath {};
+    std::optional<std::string> documentTitle {};
+    std::vector<std::string> pathComponents {};
+    bool isPrivate = false;
+    bool isFullscreen = false;
+};
+
+inline std::shared_ptr<MVActivity> makeActivity(Seen const& seen)
+{
+    std::optional<fs::path> executable;
+    if (seen.executable)
+        executable = fs::path(*seen.executable);
+    auto activity = MVActivity::create(std::make_shared<FakeApplication>(seen.bundleIdentifier, executable));
+    auto details = MVActivityDetails::create();
+    details->setWindowTitle(seen.windowTitle);
+    details->setDocumentPath(seen.documentPath);
+    details->setDocumentTitle(seen.documentTitle);
+    details->setPathComponents(seen.pathComponents);
+    details->setPrivateActivity(seen.isPrivate);
+    activity->setDetails(details);
+    activity->setFullscreen(seen.isFullscreen);
+    return activity;
+}
+
+// A manual clock, a fresh home and the shared database wrapper over a fresh database in it.
+class DatabaseTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        auto opened = PotentiallyMutableDatabase::openDefault(PotentiallyMutableDatabase::Recovery::None);
+        ASSERT_TRUE(opened.ok()) << opened.error().message;
+        db = opened->database;
+        wrapper = DatabaseWrapper::create(db);
+        DatabaseWrapper::setSharedInstance(wrapper);
+        writer = wrapper->activityWriter();
+    }
+    void TearDown() override
+    {
+        clock.runUntilIdle();
+        DatabaseWrapper::setSharedInstance(nullptr);
+    }
+
+    kit::Date at(double seconds) const { return start.addingTimeInterval(seconds); }
+
+    std::vector<AppActivity> activities()
+    {
+        auto fetched = AppActivity::fetchInRange(*db, kit::Date::distantPast(), kit::Date::distantFuture());
+        EXPECT_TRUE(fetched.ok()) << (fetched.ok() ? "" : fetched.error().message);
+        return fetched.ok() ? *fetched : std::vector<AppActivity> {};
+    }
+
+    // Runs one statement on a connection of its own, as another program would.
+    void executeElsewhere(std::string const& sql)
+    {
+        auto connection = SQLiteConnection::open(db->path(), SQLiteConnection::Mode::ReadWrite);
+        ASSERT_TRUE(connection.ok()) << connection.error().message;
+        auto status = (*connection)->executeScript(sql);
+        ASSERT_TRUE(status.ok()) << status.error().message;
+    }
+
+    kit::testing::ManualClock clock;
+    TemporaryHome home;
+    kit::Date const start = kit::Date::now();
+    std::shared_ptr<PotentiallyMutableDatabase> db;
+    std::shared_ptr<DatabaseWrapper> wrapper;
+    std::shared_ptr<ActivityWriter> writer;
+};
+
+// Counts the posts of one notification on the default centre, and runs a check at each.
+class NotificationRecorder {
+public:
+    explicit NotificationRecorder(std::string name, std::function<void(kit::Notification const&)> onPost = {})
+        : m_token(kit::NotificationCenter::defaultCenter().addObserver(std::move(name), [this, onPost](kit::Notification const& n) {
+            m_posts.push_back(n);
+            if (onPost)
+                onPost(n);
+        }))
+    {
+    }
+    std::size_t count() const { return m_posts.size(); }
+    std::vector<kit::Notification> const& posts() const { return m_posts; }
+
+private:
+    std::vector<kit::Notification> m_posts;
+    kit::ObserverToken m_token;
+};
+
+}

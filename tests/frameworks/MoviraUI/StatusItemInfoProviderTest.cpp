@@ -1,0 +1,222 @@
+#include "frameworks/MoviraUI/StatusItemInfoProvider.h"
+
+#include <gtest/gtest.h>
+
+#include <fmt/format.h>
+
+#include "frameworks/MoviraDatabase/DatabaseMutator.h"
+#include "frameworks/MoviraUI/HelperPreferencesExtensions.h"
+#include "frameworks/MoviraUI/OngoingTaskActivityManager.h"
+#include "frameworks/MoviraUI/StatusItemPresenter.h"
+#include "frameworks/MoviraUI/SyncManager.h"
+#include "kit/testing/UIEnvironment.h"
+#include "kit/ui/MenuItem.h"
+#include "kit/ui/StatusBar.h"
+#include "kit/ui/StatusBarButton.h"
+#include "kit/ui/StatusItem.h"
+#include "tests/frameworks/MoviraUI/MoviraUITestSupport.h"
+
+using namespace movirauitest;
+
+namespace {
+
+TEST(StatusItemInfoProviderScoreTest, WeighsTheTimeInProjectsByTheirScores)
+{
+    auto activity = [](double length, std::optional<std::int64_t> project) {
+        AppActivity value;
+        value.start = kit::Date(0);
+        value.end = kit::Date(length);
+        value.projectID = project;
+        return value;
+    };
+    std::map<std::int64_t, double> const scores { { 1, 1.0 }, { 2, -1.0 }, { 3, 0.5 } };
+    struct Case {
+        char const* name;
+        std::vector<AppActivity> activities;
+        std::optional<double> expected;
+    };
+    Case const cases[] = {
+        { "nothing recorded", {}, std::nullopt },
+        { "no time in projects", { activity(600, std::nullopt) }, std::nullopt },
+        { "all productive", { activity(600, 1) }, 1.0 },
+        { "time weighs, not the number of activities", { activity(900, 1), activity(300, 2) }, 0.5 },
+        { "time outside projects does not count", { activity(600, 3), activity(6000, std::nullopt) }, 0.5 },
+        { "a project that no longer exists does not count", { activity(600, 3), activity(600, 99) }, 0.5 },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(StatusItemInfoProvider::productivityScore(c.activities, scores), c.expected);
+    }
+}
+
+// The tracker's application delegate as the provider sees it.
+class FakePresenter final : public StatusItemPresenter {
+public:
+    void updateStatusItemProperties() override
+    {
+        ++redraws;
+        StatusItemInfoProvider::sharedInstance()->updateStatusItem(statusItem, productivityItem, taskItem);
+    }
+    void updateSyncStatusItemWithTitle(std::optional<std::string> const& title) override { syncTitles.push_back(title); }
+
+    std::shared_ptr<kit::StatusItem> statusItem = kit::StatusBar::system()->statusItemWithLength(kit::StatusBar::kVariableLength);
+    std::shared_ptr<kit::MenuItem> productivityItem = kit::MenuItem::make("Productivity");
+    std::shared_ptr<kit::MenuItem> taskItem = kit::MenuItem::make("Task");
+    int redraws = 0;
+    std::vector<std::optional<std::string>> syncTitles;
+};
+
+class StatusItemInfoProviderTest : public DatabaseTest {
+protected:
+    void SetUp() override
+    {
+        DatabaseTest::SetUp();
+        StatusItemInfoProvider::resetSharedInstanceForTesting();
+        manager = OngoingTaskActivityManager::create(db, OngoingTaskActivityManager::Mode::tracker);
+        writer->setOngoingTaskActivityManager(manager);
+        provider = StatusItemInfoProvider::sharedInstance();
+        provider->setPresenter(presenter);
+    }
+    void TearDown() override
+    {
+        StatusItemInfoProvider::resetSharedInstanceForTesting();
+        DatabaseTest::TearDown();
+    }
+
+    std::int64_t project(std::string title, double score, std::optional<std::string> color)
+    {
+        std::int64_t id = 0;
+        auto status = db->mutate([&](DatabaseMutator& m) -> kit::Status {
+            auto inserted = m.insertProject({ .title = title, .color = color, .productivityScore = score });
+            if (!inserted)
+                return inserted.error();
+            id = inserted->id;
+            return {};
+        });
+        EXPECT_TRUE(status.ok());
+        return id;
+    }
+    void startTimer(std::optional<std::string> title, std::optional<std::int64_t> projectID)
+    {
+        TaskActivityDescriptor descriptor;
+        descriptor.start = kit::Date::now();
+        descriptor.title = std::move(title);
+        descriptor.projectID = projectID;
+        ASSERT_TRUE(manager->startTaskActivity(descriptor).ok());
+    }
+
+    kit::testing::UIEnvironment ui;
+    std::shared_ptr<OngoingTaskActivityManager> manager;
+    std::shared_ptr<StatusItemInfoProvider> provider;
+    std::shared_ptr<FakePresenter> presenter = std::make_shared<FakePresenter>();
+};
+
+TEST_F(StatusItemInfoProviderTest, WithoutATimerTheItemShowsOnlyItsIcon)
+{
+    presenter->updateStatusItemProperties();
+    auto const& button = presenter->statusItem->button();
+    EXPECT_EQ(button->title(), "");
+    ASSERT_TRUE(button->image().has_value());
+    EXPECT_EQ(button->image()->name(), StatusItemInfoProvider::kIdleImageName);
+    EXPECT_TRUE(button->image()->isTemplate());
+    EXPECT_EQ(presenter->taskItem->title(), "No Timer Running");
+    EXPECT_EQ(presenter->productivityItem->title(), "Productivity Score: –");
+}
+
+TEST_F(StatusItemInfoProviderTest, ARunningTimerShowsItsTimeTitleAndProjectColour)
+{
+    auto projectID = project("Client A", 0.5, "#FF8800");
+    startTimer("Writing", projectID);
+    clock.advance(12 * 60 + 5);
+    setColorStatusItemForCurrentTaskProject(*HelperPreferences::sharedInstance(), true);
+
+    auto status = provider->currentStatus(kit::Date::now());
+    EXPECT_EQ(status.statusItemTitle, "0:12");
+    EXPECT_EQ(status.statusItemTitleColor, "#FF8800");
+    EXPECT_EQ(status.statusItemImage.name(), StatusItemInfoProvider::kRunningImageName);
+    EXPECT_EQ(status.taskInfoTitle, "Timer: Writing (0:12)");
+
+    provider->setStatusItemHighlighted(true);
+    EXPECT_FALSE(provider->currentStatus(kit::Date::now()).statusItemTitleColor.has_value()) << "the open menu draws its own colour";
+    provider->setStatusItemHighlighted(false);
+    setColorStatusItemForCurrentTaskProject(*HelperPreferences::sharedInstance(), false);
+    EXPECT_FALSE(provider->currentStatus(kit::Date::now()).statusItemTitleColor.has_value());
+}
+
+TEST_F(StatusItemInfoProviderTest, ATimerWithoutTitleIsNamedAfterItsProject)
+{
+    auto projectID = project("Client A", 0, std::nullopt);
+    startTimer(std::nullopt, projectID);
+    EXPECT_EQ(provider->currentStatus(kit::Date::now()).taskInfoTitle, "Timer: Client A (0:00)");
+    manager->stopRunningActivityWithShowNotification(false, false);
+    startTimer(std::nullopt, std::nullopt);
+    EXPECT_EQ(provider->currentStatus(kit::Date::now()).taskInfoTitle, "Timer running (0:00)");
+}
+
+TEST_F(StatusItemInfoProviderTest, TodaysProductivityComesFromTheActivitiesInProjects)
+{
+    auto focused = project("Focus", 1.0, std::nullopt);
+    auto distracted = project("Social", -1.0, std::nullopt);
+    executeElsewhere("INSERT INTO applications (bundle_identifier) VALUES ('com.apple.Safari');");
+    auto insert = [&](double from, double to, std::int64_t projectID) {
+        executeElsewhere(fmt::format("INSERT INTO app_activities (start_date, end_date, application_id, project_id) "
+                                     "VALUES ({}, {}, 1, {});",
+            at(from).timeIntervalSince1970(), at(to).timeIntervalSince1970(), projectID));
+    };
+    insert(0, 2700, focused);
+    insert(2700, 3600, distracted);
+    clock.advance(3600);
+    EXPECT_EQ(provider->currentStatus(kit::Date::now()).productivityScoreTitle, "Productivity Score: 75%");
+}
+
+TEST_F(StatusItemInfoProviderTest, RequestsAreAnsweredByOneRedraw)
+{
+    int completions = 0;
+    provider->dispatchStatusUpdateRequest([&] { ++completions; });
+    provider->dispatchStatusUpdateRequest([&] { ++completions; });
+    provider->dispatchStatusUpdateRequest();
+    EXPECT_EQ(presenter->redraws, 0) << "a request is answered later, on the main queue";
+    clock.runUntilIdle();
+    EXPECT_EQ(presenter->redraws, 1);
+    EXPECT_EQ(completions, 2);
+}
+
+TEST_F(StatusItemInfoProviderTest, TheItemIsRedrawnWhenTheTimerChangesAndEachMinuteWhileItRuns)
+{
+    startTimer("Writing", std::nullopt);
+    clock.runUntilIdle();
+    EXPECT_EQ(presenter->redraws, 1) << "starting the timer asks for a redraw";
+    EXPECT_EQ(presenter->statusItem->button()->title(), "0:00");
+
+    clock.advance(59);
+    EXPECT_EQ(presenter->redraws, 1);
+    clock.advance(1);
+    EXPECT_EQ(presenter->redraws, 2);
+    EXPECT_EQ(presenter->statusItem->button()->title(), "0:01");
+    clock.advance(60);
+    EXPECT_EQ(presenter->redraws, 3);
+
+    manager->stopRunningActivityWithShowNotification(false, false);
+    clock.runUntilIdle();
+    EXPECT_EQ(presenter->redraws, 4);
+    EXPECT_EQ(presenter->statusItem->button()->title(), "");
+    clock.advance(600);
+    EXPECT_EQ(presenter->redraws, 4) << "no minute redraws without a timer";
+}
+
+TEST_F(StatusItemInfoProviderTest, TheSyncLineTellsTheLastSync)
+{
+    auto item = kit::MenuItem::make("Sync Status");
+    provider->prepareSyncStatusMenuItem(item);
+    EXPECT_EQ(item->title(), "Not synced yet");
+    ASSERT_EQ(presenter->syncTitles.size(), 1u);
+    EXPECT_EQ(presenter->syncTitles[0], "Not synced yet");
+
+    wrapper->syncManager()->syncNow();
+    clock.runUntilIdle();
+    provider->prepareSyncStatusMenuItem(nullptr);
+    ASSERT_EQ(presenter->syncTitles.size(), 2u);
+    EXPECT_TRUE(presenter->syncTitles[1]->starts_with("Last synced at ")) << *presenter->syncTitles[1];
+}
+
+}
