@@ -284,7 +284,7 @@ std::optional<std::string> CallSignals::teamsMeetingTitle(MVActivity const* acti
     if (!windows)
         return std::nullopt;
     // The toolkit only reads the activity to find the application to switch on.
-    enableAdvancedAccessibilityForActivity(const_cast<MVActivity&>(*activity), DefaultsTool::Use);
+    enableAdvancedAccessibilityForActivity(*activity, DefaultsTool::Use);
     bool inCall = std::any_of(windows->begin(), windows->end(),
         [](auto const& window) { return window && windowShowsTeamsCallTimer(window); });
     if (!inCall || !activity->details() || !activity->details()->windowTitle())

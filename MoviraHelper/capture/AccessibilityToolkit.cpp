@@ -383,7 +383,7 @@ std::string axTreeDescription(kit::AXElementRef const& element)
     return axTreeDescription(element, 0, budget);
 }
 
-void enableAdvancedAccessibilityForActivity(MVActivity& activity, DefaultsTool defaultsTool)
+void enableAdvancedAccessibilityForActivity(MVActivity const& activity, DefaultsTool defaultsTool)
 {
     auto const& windows = activity.accessibilityWindows();
     if (!windows || windows->empty() || !windows->front())

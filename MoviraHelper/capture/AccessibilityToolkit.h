@@ -107,7 +107,7 @@ enum class DefaultsTool { Use, Skip };
 enum class VoiceOverFlagChange { Unchanged, Changed };
 
 // Switches on advanced accessibility in the application of the activity's first window.
-void enableAdvancedAccessibilityForActivity(MVActivity& activity, DefaultsTool defaultsTool);
+void enableAdvancedAccessibilityForActivity(MVActivity const& activity, DefaultsTool defaultsTool);
 // With advanced accessibility tracking enabled: sets "voiceOverOnOffKey" in the application's
 // defaults domain and then its accessibility attributes. Blocks while the defaults tool runs.
 void setVoiceOverFlagForApplication(kit::AXElementRef const& application, std::string const& bundleIdentifier,

@@ -268,3 +268,42 @@ TEST(MVInfoExtractorNoAccessibilityTest, TheSettingReplacesTheBuiltInList)
 }
 
 }
+
+TEST(MVInfoExtractorProgramRegistryTest, EveryRegistrationHasItsClassInTheProgram)
+{
+    capture_testing::TemporaryHome home;
+    MVInfoExtractor::resetRegistryForTesting();
+    for (auto const& registration : MVInfoExtractor::builtInRegistrations()) {
+        SCOPED_TRACE(std::string(registration.extractorName));
+        EXPECT_TRUE(MVInfoExtractor::builtInExtractorClass(registration.extractorName).has_value());
+    }
+    struct Case {
+        char const* bundleIdentifier;
+        char const* extractor;
+    };
+    Case const cases[] = {
+        { "com.apple.FinalCut", "FinalCutInfoExtractor" },
+        { "org.mozilla.librewolf", "FirefoxInfoExtractor" },
+        { "com.apple.SafariTechnologyPreview", "SafariInfoExtractor" },
+        { "com.apple.iChat", "MessagesInfoExtractor" },
+        { "com.apple.mail", "MailWritingInfoExtractor" },
+        { "com.apple.Notes", "NotesInfoExtractor" },
+        { "com.skype.skype", "SkypeInfoExtractor" },
+        { "com.tinyspeck.slackmacgap", "SlackInfoExtractor" },
+        { "com.amazon.Amazon-Chime", "AmazonChimeInfoExtractor" },
+        { "desktop.WhatsApp", "WhatsAppInfoExtractor" },
+        { "notion.id", "NotionInfoExtractor" },
+        { "com.microsoft.teams", "MicrosoftTeamsInfoExtractor" },
+        { "com.microsoft.Outlook", "NewOutlookInfoExtractor" },
+        { "com.adobe.PremierePro.24", "AdobeProjectPathInfoExtractor" },
+        { "com.adobe.AfterEffects", "AdobeProjectPathInfoExtractor" },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.bundleIdentifier);
+        auto extractor = MVInfoExtractor::extractorForBundleIdentifier(c.bundleIdentifier);
+        ASSERT_TRUE(extractor.has_value());
+        EXPECT_EQ(extractor->name, c.extractor);
+    }
+    // Everything else falls back to the Catalyst extractor, which is not a registration.
+    EXPECT_FALSE(MVInfoExtractor::extractorForBundleIdentifier("com.apple.TextEdit").has_value());
+}
