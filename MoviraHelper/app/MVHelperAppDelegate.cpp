@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "MoviraHelper/app/AccessibilityDumper.h"
+#include "MoviraHelper/app/IntegrationsPostSyncUpdater.h"
 #include "MoviraHelper/app/MVInfoExtractorAccessibilityStats.h"
 #include "MoviraHelper/app/ShortcutBinder.h"
 #include "MoviraHelper/calls/RunningCallDetector.h"
@@ -230,6 +231,7 @@ void MVHelperAppDelegate::awakeFromNib()
         if (auto const& writer = wrapper->activityWriter(); writer && !writer->ongoingTaskActivityManager())
             writer->setOngoingTaskActivityManager(OngoingTaskActivityManager::create(wrapper->db(), OngoingTaskActivityManager::Mode::tracker));
         wrapper->generateAllSampleDataIfNeeded();
+        setupPostSyncUpdater(*wrapper);
     }
 
     // 16, 17

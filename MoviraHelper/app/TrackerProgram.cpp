@@ -10,6 +10,7 @@
 #include "MoviraHelper/app/MainMenuNib.h"
 #include "MoviraHelper/app/TrackerScriptingDefinition.h"
 #include "frameworks/MoviraDatabase/PotentiallyMutableDatabase.h"
+#include "frameworks/MoviraIntegrations/IntegrationsSampleDataSource.h"
 #include "frameworks/MoviraLegacy/HelperPreferences.h"
 #include "frameworks/MoviraLegacy/MVDurationToStringFormatter.h"
 #include "frameworks/MoviraLegacy/MVHelper.h"
@@ -52,6 +53,18 @@ std::string applicationName(Application const& application)
     if (application.bundleIdentifier)
         return *application.bundleIdentifier;
     return application.executable.value_or("?");
+}
+
+// The window title, or for applications that describe their window by path components (a
+// chat's workspace and channel), those.
+std::string windowDescription(AppActivity const& activity)
+{
+    if (activity.windowTitle && !activity.windowTitle->empty())
+        return *activity.windowTitle;
+    std::string joined;
+    for (auto const& component : activity.pathComponents)
+        joined += (joined.empty() ? "" : " › ") + component;
+    return joined;
 }
 
 std::string documentOrURL(AppActivity const& activity)
@@ -113,6 +126,7 @@ void TrackerProgram::registerProgram()
     kit::Bundle::registerMain(MVHelper::kHelperBundleIdentifier, HelperHelper::kHelperExecutableName, kVersion);
     kit::UserDefaults::setStandardDomainName(HelperPreferences::kDefaultsDomainName);
     registerTrackerScriptingDefinition();
+    IntegrationsSampleDataSource::install();
     MainMenuNib::registerNib();
     auto const& application = kit::Application::shared();
     application->setMainInterfaceName(MainMenuNib::kName);
@@ -196,7 +210,7 @@ int TrackerProgram::replay(kit::SimulatedDesktop& desktop, std::ostream& out, st
     }
     kit::DateFormatter day("yyyy-MM-dd");
     out << "Activities recorded on " << desktopName << " (" << day.string(start) << ", "
-        << MVDurationToStringFormatter::shortStringForDuration(end.timeIntervalSince(start), 2, true) << "):\n"
+        << MVDurationToStringFormatter::shortStringForDuration(end.timeIntervalSince(start), 2, false) << "):\n"
         << activityTable(activities.value()) << activities.value().size() << " activities; database: " << path.string() << '\n';
     return status;
 }
@@ -211,7 +225,7 @@ std::string TrackerProgram::activityTable(std::vector<AppActivityWithStrings> co
             time.string(activity.start),
             MVDurationToStringFormatter::shortStringForDuration(activity.duration(), 2, false),
             applicationName(entry.application),
-            activity.windowTitle.value_or(""),
+            windowDescription(activity),
             documentOrURL(activity),
         });
     }

@@ -3,9 +3,16 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
 #include <sstream>
 
+#include "MoviraHelper/app/IntegrationsPostSyncUpdater.h"
 #include "MoviraHelper/app/MVInfoExtractorAccessibilityStats.h"
+#include "frameworks/MoviraIntegrations/MoviraIntegrationsDatabaseAdapter.h"
+#include "frameworks/MoviraUI/OngoingTaskActivityManager.h"
 #include "MoviraHelper/app/MainMenuNib.h"
 #include "MoviraHelper/calls/RunningCallDetector.h"
 #include "TrackerTestSupport.h"
@@ -97,6 +104,11 @@ TEST_F(MVHelperAppDelegateTest, StartUpWiresTheLoopShowsTheStatusItemAndArmsTheT
     EXPECT_EQ(eventsNamed(HelperHelper::kLaunchEvent).size(), 1u);
     auto wrapper = DatabaseWrapper::sharedInstance();
     ASSERT_TRUE(wrapper);
+    auto postSync = std::dynamic_pointer_cast<IntegrationsPostSyncUpdater>(wrapper->activityWriter()->postSyncUpdater());
+    ASSERT_TRUE(postSync);
+    EXPECT_EQ(postSync->integrationsUpdater()->adapter()->db(), wrapper->db());
+    ASSERT_TRUE(wrapper->activityWriter()->ongoingTaskActivityManager());
+    EXPECT_EQ(wrapper->activityWriter()->ongoingTaskActivityManager()->mode(), OngoingTaskActivityManager::Mode::tracker);
 
     // The loop ticks: the capture reads Safari through the forwarded requests.
     m_clock.advance(3);
@@ -506,6 +518,60 @@ TEST_F(MVHelperAppDelegateTest, StartUpWithADumpSwitchEndsBeforeAnythingElse)
             std::exit(42);
         },
         ::testing::ExitedWithCode(1), "Dump finished; exiting.");
+}
+
+// MARK: The relaunch script, run by the shell
+
+TEST(MVHelperAppDelegateRelaunchScriptTest, StartsTheProgramOnceTheProcessIsGoneWithItsPathAsOneArgument)
+{
+    TrackerHome home;
+    // The started program reports through a pipe in the file system, as it outlives the shell.
+    auto report = home.root() / "report";
+    ASSERT_EQ(::mkfifo(report.c_str(), 0600), 0);
+    int reader = ::open(report.c_str(), O_RDWR | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    auto program = home.root() / "My Programs" / "Movira \"Tracker\"; $(echo no)";
+    writeFile(program, "#!/bin/sh\necho \"started $0 with $# arguments\" > '" + report.string() + "'\n");
+    fs::permissions(program, fs::perms::owner_all);
+    auto ended = kit::Process::launch({ .executable = "/bin/true" });
+    ASSERT_TRUE(ended.ok());
+    ended.value()->waitUntilExit();
+
+    auto configuration = MVHelperAppDelegate::relaunchScriptConfiguration(ended.value()->processIdentifier(), 0, program);
+    EXPECT_EQ(configuration.arguments.at(4), "0.000000");
+    auto shell = kit::Process::launch(configuration);
+    ASSERT_TRUE(shell.ok());
+    shell.value()->waitUntilExit();
+    EXPECT_EQ(shell.value()->terminationStatus(), 0);
+
+    pollfd readable { .fd = reader, .events = POLLIN, .revents = 0 };
+    ASSERT_EQ(::poll(&readable, 1, 20000), 1) << "the program was not started";
+    char buffer[512] = {};
+    auto length = ::read(reader, buffer, sizeof buffer - 1);
+    ::close(reader);
+    ASSERT_GT(length, 0);
+    EXPECT_EQ(std::string(buffer, static_cast<std::size_t>(length)), "started " + program.string() + " with 0 arguments\n");
+}
+
+TEST(MVHelperAppDelegateRelaunchScriptTest, LeavesTheRunningProcessAlone)
+{
+    // A process that says whether it was asked to terminate, and ends when the test tells it to.
+    auto running = kit::Process::launch({ .executable = "/bin/sh",
+        .arguments = { "-c",
+            "trap 'echo terminated' TERM; trap 'stop=1' USR1; while [ -z \"$stop\" ]; do /bin/sleep 0.05; done; echo ended" },
+        .standardOutput = kit::Process::Stream::Capture });
+    ASSERT_TRUE(running.ok());
+    auto const& process = running.value();
+
+    auto shell = kit::Process::launch(MVHelperAppDelegate::relaunchScriptConfiguration(process->processIdentifier(), 0, "/bin/true"));
+    ASSERT_TRUE(shell.ok());
+    shell.value()->waitUntilExit();
+    EXPECT_EQ(shell.value()->terminationStatus(), 0);
+
+    // Any signal the script sent is pending by now, so the process handles it before it ends.
+    ::kill(process->processIdentifier(), SIGUSR1);
+    process->waitUntilExit();
+    EXPECT_EQ(process->standardOutput(), "ended\n") << "the script must not signal the tracker";
 }
 
 }

@@ -150,6 +150,10 @@ protected:
     void installProgram()
     {
         TrackerProgram::registerProgram();
+        // Other trackers on this machine (and the capture's record of earlier tests) must not
+        // bring up the frameworks' warnings in the middle of a test.
+        HelperPreferences::sharedInstance()->setBool(true, HelperHelper::kDontWarnAboutOtherRunningHelpersKey);
+        HelperPreferences::sharedInstance()->setBool(true, HelperHelper::kDontWarnAboutFailingAccessibilityKey);
         kit::Bundle::setMainForTesting(kit::Bundle(m_programFolder,
             kit::Value::Dictionary {
                 { kit::Bundle::kIdentifierKey, "info.quenfold.MoviraHelper" },

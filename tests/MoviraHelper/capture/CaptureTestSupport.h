@@ -16,43 +16,17 @@
 #include "kit/desktop/AXConstants.h"
 #include "kit/desktop/SimulatedDesktop.h"
 #include "kit/foundation/UserDefaults.h"
+#include "kit/testing/TemporaryHome.h"
 
 namespace capture_testing {
 
 // A fresh MOVIRA_HOME, the tracker's domain as the standard one and no shared defaults, for as
 // long as it lives.
-class TemporaryHome {
+class TemporaryHome : public kit::testing::TemporaryHome {
 public:
-    TemporaryHome()
-    {
-        if (char const* previous = std::getenv("MOVIRA_HOME"))
-            m_previous = previous;
-        std::string pattern = (std::filesystem::temp_directory_path() / "movira-capture-XXXXXX").string();
-        KIT_ASSERT(::mkdtemp(pattern.data()) != nullptr, "cannot create a temporary folder");
-        m_root = pattern;
-        ::setenv("MOVIRA_HOME", m_root.c_str(), 1);
-        kit::UserDefaults::resetForTesting();
-        kit::UserDefaults::setStandardDomainName(HelperPreferences::kDefaultsDomainName);
-    }
-    ~TemporaryHome()
-    {
-        kit::UserDefaults::resetForTesting();
-        if (m_previous)
-            ::setenv("MOVIRA_HOME", m_previous->c_str(), 1);
-        else
-            ::unsetenv("MOVIRA_HOME");
-        std::error_code ignored;
-        std::filesystem::remove_all(m_root, ignored);
-    }
-    TemporaryHome(TemporaryHome const&) = delete;
-    TemporaryHome& operator=(TemporaryHome const&) = delete;
+    TemporaryHome() { kit::UserDefaults::setStandardDomainName(HelperPreferences::kDefaultsDomainName); }
 
-    std::filesystem::path const& root() const { return m_root; }
     std::shared_ptr<kit::UserDefaults> tracker() const { return kit::UserDefaults::standard(); }
-
-private:
-    std::filesystem::path m_root;
-    std::optional<std::string> m_previous;
 };
 
 // A simulated desktop with one 1440 x 900 screen, installed for the test's duration, in a fresh

@@ -25,6 +25,7 @@
 #include "kit/desktop/RunningApplication.h"
 #include "kit/foundation/NotificationCenter.h"
 #include "kit/foundation/UserDefaults.h"
+#include "kit/testing/TemporaryHome.h"
 #include "kit/testing/ManualClock.h"
 
 namespace movirauitest {
@@ -33,32 +34,10 @@ namespace fs = std::filesystem;
 
 // A fresh MOVIRA_HOME with the tracker's domain as the standard one, and nothing shared left
 // over from another test (defaults, presented errors, the shared wrapper and loop).
-class TemporaryHome {
+class TemporaryHome : public kit::testing::TemporaryHome {
 public:
-    TemporaryHome()
-    {
-        if (char const* previous = std::getenv("MOVIRA_HOME"))
-            m_previous = previous;
-        std::string pattern = (fs::temp_directory_path() / "movira-ui-XXXXXX").string();
-        KIT_ASSERT(::mkdtemp(pattern.data()) != nullptr, "cannot create a temporary folder");
-        m_root = pattern;
-        ::setenv("MOVIRA_HOME", m_root.c_str(), 1);
-        resetShared();
-    }
-    ~TemporaryHome()
-    {
-        resetShared();
-        if (m_previous)
-            ::setenv("MOVIRA_HOME", m_previous->c_str(), 1);
-        else
-            ::unsetenv("MOVIRA_HOME");
-        std::error_code ignored;
-        fs::remove_all(m_root, ignored);
-    }
-    TemporaryHome(TemporaryHome const&) = delete;
-    TemporaryHome& operator=(TemporaryHome const&) = delete;
-
-    fs::path const& root() const { return m_root; }
+    TemporaryHome() { resetShared(); }
+    ~TemporaryHome() { resetShared(); }
 
 private:
     static void resetShared()
@@ -70,9 +49,6 @@ private:
         kit::UserDefaults::resetForTesting();
         kit::UserDefaults::setStandardDomainName(HelperPreferences::kDefaultsDomainName);
     }
-
-    fs::path m_root;
-    std::optional<std::string> m_previous;
 };
 
 // A running program as the workspace would report it.
