@@ -275,6 +275,16 @@ AXElements axChildrenOfElements(AXElements const& elements)
     return all;
 }
 
+AXElements elementsWithRole(AXElements const& elements, std::string_view role)
+{
+    AXElements kept;
+    for (auto const& element : elements) {
+        if (axRole(element) == role)
+            kept.push_back(element);
+    }
+    return kept;
+}
+
 kit::AXElementRef firstElementWithRole(AXElements const& elements, std::string_view role)
 {
     for (auto const& element : elements) {

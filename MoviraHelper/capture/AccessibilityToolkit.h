@@ -80,6 +80,8 @@ bool axEnhancedUserInterface(kit::AXElementRef const& element);
 AXElements axChildrenOfElements(AXElements const& elements);
 // The first element whose role is `role`; null when none is.
 kit::AXElementRef firstElementWithRole(AXElements const& elements, std::string_view role);
+// The elements with the role, in order.
+AXElements elementsWithRole(AXElements const& elements, std::string_view role);
 // The element itself when it is a toolbar, else the first toolbar of its subtree, depth first.
 kit::AXElementRef firstToolbarDescendant(kit::AXElementRef const& element);
 bool isWebArea(kit::AXElementRef const& element);

@@ -17,16 +17,6 @@ constexpr auto kAXCellRole = "AXCell";
 constexpr auto kAXContentsAttribute = "AXContents";
 constexpr auto kAXDisclosedByRowAttribute = "AXDisclosedByRow";
 
-AXElements elementsWithRole(AXElements const& elements, std::string_view role)
-{
-    AXElements kept;
-    for (auto const& element : elements) {
-        if (axRole(element) == role)
-            kept.push_back(element);
-    }
-    return kept;
-}
-
 // Of the inner split groups' children, the one reaching highest on the screen: the browser sits
 // above the timeline, whatever order the application lists them in.
 kit::AXElementRef topmostPane(AXElements const& innerSplitGroups)

@@ -18,21 +18,6 @@ kit::Regex const& trailingParenthesesExpression()
     return expression;
 }
 
-// Every occurrence of the separator splits; empty pieces stay.
-std::vector<std::string> componentsSeparatedBy(std::string_view text, std::string_view separator)
-{
-    std::vector<std::string> components;
-    for (std::size_t start = 0;;) {
-        auto found = text.find(separator, start);
-        if (found == std::string_view::npos) {
-            components.emplace_back(text.substr(start));
-            return components;
-        }
-        components.emplace_back(text.substr(start, found - start));
-        start = found + separator.size();
-    }
-}
-
 }
 
 void MicrosoftTeamsInfoExtractor::writeDetailsForActivity(MVActivity& activity)

@@ -16,16 +16,6 @@ namespace {
 
 constexpr auto kAXLinkRole = "AXLink";
 
-AXElements elementsWithRole(AXElements const& elements, std::string_view role)
-{
-    AXElements kept;
-    for (auto const& element : elements) {
-        if (axRole(element) == role)
-            kept.push_back(element);
-    }
-    return kept;
-}
-
 // The outermost web content holds the page: the nearest web area above the one found, or the
 // one found when nothing above it is web content.
 kit::AXElementRef pageArea(kit::AXElementRef const& webArea)

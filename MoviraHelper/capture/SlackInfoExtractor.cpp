@@ -41,21 +41,6 @@ std::optional<kit::Regex> const& leadingNumberExpression()
     return expression;
 }
 
-// Every occurrence of the separator splits; empty pieces stay.
-std::vector<std::string> componentsSeparatedBy(std::string_view text, std::string_view separator)
-{
-    std::vector<std::string> components;
-    for (std::size_t start = 0;;) {
-        auto found = text.find(separator, start);
-        if (found == std::string_view::npos) {
-            components.emplace_back(text.substr(start));
-            return components;
-        }
-        components.emplace_back(text.substr(start, found - start));
-        start = found + separator.size();
-    }
-}
-
 // Slack draws its content in a web view; when the capture found no title, the web content's
 // title is the one the user sees.
 void fillWindowTitleFromWebContent(MVActivity& activity)

@@ -72,3 +72,21 @@ std::string removingSuffixIfPresent(std::string_view text, std::string_view suff
         text.remove_suffix(suffix.size());
     return std::string(text);
 }
+
+std::vector<std::string> componentsSeparatedBy(std::string_view text, std::string_view separator)
+{
+    std::vector<std::string> components;
+    if (separator.empty()) {
+        components.emplace_back(text);
+        return components;
+    }
+    for (std::size_t start = 0;;) {
+        auto found = text.find(separator, start);
+        if (found == std::string_view::npos) {
+            components.emplace_back(text.substr(start));
+            return components;
+        }
+        components.emplace_back(text.substr(start, found - start));
+        start = found + separator.size();
+    }
+}

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 #include <string_view>
 
 #include "kit/foundation/Regex.h"
@@ -35,6 +36,9 @@ std::string replacing(std::string_view text, std::optional<kit::Regex> const& ex
 // The text without the prefix (suffix) when it starts (ends) with it, else the text unchanged.
 std::string removingPrefixIfPresent(std::string_view text, std::string_view prefix);
 std::string removingSuffixIfPresent(std::string_view text, std::string_view suffix);
+
+// The pieces between every occurrence of the separator; empty pieces stay.
+std::vector<std::string> componentsSeparatedBy(std::string_view text, std::string_view separator);
 
 // Shows path components on one line: "Team › Channel".
 inline constexpr std::string_view visualPathComponentDelimiter = " › ";

@@ -28,7 +28,7 @@ std::optional<std::string> environment(char const* name)
     return std::string(value);
 }
 
-fs::path homeFolder()
+fs::path userHomeFolder()
 {
     if (auto home = environment("HOME"))
         return *home;
@@ -46,7 +46,7 @@ fs::path xdgFolder(char const* variable, fs::path const& fallbackUnderHome)
 {
     if (auto value = environment(variable); value && fs::path(*value).is_absolute())
         return *value;
-    return homeFolder() / fallbackUnderHome;
+    return userHomeFolder() / fallbackUnderHome;
 }
 
 fs::path xdgConfigHome()
@@ -92,7 +92,7 @@ std::optional<fs::path> userDirsDocumentsFolder()
             auto tail = value.substr(home.size());
             while (!tail.empty() && tail.front() == '/')
                 tail.erase(0, 1);
-            result = tail.empty() ? homeFolder() : homeFolder() / tail;
+            result = tail.empty() ? userHomeFolder() : userHomeFolder() / tail;
         } else if (!value.empty() && value.front() == '/') {
             result = fs::path(value);
         }
@@ -125,7 +125,7 @@ fs::path Paths::folder(Folder folder)
     case Folder::Data: return xdgFolder("XDG_DATA_HOME", ".local/share") / kAppFolderName;
     case Folder::Backups: return Paths::folder(Folder::Data) / "backups";
     case Folder::Logs: return Paths::folder(Folder::Data) / "logs";
-    case Folder::Documents: return userDirsDocumentsFolder().value_or(homeFolder() / "Documents");
+    case Folder::Documents: return userDirsDocumentsFolder().value_or(userHomeFolder() / "Documents");
     }
     return {};
 }
@@ -166,6 +166,15 @@ Status Paths::ensureExists(fs::path const& path, Access access)
             return Error(prefix.string() + " exists and is not a folder", ENOTDIR);
     }
     return {};
+}
+
+}
+
+namespace kit {
+
+std::filesystem::path Paths::homeFolder()
+{
+    return userHomeFolder();
 }
 
 }

@@ -17,6 +17,8 @@ public:
     enum class Access { Private, Shared };
 
     static std::filesystem::path folder(Folder folder);
+    // $HOME, else the home in the password database, read on every call.
+    static std::filesystem::path homeFolder();
     static std::filesystem::path settingsFolder() { return folder(Folder::Settings); }
     static std::filesystem::path dataFolder() { return folder(Folder::Data); }
     static std::filesystem::path backupsFolder() { return folder(Folder::Backups); }

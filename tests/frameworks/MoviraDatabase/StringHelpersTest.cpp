@@ -87,3 +87,23 @@ TEST(StringHelpersTest, PrefixesAndSuffixesAreRemovedOnlyWhenPresent)
         EXPECT_EQ(removingSuffixIfPresent(c.text, c.affix), c.withoutSuffix);
     }
 }
+
+TEST(StringHelpersTest, ComponentsSeparatedByKeepsEmptyPieces)
+{
+    struct Case {
+        char const* text;
+        char const* separator;
+        std::vector<std::string> expected;
+    };
+    Case const cases[] = {
+        { "Acme - design - Slack", " - ", { "Acme", "design", "Slack" } },
+        { " - a - ", " - ", { "", "a", "" } },
+        { "no separator", " - ", { "no separator" } },
+        { "", " - ", { "" } },
+        { "a|b", "", { "a|b" } },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(componentsSeparatedBy(c.text, c.separator), c.expected);
+    }
+}
