@@ -59,13 +59,6 @@ bool contains(std::string_view text, std::string_view part)
     return text.find(part) != std::string_view::npos;
 }
 
-std::string removingOccurrences(std::string text, std::string_view part)
-{
-    for (auto found = text.find(part); found != std::string::npos; found = text.find(part, found))
-        text.erase(found, part.size());
-    return text;
-}
-
 // The text before the first occurrence of the separator (all of it when there is none).
 std::string beforeFirst(std::string const& text, std::string_view separator)
 {

@@ -9,18 +9,6 @@
 #include "frameworks/MoviraLegacy/MVActivity.h"
 #include "frameworks/MoviraUI/TitlePrefixesAndSuffixes.h"
 
-namespace {
-
-std::string removingOccurrences(std::string text, std::string_view part)
-{
-    if (part.empty())
-        return text;
-    for (auto found = text.find(part); found != std::string::npos; found = text.find(part, found))
-        text.erase(found, part.size());
-    return text;
-}
-
-}
 
 kit::Regex const& AdobeProjectPathInfoExtractor::projectPathRegex()
 {

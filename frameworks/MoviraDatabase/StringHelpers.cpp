@@ -73,6 +73,15 @@ std::string removingSuffixIfPresent(std::string_view text, std::string_view suff
     return std::string(text);
 }
 
+std::string removingOccurrences(std::string text, std::string_view part)
+{
+    if (part.empty())
+        return text;
+    for (auto found = text.find(part); found != std::string::npos; found = text.find(part, found))
+        text.erase(found, part.size());
+    return text;
+}
+
 std::vector<std::string> componentsSeparatedBy(std::string_view text, std::string_view separator)
 {
     std::vector<std::string> components;

@@ -37,6 +37,9 @@ std::string replacing(std::string_view text, std::optional<kit::Regex> const& ex
 std::string removingPrefixIfPresent(std::string_view text, std::string_view prefix);
 std::string removingSuffixIfPresent(std::string_view text, std::string_view suffix);
 
+// The text with every occurrence of `part` taken out; an empty part takes nothing out.
+std::string removingOccurrences(std::string text, std::string_view part);
+
 // The pieces between every occurrence of the separator; empty pieces stay.
 std::vector<std::string> componentsSeparatedBy(std::string_view text, std::string_view separator);
 

@@ -223,12 +223,12 @@ TEST_F(MVInfoExtractorCurrentActivityTest, TheMainWindowWinsAndTheFocusedWindowF
         SCOPED_TRACE(c.name);
         auto application = frontApp("com.example.Editor");
         m_desktop->setScreenRecordingAllowed(false); // no window-list names to fall back on
-        auto make = [&](Window const& spec) {
+        auto make = [&](Window const& wanted) {
             kit::Value::Dictionary attributes;
-            if (spec.title)
-                attributes[kit::kAXTitleAttribute] = *spec.title;
-            if (spec.document)
-                attributes[kit::kAXDocumentAttribute] = *spec.document;
+            if (wanted.title)
+                attributes[kit::kAXTitleAttribute] = *wanted.title;
+            if (wanted.document)
+                attributes[kit::kAXDocumentAttribute] = *wanted.document;
             return documentWindow(application, std::move(attributes));
         };
         if (c.main)

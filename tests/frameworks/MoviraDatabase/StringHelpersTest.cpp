@@ -107,3 +107,10 @@ TEST(StringHelpersTest, ComponentsSeparatedByKeepsEmptyPieces)
         EXPECT_EQ(componentsSeparatedBy(c.text, c.separator), c.expected);
     }
 }
+
+TEST(StringHelpersTest, RemovingOccurrences)
+{
+    EXPECT_EQ(removingOccurrences("Zoom (Renderer) Helper (Renderer)", " (Renderer)"), "Zoom Helper");
+    EXPECT_EQ(removingOccurrences("aaa", "aa"), "a");
+    EXPECT_EQ(removingOccurrences("unchanged", ""), "unchanged");
+}
