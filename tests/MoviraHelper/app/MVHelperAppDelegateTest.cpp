@@ -556,12 +556,23 @@ TEST(MVHelperAppDelegateRelaunchScriptTest, StartsTheProgramOnceTheProcessIsGone
 TEST(MVHelperAppDelegateRelaunchScriptTest, LeavesTheRunningProcessAlone)
 {
     // A process that says whether it was asked to terminate, and ends when the test tells it to.
+    // It reports through a pipe once its traps are set, so the test's own signal cannot come first.
+    TrackerHome home;
+    auto ready = home.root() / "ready";
+    ASSERT_EQ(::mkfifo(ready.c_str(), 0600), 0);
+    int reader = ::open(ready.c_str(), O_RDWR | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
     auto running = kit::Process::launch({ .executable = "/bin/sh",
         .arguments = { "-c",
-            "trap 'echo terminated' TERM; trap 'stop=1' USR1; while [ -z \"$stop\" ]; do /bin/sleep 0.05; done; echo ended" },
+            "trap 'echo terminated' TERM; trap 'stop=1' USR1; echo ready > \"$0\"; "
+            "while [ -z \"$stop\" ]; do /bin/sleep 0.05; done; echo ended",
+            ready.string() },
         .standardOutput = kit::Process::Stream::Capture });
     ASSERT_TRUE(running.ok());
     auto const& process = running.value();
+    pollfd readable { .fd = reader, .events = POLLIN, .revents = 0 };
+    ASSERT_EQ(::poll(&readable, 1, 20000), 1) << "the process did not start";
+    ::close(reader);
 
     auto shell = kit::Process::launch(MVHelperAppDelegate::relaunchScriptConfiguration(process->processIdentifier(), 0, "/bin/true"));
     ASSERT_TRUE(shell.ok());
