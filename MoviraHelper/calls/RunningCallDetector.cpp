@@ -85,13 +85,16 @@ std::optional<TaskActivity> saveCallAsTimeEntry(CallProperties const& call)
     if (!wrapper || !wrapper->db())
         return std::nullopt;
     std::optional<TaskActivity> created;
-    wrapper->db()->mutateOrPresentError(__FILE__, __LINE__, [&](DatabaseMutator& mutator) -> kit::Status {
+    bool applied = wrapper->db()->mutateOrPresentError(__FILE__, __LINE__, [&](DatabaseMutator& mutator) -> kit::Status {
         auto entry = descriptor.createTaskActivity(mutator, true);
         if (!entry)
             return entry.error();
         created = std::move(*entry);
         return {};
     });
+    // A mutation that fails after the body (the commit) is rolled back: the entry does not exist.
+    if (!applied)
+        return std::nullopt;
     return created;
 }
 

@@ -7,6 +7,8 @@
 #include <thread>
 
 #include "MoviraHelper/calls/CallEndedNotification.h"
+#include "frameworks/MoviraDatabase/DatabaseMutator.h"
+#include "frameworks/MoviraDatabase/SQLiteConnection.h"
 #include "frameworks/MoviraUI/HelperPreferencesExtensions.h"
 #include "tests/MoviraHelper/calls/CallsDatabaseTest.h"
 
@@ -164,6 +166,27 @@ TEST_F(RunningCallDetectorTest, SavedCallKeepsWholeSecondsAndItsTitle)
     EXPECT_EQ(entries[0].start, kit::Date(1797843600));
     EXPECT_EQ(entries[0].end, kit::Date(1797846312));
     EXPECT_EQ(entries[0].title, "Teams call: Weekly");
+}
+
+TEST_F(RunningCallDetectorTest, ASavedCallThatIsRolledBackOpensNoEditor)
+{
+    // Every new time entry breaks a deferred constraint: the entry is made, the commit fails.
+    ASSERT_TRUE(m_wrapper->db()->mutateOrPresentError(__FILE__, __LINE__, [](DatabaseMutator& mutator) -> kit::Status {
+        for (auto sql : { "CREATE TEMP TABLE parent (id INTEGER PRIMARY KEY)",
+                 "CREATE TEMP TABLE child (parent_id INTEGER REFERENCES parent (id) DEFERRABLE INITIALLY DEFERRED)",
+                 "CREATE TEMP TRIGGER break_commit AFTER INSERT ON main.time_entries BEGIN INSERT INTO child VALUES (-1); END" }) {
+            if (auto done = mutator.connection().execute(sql); !done)
+                return done.error();
+        }
+        return {};
+    }));
+    setCallNotificationMode(preferences(), Mode::popover);
+    preferences().setBool(true, Settings::kImmediatelySaveTimeEntriesForCallsKey);
+    runCall("com.example.recorder", countingUnknown(), 600);
+    m_clock.runUntilIdle();
+    EXPECT_TRUE(timeEntries().empty());
+    EXPECT_EQ(actionTaken(), "save");
+    EXPECT_TRUE(openEditors().empty());
 }
 
 TEST_F(RunningCallDetectorTest, NotificationModeAsksForPermissionAndThenNotifies)
