@@ -125,12 +125,16 @@ bool isEmptyOrMissing(std::optional<std::string> const& text)
 
 bool isAlwaysIgnored(MVActivity const& activity)
 {
-    if (contains(Capture::alwaysIgnoredApplicationBundleIdentifiers(), activity.applicationBundleIdentifier()))
+    // Both lists are built by the first capture, whichever of them decides it, so that their
+    // settings are read at the same moment.
+    auto const& bundleIdentifiers = Capture::alwaysIgnoredApplicationBundleIdentifiers();
+    auto const& executableNames = Capture::alwaysIgnoredApplicationExecutableNames();
+    if (contains(bundleIdentifiers, activity.applicationBundleIdentifier()))
         return true;
     auto const& executable = activity.applicationExecutableURL();
     if (!executable)
         return false;
-    return Capture::alwaysIgnoredApplicationExecutableNames().contains(executable->filename().string());
+    return executableNames.contains(executable->filename().string());
 }
 
 bool isFinder(MVActivity const& activity)
@@ -157,10 +161,13 @@ bool isScreenSized(kit::Size size, std::vector<kit::Size> const& screens)
 
 bool mayUseAccessibility(MVActivity const& activity)
 {
+    // Read even while accessibility is not trusted, so the set holds the settings of the first
+    // capture and not of the first trusted one.
+    auto const& withoutAccessibility = MVInfoExtractor::noAccessibilityApplicationBundleIdentifiers();
     if (!MVHelper::accessibilityAvailable())
         return false;
     auto const& bundleIdentifier = activity.applicationBundleIdentifier();
-    if (contains(MVInfoExtractor::noAccessibilityApplicationBundleIdentifiers(), bundleIdentifier))
+    if (contains(withoutAccessibility, bundleIdentifier))
         return false;
     return !startsWith(bundleIdentifier, kBraveWebApplicationPrefix);
 }
@@ -329,8 +336,8 @@ void readWindowDetails(MVActivity& activity)
         readAccessibilityWindows(activity, screens);
     requestScreenCaptureAccessIfAsked();
     auto const& details = activity.details();
-    // An empty title from the accessibility interface is no better than none.
-    if (details && isEmptyOrMissing(details->windowTitle()) && !isOn(Capture::kSkipWindowTitleExtractionKey))
+    // Only a missing title sends the capture to the window list; an empty one was still read.
+    if (details && !details->windowTitle() && !isOn(Capture::kSkipWindowTitleExtractionKey))
         readWindowListEntries(activity, screens);
 }
 
@@ -378,8 +385,9 @@ std::shared_ptr<MVActivity> MVInfoExtractorCurrentActivity::currentActivity()
         return nullptr;
     }
 
-    auto const skipsWindows = isOn(kSkipAccessibilityTrackingKey)
-        || contains(noWindowTitleApplicationBundleIdentifiers(), activity->applicationBundleIdentifier());
+    auto const& noWindowTitle = noWindowTitleApplicationBundleIdentifiers();
+    auto const skipsWindows
+        = isOn(kSkipAccessibilityTrackingKey) || contains(noWindowTitle, activity->applicationBundleIdentifier());
     if (!skipsWindows)
         readWindowDetails(*activity);
 

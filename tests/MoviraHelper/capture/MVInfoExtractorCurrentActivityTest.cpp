@@ -194,6 +194,54 @@ TEST_F(MVInfoExtractorCurrentActivityTest, IgnoreListsAreReadOnceAndTheCounterKe
     EXPECT_EQ(statistics().lastAlwaysIgnoredApplication, "com.apple.loginwindow");
 }
 
+TEST_F(MVInfoExtractorCurrentActivityTest, EveryListIsBuiltByTheFirstCaptureWhateverThatCaptureDecides)
+{
+    struct Case {
+        char const* name;
+        // The first capture since launch, which decides early for a reason of its own.
+        std::function<void()> firstCapture;
+        // A setting changed after it, which must wait for the next start.
+        char const* key;
+        std::string bundleIdentifier;
+        std::filesystem::path executable;
+    };
+    Case const cases[] = {
+        { "the executable list, when the bundle identifier ignored the first application",
+            [this] { frontApp("com.apple.dock"); },
+            Capture::kExtraAlwaysIgnoredApplicationExecutableNamesKey, "com.example.Backup", "/opt/backup/bin/backupd" },
+        { "the no-window-title list, when accessibility tracking was switched off",
+            [this] {
+                set(Capture::kSkipAccessibilityTrackingKey, true);
+                frontApp("com.example.Editor");
+            },
+            Capture::kExtraNoWindowTitleApplicationBundleIdentifiersKey, "com.example.Game", "/x/Game" },
+        { "the no-accessibility list, when accessibility was not trusted",
+            [this] {
+                m_desktop->setAccessibilityTrusted(false);
+                frontApp("com.example.Editor");
+            },
+            MVInfoExtractor::kExtraNoAccessibilityApplicationBundleIdentifiersKey, "com.example.Heavy", "/x/Heavy" },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        Capture::resetForTesting();
+        MVInfoExtractor::resetRegistryForTesting();
+        c.firstCapture();
+        (void)capture();
+        m_home.tracker()->removeObject(Capture::kSkipAccessibilityTrackingKey);
+        m_desktop->setAccessibilityTrusted(true);
+        set(c.key, kit::Value::Array { c.bundleIdentifier, c.executable.filename().string() });
+
+        auto application = frontApp(c.bundleIdentifier, c.executable);
+        setMainWindow(application, documentWindow(application, { { kit::kAXTitleAttribute, "From accessibility" } }));
+        application->addWindow(listEntry("From the list"));
+        auto activity = capture();
+        EXPECT_NE(activity, nullptr);
+        EXPECT_EQ(activity ? windowTitle(*activity) : std::nullopt, "From accessibility");
+        m_home.tracker()->removeObject(c.key);
+    }
+}
+
 TEST_F(MVInfoExtractorCurrentActivityTest, TheMainWindowWinsAndTheFocusedWindowFillsWhatIsMissing)
 {
     struct Window {
@@ -424,12 +472,13 @@ TEST_F(MVInfoExtractorCurrentActivityTest, TheWindowListIsNotReadWhenATitleWasFo
     EXPECT_EQ(windowTitle(*activity), "From accessibility");
     EXPECT_FALSE(activity->isFullscreen());
 
-    // An empty title from accessibility is no title.
+    // An empty title read through accessibility is still a title: the list is not consulted.
     auto untitled = frontAppWithMainWindow("com.example.Viewer", "");
-    untitled->addWindow(listEntry("From the list"));
+    untitled->addWindow(listEntry("From the list", screenBounds));
     activity = capture();
     ASSERT_NE(activity, nullptr);
-    EXPECT_EQ(windowTitle(*activity), "From the list");
+    EXPECT_EQ(windowTitle(*activity), "");
+    EXPECT_FALSE(activity->isFullscreen());
 
     set(Capture::kSkipWindowTitleExtractionKey, true);
     auto listed = frontApp("com.example.Listed");
