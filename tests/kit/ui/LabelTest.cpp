@@ -8,6 +8,7 @@
 #include "kit/foundation/NotificationCenter.h"
 #include "kit/testing/ManualClock.h"
 #include "kit/testing/UIEnvironment.h"
+#include "tests/kit/ui/TextFieldTestSupport.h"
 #include "kit/ui/Window.h"
 
 namespace {
@@ -15,34 +16,7 @@ namespace {
 using kit::TextField;
 using kit::TextMovement;
 
-class RecordingFieldDelegate : public kit::TextFieldDelegate {
-public:
-    explicit RecordingFieldDelegate(std::vector<std::string>& log) : m_log(log) { }
-    void controlTextDidBeginEditing(TextField& f) override { m_log.push_back("begin " + f.stringValue()); }
-    void controlTextDidChange(TextField& f) override { m_log.push_back("change " + f.stringValue()); }
-    void controlTextDidEndEditing(TextField& f, TextMovement movement) override
-    {
-        m_log.push_back("end " + f.stringValue() + " " + std::to_string(static_cast<long>(movement)));
-    }
-
-private:
-    std::vector<std::string>& m_log;
-};
-
-class LabelTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        target->addAction("rename:", [this](std::shared_ptr<kit::Object> const& sender) {
-            log.push_back("action " + std::static_pointer_cast<TextField>(sender)->stringValue());
-        });
-    }
-    kit::testing::ManualClock clock;
-    kit::testing::UIEnvironment ui;
-    std::vector<std::string> log;
-    std::shared_ptr<RecordingFieldDelegate> delegate = std::make_shared<RecordingFieldDelegate>(log);
-    std::shared_ptr<kit::Object> target = std::make_shared<kit::Object>();
-};
+class LabelTest : public textfieldtest::TextFieldFixture { };
 
 TEST_F(LabelTest, ALabelCannotBeEdited)
 {

@@ -7,25 +7,14 @@
 
 #include "kit/testing/ManualClock.h"
 #include "kit/testing/UIEnvironment.h"
+#include "tests/kit/ui/TextFieldTestSupport.h"
 
 namespace {
 
 using kit::TextField;
 using kit::TextMovement;
 
-class SearchFieldTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        target->addAction("rename:", [this](std::shared_ptr<kit::Object> const& sender) {
-            log.push_back("action " + std::static_pointer_cast<TextField>(sender)->stringValue());
-        });
-    }
-    kit::testing::ManualClock clock;
-    kit::testing::UIEnvironment ui;
-    std::vector<std::string> log;
-    std::shared_ptr<kit::Object> target = std::make_shared<kit::Object>();
-};
+class SearchFieldTest : public textfieldtest::TextFieldFixture { };
 
 TEST_F(SearchFieldTest, ASearchFieldSendsAsTheUserTypesUnlessItWaitsForTheWholeString)
 {
