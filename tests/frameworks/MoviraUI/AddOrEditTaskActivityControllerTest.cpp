@@ -34,18 +34,7 @@ protected:
 
     std::int64_t project(std::string title, std::optional<std::int64_t> parent = std::nullopt, bool archived = false)
     {
-        std::int64_t id = 0;
-        auto status = db->mutate([&](DatabaseMutator& m) -> kit::Status {
-            auto inserted = m.insertProject({ .title = title, .parentID = parent });
-            if (!inserted)
-                return inserted.error();
-            id = inserted->id;
-            if (archived)
-                return m.connection().execute("UPDATE projects SET is_archived = 1 WHERE id = ?1", { id });
-            return {};
-        });
-        EXPECT_TRUE(status.ok());
-        return id;
+        return insertProject(title, parent, archived);
     }
 
     kit::testing::UIEnvironment ui;

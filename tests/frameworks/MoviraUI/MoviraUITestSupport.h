@@ -12,6 +12,7 @@
 
 #include <unistd.h>
 
+#include "frameworks/MoviraDatabase/DatabaseMutator.h"
 #include "frameworks/MoviraDatabase/AppActivity.h"
 #include "frameworks/MoviraDatabase/ErrorLogger.h"
 #include "frameworks/MoviraDatabase/PotentiallyMutableDatabase.h"
@@ -132,6 +133,24 @@ protected:
         auto fetched = AppActivity::fetchInRange(*db, kit::Date::distantPast(), kit::Date::distantFuture());
         EXPECT_TRUE(fetched.ok()) << (fetched.ok() ? "" : fetched.error().message);
         return fetched.ok() ? *fetched : std::vector<AppActivity> {};
+    }
+
+    // A project stored through a mutation; its identifier, or 0 (and a test failure) when refused.
+    std::int64_t insertProject(std::string const& title, std::optional<std::int64_t> parent = std::nullopt,
+        bool archived = false)
+    {
+        std::int64_t id = 0;
+        auto status = db->mutate([&](DatabaseMutator& m) -> kit::Status {
+            auto inserted = m.insertProject({ .title = title, .parentID = parent });
+            if (!inserted)
+                return inserted.error();
+            id = inserted->id;
+            if (archived)
+                return m.connection().execute("UPDATE projects SET is_archived = 1 WHERE id = ?1", { id });
+            return {};
+        });
+        EXPECT_TRUE(status.ok());
+        return id;
     }
 
     // Runs one statement on a connection of its own, as another program would.

@@ -111,18 +111,7 @@ class TaskActivitySuggestionRankerDatabaseTest : public DatabaseTest {
 protected:
     std::int64_t project(std::string title, bool archived = false)
     {
-        std::int64_t id = 0;
-        auto status = db->mutate([&](DatabaseMutator& m) -> kit::Status {
-            auto inserted = m.insertProject({ .title = title });
-            if (!inserted)
-                return inserted.error();
-            id = inserted->id;
-            if (archived)
-                return m.connection().execute("UPDATE projects SET is_archived = 1 WHERE id = ?1", { id });
-            return {};
-        });
-        EXPECT_TRUE(status.ok());
-        return id;
+        return insertProject(title, std::nullopt, archived);
     }
     void store(TaskActivity const& value)
     {
