@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
+
 #include "kit/testing/ManualClock.h"
+#include "kit/testing/ModalResponder.h"
+#include "kit/testing/TemporaryHome.h"
 #include "kit/testing/UIEnvironment.h"
 
 namespace {
@@ -101,6 +106,49 @@ TEST_F(WebViewTest, TheFrameViewMakesAPrintOperationOfItsDocument)
     EXPECT_EQ(job.title, "Weekly report");
     EXPECT_FALSE(job.printBackgrounds);
     EXPECT_EQ(job.leftMargin, 30);
+}
+
+// The whole road, with WeasyPrint: the load delegate prints the main frame once it finished.
+class PrintingDelegate : public kit::WebFrameLoadDelegate {
+public:
+    std::vector<std::string> frames;
+    std::filesystem::path destination;
+    kit::testing::ModalResponder* responder = nullptr;
+    std::optional<kit::Result<bool>> printed;
+
+    void webViewDidFinishLoadForFrame(kit::WebView& view, kit::WebFrame& frame) override
+    {
+        frames.push_back(frame.name().empty() ? "main" : frame.name());
+        if (&frame != view.mainFrame().get())
+            return;
+        auto operation = frame.frameView()->printOperationWithPrintInfo(kit::PrintInfo::sharedPrintInfo());
+        operation->setJobTitle(view.mainFrameTitle());
+        responder->answerPrintPanel(destination);
+        printed = operation->runOperation();
+    }
+};
+
+TEST_F(WebViewTest, ADocumentWithAFramePrintsToAPDFWithItsTitle)
+{
+    kit::testing::TemporaryHome home;
+    kit::testing::ModalResponder responder;
+    auto printing = std::make_shared<PrintingDelegate>();
+    printing->destination = home.root() / "report.pdf";
+    printing->responder = &responder;
+    view->setFrameLoadDelegate(printing);
+    view->mainFrame()->loadData("<html><head><title>Hours of June</title></head><body><p>Total 7 h</p>"
+                                "<iframe name=\"details\" srcdoc=\"<p>inside</p>\"></iframe></body></html>",
+        "text/html", "utf-8");
+    clock.runUntilIdle();
+    EXPECT_EQ(printing->frames, (std::vector<std::string> { "details", "main" }));
+    ASSERT_TRUE(printing->printed);
+    ASSERT_TRUE(*printing->printed) << printing->printed->error().message;
+    std::ifstream in(printing->destination, std::ios::binary);
+    std::stringstream pdf;
+    pdf << in.rdbuf();
+    EXPECT_TRUE(pdf.str().starts_with("%PDF"));
+    EXPECT_NE(pdf.str().find("Hours of June"), std::string::npos);
+    EXPECT_EQ(responder.presentedPrintPanels().at(0).jobTitle, "Hours of June");
 }
 
 }
