@@ -4,6 +4,7 @@
 
 #include "kit/foundation/DispatchQueue.h"
 #include "kit/foundation/Fatal.h"
+#include "kit/ui/InstalledSlot.h"
 #include "kit/ui/WeasyPrintRenderer.h"
 #include "kit/ui/Window.h"
 
@@ -11,15 +12,15 @@ namespace kit {
 
 namespace {
 
-std::shared_ptr<PrintPanelPresenter>& installedPresenter()
+detail::InstalledSlot<PrintPanelPresenter>& installedPresenter()
 {
-    static std::shared_ptr<PrintPanelPresenter> presenter;
+    static detail::InstalledSlot<PrintPanelPresenter> presenter;
     return presenter;
 }
 
-std::shared_ptr<PrintRenderer>& installedRenderer()
+detail::InstalledSlot<PrintRenderer>& installedRenderer()
 {
-    static std::shared_ptr<PrintRenderer> renderer = std::make_shared<WeasyPrintRenderer>();
+    static detail::InstalledSlot<PrintRenderer> renderer(std::make_shared<WeasyPrintRenderer>());
     return renderer;
 }
 
@@ -46,14 +47,12 @@ Status writeFile(std::filesystem::path const& path, std::string const& bytes)
 
 std::shared_ptr<PrintRenderer> PrintRenderer::install(std::shared_ptr<PrintRenderer> renderer)
 {
-    auto previous = std::move(installedRenderer());
-    installedRenderer() = renderer ? std::move(renderer) : std::make_shared<WeasyPrintRenderer>();
-    return previous;
+    return installedRenderer().replace(renderer ? std::move(renderer) : std::make_shared<WeasyPrintRenderer>());
 }
 
 std::shared_ptr<PrintRenderer> PrintRenderer::current()
 {
-    return installedRenderer();
+    return installedRenderer().get();
 }
 
 std::shared_ptr<PrintOperation> PrintOperation::make(PrintJob job, std::shared_ptr<PrintInfo> printInfo)
@@ -91,7 +90,7 @@ Result<bool> PrintOperation::runOperation()
     m_error.reset();
     std::optional<std::filesystem::path> destination = m_printInfo->jobSavingURL();
     if (m_showsPrintPanel) {
-        auto presenter = installedPresenter();
+        auto presenter = installedPresenter().get();
         if (!presenter)
             kit::fatal("PrintOperation::runOperation with no print-panel presenter installed");
         destination = presenter->presentPrintPanel(*this);
@@ -132,14 +131,12 @@ void PrintOperation::runOperationModalForWindow(std::shared_ptr<Window> const& w
 
 std::shared_ptr<PrintPanelPresenter> PrintOperation::setPresenter(std::shared_ptr<PrintPanelPresenter> presenter)
 {
-    auto previous = std::move(installedPresenter());
-    installedPresenter() = std::move(presenter);
-    return previous;
+    return installedPresenter().replace(std::move(presenter));
 }
 
 std::shared_ptr<PrintPanelPresenter> PrintOperation::presenter()
 {
-    return installedPresenter();
+    return installedPresenter().get();
 }
 
 }

@@ -4,15 +4,16 @@
 
 #include "kit/foundation/DispatchQueue.h"
 #include "kit/foundation/Fatal.h"
+#include "kit/ui/InstalledSlot.h"
 #include "kit/ui/Window.h"
 
 namespace kit {
 
 namespace {
 
-std::shared_ptr<SavePanelPresenter>& installedPresenter()
+detail::InstalledSlot<SavePanelPresenter>& installedPresenter()
 {
-    static std::shared_ptr<SavePanelPresenter> presenter;
+    static detail::InstalledSlot<SavePanelPresenter> presenter;
     return presenter;
 }
 
@@ -43,7 +44,7 @@ std::filesystem::path SavePanel::completedPath(std::filesystem::path chosen) con
 ModalResponse SavePanel::runModal()
 {
     assertOnMainThread("SavePanel::runModal");
-    auto presenter = installedPresenter();
+    auto presenter = installedPresenter().get();
     if (!presenter)
         kit::fatal("SavePanel::runModal with no save-panel presenter installed");
     auto keep = sharedAs<SavePanel>();
@@ -70,14 +71,12 @@ void SavePanel::beginSheetModalForWindow(std::shared_ptr<Window> const& window, 
 
 std::shared_ptr<SavePanelPresenter> SavePanel::setPresenter(std::shared_ptr<SavePanelPresenter> presenter)
 {
-    auto previous = std::move(installedPresenter());
-    installedPresenter() = std::move(presenter);
-    return previous;
+    return installedPresenter().replace(std::move(presenter));
 }
 
 std::shared_ptr<SavePanelPresenter> SavePanel::presenter()
 {
-    return installedPresenter();
+    return installedPresenter().get();
 }
 
 }

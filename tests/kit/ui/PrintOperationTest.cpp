@@ -2,12 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 
 #include "kit/testing/ManualClock.h"
 #include "kit/testing/ModalResponder.h"
 #include "kit/testing/RecordingPrintRenderer.h"
+#include "kit/testing/FileContents.h"
 #include "kit/testing/TemporaryHome.h"
 #include "kit/testing/UIEnvironment.h"
 #include "kit/ui/Window.h"
@@ -15,14 +14,6 @@
 namespace {
 
 using kit::PrintPanelOptions;
-
-std::string contentsOf(std::filesystem::path const& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 class PrintOperationTest : public ::testing::Test {
 protected:
@@ -65,7 +56,7 @@ TEST_F(PrintOperationTest, ThePanelChoosesWhereThePDFGoes)
     EXPECT_EQ(job.html, "<title>Hours</title><p>Notes");
     EXPECT_EQ(job.leftMargin, 30);
     EXPECT_EQ(job.bottomMargin, 30);
-    EXPECT_TRUE(contentsOf(destination).starts_with("%PDF"));
+    EXPECT_TRUE(kit::testing::fileContents(destination).starts_with("%PDF"));
     ASSERT_EQ(responder.presentedPrintPanels().size(), 1u);
     EXPECT_EQ(static_cast<long>(responder.presentedPrintPanels()[0].options), 0x10c | 0x1 | 0x2);
     EXPECT_EQ(responder.presentedPrintPanels()[0].jobTitle, "Weekly hours");

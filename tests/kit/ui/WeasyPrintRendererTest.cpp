@@ -10,8 +10,8 @@
 #include <unistd.h>
 
 #include <fstream>
-#include <sstream>
 
+#include "kit/testing/FileContents.h"
 #include "kit/testing/TemporaryHome.h"
 
 namespace {
@@ -48,14 +48,6 @@ private:
     int m_fd = -1;
     int m_port = 0;
 };
-
-std::string contentsOf(std::filesystem::path const& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 class WeasyPrintRendererTest : public ::testing::Test {
 protected:
@@ -108,10 +100,10 @@ TEST_F(WeasyPrintRendererTest, TheDocumentReachesTheChildOnItsInputOnly)
     auto pdf = WeasyPrintRenderer(fake).renderPDF(job);
     ASSERT_TRUE(pdf) << pdf.error().message;
     EXPECT_EQ(pdf.value(), "%PDF-1.7 fake");
-    auto input = contentsOf(seen.string() + ".in");
+    auto input = kit::testing::fileContents(seen.string() + ".in");
     EXPECT_NE(input.find("MARKER-7f3a"), std::string::npos);
     EXPECT_NE(input.find("Title-9c1e"), std::string::npos);
-    auto arguments = contentsOf(seen.string() + ".args");
+    auto arguments = kit::testing::fileContents(seen.string() + ".args");
     EXPECT_EQ(arguments.find("MARKER-7f3a"), std::string::npos);
     EXPECT_EQ(arguments.find("Title-9c1e"), std::string::npos);
 }

@@ -2,9 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
-
+#include "kit/testing/FileContents.h"
 #include "kit/testing/ManualClock.h"
 #include "kit/testing/ModalResponder.h"
 #include "kit/testing/TemporaryHome.h"
@@ -143,11 +141,9 @@ TEST_F(WebViewTest, ADocumentWithAFramePrintsToAPDFWithItsTitle)
     EXPECT_EQ(printing->frames, (std::vector<std::string> { "details", "main" }));
     ASSERT_TRUE(printing->printed);
     ASSERT_TRUE(*printing->printed) << printing->printed->error().message;
-    std::ifstream in(printing->destination, std::ios::binary);
-    std::stringstream pdf;
-    pdf << in.rdbuf();
-    EXPECT_TRUE(pdf.str().starts_with("%PDF"));
-    EXPECT_NE(pdf.str().find("Hours of June"), std::string::npos);
+    auto pdf = kit::testing::fileContents(printing->destination);
+    EXPECT_TRUE(pdf.starts_with("%PDF"));
+    EXPECT_NE(pdf.find("Hours of June"), std::string::npos);
     EXPECT_EQ(responder.presentedPrintPanels().at(0).jobTitle, "Hours of June");
 }
 
