@@ -129,8 +129,9 @@ protected:
     std::vector<Recorded> replay()
     {
         bool flushed = false;
-        auto token = kit::NotificationCenter::defaultCenter().addObserver(ActivityWriter::kFlushAndSyncFinishedNotification,
-            [&flushed](kit::Notification const&) { flushed = true; });
+        kit::DisposeBag observation;
+        kit::NotificationCenter::defaultCenter().addObserver(ActivityWriter::kFlushAndSyncFinishedNotification,
+            [&flushed](kit::Notification const&) { flushed = true; }).disposedBy(observation);
 
         m_start = kit::Date::now();
         (*m_desktop)->startTimeline();

@@ -121,13 +121,15 @@ TEST_F(SimulatedDesktopTest, ComingToTheFrontPostsTheWorkspaceNotificationWithTh
     testing::InstalledDesktop desktop(loaded.value());
     std::vector<std::string> activated;
     int spaceChanges = 0;
-    auto token = Workspace::shared().notificationCenter().addObserver(kWorkspaceDidActivateApplicationNotification,
+    kit::DisposeBag observations;
+    Workspace::shared().notificationCenter().addObserver(kWorkspaceDidActivateApplicationNotification,
         [&](Notification const& n) {
             auto application = RunningApplication::fromValue(n.userInfo[kWorkspaceApplicationKey]);
             activated.push_back(application ? application->bundleIdentifier().value_or("?") : "none");
-        });
-    auto spaceToken = Workspace::shared().notificationCenter().addObserver(kWorkspaceActiveSpaceDidChangeNotification,
-        [&](Notification const&) { ++spaceChanges; });
+        }).disposedBy(observations);
+    kit::DisposeBag spaceObservations;
+    Workspace::shared().notificationCenter().addObserver(kWorkspaceActiveSpaceDidChangeNotification,
+        [&](Notification const&) { ++spaceChanges; }).disposedBy(spaceObservations);
 
     ASSERT_TRUE(desktop->activate(20).ok());
     ASSERT_TRUE(desktop->activate(20).ok());
