@@ -3,7 +3,6 @@
 #include "frameworks/MoviraLegacy/MVHelper.h"
 
 #include <array>
-#include <atomic>
 #include <initializer_list>
 #include <vector>
 
@@ -17,6 +16,7 @@
 #include "kit/desktop/Screens.h"
 #include "kit/desktop/WindowList.h"
 #include "kit/desktop/Workspace.h"
+#include "kit/foundation/OnceValue.h"
 #include "kit/foundation/Regex.h"
 #include "kit/foundation/UserDefaults.h"
 
@@ -68,11 +68,12 @@ constexpr std::initializer_list<char const*> kNoWindowTitleBundleIdentifiers = {
 // Process-wide, used by one capture at a time (the loop's thread), so without locks.
 struct CaptureState {
     Capture::Statistics statistics;
-    std::optional<std::set<std::string>> alwaysIgnoredBundleIdentifiers;
-    std::optional<std::set<std::string>> alwaysIgnoredExecutableNames;
-    std::optional<std::set<std::string>> noWindowTitleBundleIdentifiers;
-    std::atomic<bool> messagingTimeoutSet = false;
 };
+
+kit::OnceValue<std::set<std::string>> g_alwaysIgnoredBundleIdentifiers;
+kit::OnceValue<std::set<std::string>> g_alwaysIgnoredExecutableNames;
+kit::OnceValue<std::set<std::string>> g_noWindowTitleBundleIdentifiers;
+kit::OnceValue<bool> g_messagingTimeoutSet;
 
 CaptureState& state()
 {
@@ -100,12 +101,10 @@ std::set<std::string> makeList(std::initializer_list<char const*> builtIn, std::
     return list;
 }
 
-std::set<std::string> const& lazyList(std::optional<std::set<std::string>>& list,
+std::set<std::string> const& lazyList(kit::OnceValue<std::set<std::string>>& list,
     std::initializer_list<char const*> builtIn, std::string const& key)
 {
-    if (!list)
-        list = makeList(builtIn, key);
-    return *list;
+    return list.get([&] { return makeList(builtIn, key); });
 }
 
 bool contains(std::set<std::string> const& list, std::optional<std::string> const& text)
@@ -176,11 +175,12 @@ bool mayUseAccessibility(MVActivity const& activity)
 // answer cannot hold up a tick for long.
 void setMessagingTimeoutOnce()
 {
-    if (state().messagingTimeoutSet.exchange(true))
-        return;
-    auto seconds = kit::UserDefaults::standard()->doubleForKey(Capture::kGlobalAccessibilityTimeoutKey);
-    if (auto systemWide = kit::AXElement::systemWide())
-        (void)systemWide->setMessagingTimeout(seconds.value_or(Capture::kDefaultGlobalAccessibilityTimeout));
+    g_messagingTimeoutSet.get([] {
+        auto seconds = kit::UserDefaults::standard()->doubleForKey(Capture::kGlobalAccessibilityTimeoutKey);
+        if (auto systemWide = kit::AXElement::systemWide())
+            (void)systemWide->setMessagingTimeout(seconds.value_or(Capture::kDefaultGlobalAccessibilityTimeout));
+        return true;
+    });
 }
 
 // A sheet stands for the window that owns it. A chain of parents that ends, or runs absurdly
@@ -403,19 +403,19 @@ MVInfoExtractorCurrentActivity::Statistics const& MVInfoExtractorCurrentActivity
 
 std::set<std::string> const& MVInfoExtractorCurrentActivity::alwaysIgnoredApplicationBundleIdentifiers()
 {
-    return lazyList(state().alwaysIgnoredBundleIdentifiers, kAlwaysIgnoredBundleIdentifiers,
+    return lazyList(g_alwaysIgnoredBundleIdentifiers, kAlwaysIgnoredBundleIdentifiers,
         kExtraAlwaysIgnoredApplicationBundleIdentifiersKey);
 }
 
 std::set<std::string> const& MVInfoExtractorCurrentActivity::alwaysIgnoredApplicationExecutableNames()
 {
-    return lazyList(state().alwaysIgnoredExecutableNames, kAlwaysIgnoredExecutableNames,
+    return lazyList(g_alwaysIgnoredExecutableNames, kAlwaysIgnoredExecutableNames,
         kExtraAlwaysIgnoredApplicationExecutableNamesKey);
 }
 
 std::set<std::string> const& MVInfoExtractorCurrentActivity::noWindowTitleApplicationBundleIdentifiers()
 {
-    return lazyList(state().noWindowTitleBundleIdentifiers, kNoWindowTitleBundleIdentifiers,
+    return lazyList(g_noWindowTitleBundleIdentifiers, kNoWindowTitleBundleIdentifiers,
         kExtraNoWindowTitleApplicationBundleIdentifiersKey);
 }
 
@@ -434,12 +434,7 @@ void MVInfoExtractorCurrentActivity::cleanUpTitles(MVActivity& activity)
 
 void MVInfoExtractorCurrentActivity::resetForTesting()
 {
-    auto& current = state();
-    current.statistics = {};
-    current.alwaysIgnoredBundleIdentifiers.reset();
-    current.alwaysIgnoredExecutableNames.reset();
-    current.noWindowTitleBundleIdentifiers.reset();
-    current.messagingTimeoutSet = false;
+    state().statistics = {};
 }
 
 std::shared_ptr<MVActivity> MVInfoExtractor::currentActivity()
