@@ -360,11 +360,45 @@ kit::Regex const& mailTitleCleanupPattern()
     return pattern;
 }
 
-std::optional<std::string> removingMatches(std::optional<std::string> const& text, kit::Regex const& pattern)
+// Text each pattern needs in order to match: most titles hold none, and then no matcher runs.
+constexpr std::array<std::string_view, 3> kTitleCleanupLiterals = { "*", "Edited", "Edited" };
+constexpr std::string_view kMailTitleCleanupLiteral = "(";
+
+std::string removingMatches(std::string text, kit::Regex const& pattern, std::string_view requiredLiteral)
 {
-    if (!text)
+    if (text.find(requiredLiteral) == std::string::npos)
         return text;
-    return pattern.replacingMatches(*text, "");
+    return pattern.replacingMatches(text, "");
+}
+
+std::string cleanedTitle(std::string text, bool removesMessageCount)
+{
+    auto const& patterns = titleCleanupPatterns();
+    for (std::size_t i = 0; i < patterns.size(); ++i)
+        text = removingMatches(std::move(text), patterns[i], kTitleCleanupLiterals[i]);
+    if (removesMessageCount)
+        text = removingMatches(std::move(text), mailTitleCleanupPattern(), kMailTitleCleanupLiteral);
+    return text;
+}
+
+// The last title of one kind and its cleaned form: a window keeps its title for many ticks.
+struct CleanedTitleMemo {
+    std::string title;
+    bool removesMessageCount = false;
+    std::string cleaned;
+    bool filled = false;
+};
+
+// The cleaned form of `title`, computed again only when it is not the memo's title.
+std::string const& cleaned(std::string const& title, bool removesMessageCount, CleanedTitleMemo& memo)
+{
+    if (!memo.filled || memo.title != title || memo.removesMessageCount != removesMessageCount) {
+        memo.cleaned = cleanedTitle(title, removesMessageCount);
+        memo.title = title;
+        memo.removesMessageCount = removesMessageCount;
+        memo.filled = true;
+    }
+    return memo.cleaned;
 }
 
 }
@@ -424,12 +458,18 @@ void MVInfoExtractorCurrentActivity::cleanUpTitles(MVActivity& activity)
     auto const& details = activity.details();
     if (!details)
         return;
-    for (auto const& pattern : titleCleanupPatterns()) {
-        details->setWindowTitle(removingMatches(details->windowTitle(), pattern));
-        details->setDocumentTitle(removingMatches(details->documentTitle(), pattern));
+    // Per thread, so that captures on different threads (tests) never share one.
+    thread_local CleanedTitleMemo windowTitles;
+    thread_local CleanedTitleMemo documentTitles;
+    if (auto const& title = details->windowTitle()) {
+        if (auto const& clean = cleaned(*title, false, windowTitles); clean != *title)
+            details->setWindowTitle(clean);
     }
-    if (activity.applicationBundleIdentifier() == kMailBundleIdentifier)
-        details->setDocumentTitle(removingMatches(details->documentTitle(), mailTitleCleanupPattern()));
+    bool isMail = activity.applicationBundleIdentifier() == kMailBundleIdentifier;
+    if (auto const& title = details->documentTitle()) {
+        if (auto const& clean = cleaned(*title, isMail, documentTitles); clean != *title)
+            details->setDocumentTitle(clean);
+    }
 }
 
 void MVInfoExtractorCurrentActivity::resetForTesting()

@@ -832,16 +832,23 @@ TEST_F(MVInfoExtractorCurrentActivityTest, TitlesAreCleanedOfUnsavedChangesMarke
         { "Mail's identifier is case-sensitive", "com.apple.Mail", std::nullopt, "Inbox (12 messages)", std::nullopt,
             "Inbox (12 messages)" },
     };
-    for (auto const& c : cases) {
-        SCOPED_TRACE(c.name);
-        auto application = frontApp(c.bundleIdentifier);
+    // Every case twice in a row and then again backwards, so that a cleaning the capture
+    // remembers from one tick is never given to another title or application.
+    std::vector<Case const*> order;
+    for (auto const& c : cases)
+        order.insert(order.end(), { &c, &c });
+    for (auto c = std::rbegin(cases); c != std::rend(cases); ++c)
+        order.push_back(&*c);
+    for (auto const* c : order) {
+        SCOPED_TRACE(c->name);
+        auto application = frontApp(c->bundleIdentifier);
         auto activity = MVActivity::create(application->runningApplication());
-        activity->details()->setWindowTitle(c.windowTitle);
-        activity->details()->setDocumentTitle(c.documentTitle);
+        activity->details()->setWindowTitle(c->windowTitle);
+        activity->details()->setDocumentTitle(c->documentTitle);
 
         Capture::cleanUpTitles(*activity);
-        EXPECT_EQ(activity->details()->windowTitle(), c.expectedWindowTitle);
-        EXPECT_EQ(activity->details()->documentTitle(), c.expectedDocumentTitle);
+        EXPECT_EQ(activity->details()->windowTitle(), c->expectedWindowTitle);
+        EXPECT_EQ(activity->details()->documentTitle(), c->expectedDocumentTitle);
     }
 }
 
