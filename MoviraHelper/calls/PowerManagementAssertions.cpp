@@ -3,35 +3,24 @@
 #include <algorithm>
 #include <cstdio>
 #include <limits>
-#include <mutex>
 
 #include "MoviraHelper/calls/RunningCallDetectorSettings.h"
 #include "frameworks/MoviraDatabase/StringHelpers.h"
 #include "frameworks/MoviraLegacy/MVHelper.h"
 #include "kit/foundation/Bundle.h"
+#include "kit/foundation/OnceValue.h"
 #include "kit/foundation/UserDefaults.h"
 #include "kit/foundation/Value.h"
 
 namespace {
 
-struct DumpSetting {
-    std::mutex mutex;
-    std::optional<bool> enabled;
-};
-
-DumpSetting& dumpSetting()
-{
-    static DumpSetting setting;
-    return setting;
-}
+kit::OnceValue<bool> g_dumpEnabled;
 
 bool dumpEnabled()
 {
-    auto& setting = dumpSetting();
-    std::lock_guard lock(setting.mutex);
-    if (!setting.enabled)
-        setting.enabled = kit::UserDefaults::standard()->boolForKey(PowerManagementAssertions::kDumpRecordedAssertionsKey).value_or(false);
-    return *setting.enabled;
+    return g_dumpEnabled.get([] {
+        return kit::UserDefaults::standard()->boolForKey(PowerManagementAssertions::kDumpRecordedAssertionsKey).value_or(false);
+    });
 }
 
 bool sharesElement(std::set<std::string> const& a, std::set<std::string> const& b)
@@ -258,11 +247,4 @@ std::set<std::string> const& PowerManagementAssertions::audioOutputResources()
 {
     static std::set<std::string> const resources { "audio-out", "BuiltInSpeakerDevice" };
     return resources;
-}
-
-void PowerManagementAssertions::resetForTesting()
-{
-    auto& setting = dumpSetting();
-    std::lock_guard lock(setting.mutex);
-    setting.enabled.reset();
 }

@@ -64,9 +64,6 @@ public:
     // of helper and renderer processes.
     static PIDAndRunningApplication resolveProcess(std::int32_t pid);
 
-    // Forgets the dump setting read once.
-    static void resetForTesting();
-
 private:
     std::vector<Assertion> m_assertions;
     std::vector<PIDAndRunningApplication> m_appsWithMeetingRelatedPMAssertions;

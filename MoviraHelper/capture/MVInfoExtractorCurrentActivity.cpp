@@ -3,7 +3,6 @@
 #include "frameworks/MoviraLegacy/MVHelper.h"
 
 #include <array>
-#include <atomic>
 #include <initializer_list>
 #include <vector>
 
@@ -17,6 +16,7 @@
 #include "kit/desktop/Screens.h"
 #include "kit/desktop/WindowList.h"
 #include "kit/desktop/Workspace.h"
+#include "kit/foundation/OnceValue.h"
 #include "kit/foundation/Regex.h"
 #include "kit/foundation/UserDefaults.h"
 
@@ -68,11 +68,12 @@ constexpr std::initializer_list<char const*> kNoWindowTitleBundleIdentifiers = {
 // Process-wide, used by one capture at a time (the loop's thread), so without locks.
 struct CaptureState {
     Capture::Statistics statistics;
-    std::optional<std::set<std::string>> alwaysIgnoredBundleIdentifiers;
-    std::optional<std::set<std::string>> alwaysIgnoredExecutableNames;
-    std::optional<std::set<std::string>> noWindowTitleBundleIdentifiers;
-    std::atomic<bool> messagingTimeoutSet = false;
 };
+
+kit::OnceValue<std::set<std::string>> g_alwaysIgnoredBundleIdentifiers;
+kit::OnceValue<std::set<std::string>> g_alwaysIgnoredExecutableNames;
+kit::OnceValue<std::set<std::string>> g_noWindowTitleBundleIdentifiers;
+kit::OnceValue<bool> g_messagingTimeoutSet;
 
 CaptureState& state()
 {
@@ -100,12 +101,10 @@ std::set<std::string> makeList(std::initializer_list<char const*> builtIn, std::
     return list;
 }
 
-std::set<std::string> const& lazyList(std::optional<std::set<std::string>>& list,
+std::set<std::string> const& lazyList(kit::OnceValue<std::set<std::string>>& list,
     std::initializer_list<char const*> builtIn, std::string const& key)
 {
-    if (!list)
-        list = makeList(builtIn, key);
-    return *list;
+    return list.get([&] { return makeList(builtIn, key); });
 }
 
 bool contains(std::set<std::string> const& list, std::optional<std::string> const& text)
@@ -176,11 +175,12 @@ bool mayUseAccessibility(MVActivity const& activity)
 // answer cannot hold up a tick for long.
 void setMessagingTimeoutOnce()
 {
-    if (state().messagingTimeoutSet.exchange(true))
-        return;
-    auto seconds = kit::UserDefaults::standard()->doubleForKey(Capture::kGlobalAccessibilityTimeoutKey);
-    if (auto systemWide = kit::AXElement::systemWide())
-        (void)systemWide->setMessagingTimeout(seconds.value_or(Capture::kDefaultGlobalAccessibilityTimeout));
+    g_messagingTimeoutSet.get([] {
+        auto seconds = kit::UserDefaults::standard()->doubleForKey(Capture::kGlobalAccessibilityTimeoutKey);
+        if (auto systemWide = kit::AXElement::systemWide())
+            (void)systemWide->setMessagingTimeout(seconds.value_or(Capture::kDefaultGlobalAccessibilityTimeout));
+        return true;
+    });
 }
 
 // A sheet stands for the window that owns it. A chain of parents that ends, or runs absurdly
@@ -360,11 +360,45 @@ kit::Regex const& mailTitleCleanupPattern()
     return pattern;
 }
 
-std::optional<std::string> removingMatches(std::optional<std::string> const& text, kit::Regex const& pattern)
+// Text each pattern needs in order to match: most titles hold none, and then no matcher runs.
+constexpr std::array<std::string_view, 3> kTitleCleanupLiterals = { "*", "Edited", "Edited" };
+constexpr std::string_view kMailTitleCleanupLiteral = "(";
+
+std::string removingMatches(std::string text, kit::Regex const& pattern, std::string_view requiredLiteral)
 {
-    if (!text)
+    if (text.find(requiredLiteral) == std::string::npos)
         return text;
-    return pattern.replacingMatches(*text, "");
+    return pattern.replacingMatches(text, "");
+}
+
+std::string cleanedTitle(std::string text, bool removesMessageCount)
+{
+    auto const& patterns = titleCleanupPatterns();
+    for (std::size_t i = 0; i < patterns.size(); ++i)
+        text = removingMatches(std::move(text), patterns[i], kTitleCleanupLiterals[i]);
+    if (removesMessageCount)
+        text = removingMatches(std::move(text), mailTitleCleanupPattern(), kMailTitleCleanupLiteral);
+    return text;
+}
+
+// The last title of one kind and its cleaned form: a window keeps its title for many ticks.
+struct CleanedTitleMemo {
+    std::string title;
+    bool removesMessageCount = false;
+    std::string cleaned;
+    bool filled = false;
+};
+
+// The cleaned form of `title`, computed again only when it is not the memo's title.
+std::string const& cleaned(std::string const& title, bool removesMessageCount, CleanedTitleMemo& memo)
+{
+    if (!memo.filled || memo.title != title || memo.removesMessageCount != removesMessageCount) {
+        memo.cleaned = cleanedTitle(title, removesMessageCount);
+        memo.title = title;
+        memo.removesMessageCount = removesMessageCount;
+        memo.filled = true;
+    }
+    return memo.cleaned;
 }
 
 }
@@ -403,19 +437,19 @@ MVInfoExtractorCurrentActivity::Statistics const& MVInfoExtractorCurrentActivity
 
 std::set<std::string> const& MVInfoExtractorCurrentActivity::alwaysIgnoredApplicationBundleIdentifiers()
 {
-    return lazyList(state().alwaysIgnoredBundleIdentifiers, kAlwaysIgnoredBundleIdentifiers,
+    return lazyList(g_alwaysIgnoredBundleIdentifiers, kAlwaysIgnoredBundleIdentifiers,
         kExtraAlwaysIgnoredApplicationBundleIdentifiersKey);
 }
 
 std::set<std::string> const& MVInfoExtractorCurrentActivity::alwaysIgnoredApplicationExecutableNames()
 {
-    return lazyList(state().alwaysIgnoredExecutableNames, kAlwaysIgnoredExecutableNames,
+    return lazyList(g_alwaysIgnoredExecutableNames, kAlwaysIgnoredExecutableNames,
         kExtraAlwaysIgnoredApplicationExecutableNamesKey);
 }
 
 std::set<std::string> const& MVInfoExtractorCurrentActivity::noWindowTitleApplicationBundleIdentifiers()
 {
-    return lazyList(state().noWindowTitleBundleIdentifiers, kNoWindowTitleBundleIdentifiers,
+    return lazyList(g_noWindowTitleBundleIdentifiers, kNoWindowTitleBundleIdentifiers,
         kExtraNoWindowTitleApplicationBundleIdentifiersKey);
 }
 
@@ -424,22 +458,23 @@ void MVInfoExtractorCurrentActivity::cleanUpTitles(MVActivity& activity)
     auto const& details = activity.details();
     if (!details)
         return;
-    for (auto const& pattern : titleCleanupPatterns()) {
-        details->setWindowTitle(removingMatches(details->windowTitle(), pattern));
-        details->setDocumentTitle(removingMatches(details->documentTitle(), pattern));
+    // Per thread, so that captures on different threads (tests) never share one.
+    thread_local CleanedTitleMemo windowTitles;
+    thread_local CleanedTitleMemo documentTitles;
+    if (auto const& title = details->windowTitle()) {
+        if (auto const& clean = cleaned(*title, false, windowTitles); clean != *title)
+            details->setWindowTitle(clean);
     }
-    if (activity.applicationBundleIdentifier() == kMailBundleIdentifier)
-        details->setDocumentTitle(removingMatches(details->documentTitle(), mailTitleCleanupPattern()));
+    bool isMail = activity.applicationBundleIdentifier() == kMailBundleIdentifier;
+    if (auto const& title = details->documentTitle()) {
+        if (auto const& clean = cleaned(*title, isMail, documentTitles); clean != *title)
+            details->setDocumentTitle(clean);
+    }
 }
 
 void MVInfoExtractorCurrentActivity::resetForTesting()
 {
-    auto& current = state();
-    current.statistics = {};
-    current.alwaysIgnoredBundleIdentifiers.reset();
-    current.alwaysIgnoredExecutableNames.reset();
-    current.noWindowTitleBundleIdentifiers.reset();
-    current.messagingTimeoutSet = false;
+    state().statistics = {};
 }
 
 std::shared_ptr<MVActivity> MVInfoExtractor::currentActivity()

@@ -19,6 +19,7 @@
 #include "kit/desktop/AXConstants.h"
 #include "kit/foundation/Bundle.h"
 #include "kit/foundation/Localization.h"
+#include "kit/foundation/OnceValue.h"
 
 namespace {
 
@@ -38,15 +39,16 @@ struct PhraseLists {
     std::vector<std::string> fieldMarkers;
 };
 
-struct ExtractorState {
+kit::OnceValue<PhraseLists> g_phraseLists;
+
+struct LanguagesOverride {
     std::mutex mutex;
-    std::shared_ptr<PhraseLists const> lists;
-    std::optional<std::vector<std::string>> languagesOverride;
+    std::optional<std::vector<std::string>> languages;
 };
 
-ExtractorState& state()
+LanguagesOverride& languagesOverride()
 {
-    static ExtractorState instance;
+    static LanguagesOverride instance;
     return instance;
 }
 
@@ -348,24 +350,16 @@ std::filesystem::path resourcesFolderOf(MVActivity const& activity)
 }
 
 // Built on the first call that needs them and then kept: the tables are not read again.
-std::shared_ptr<PhraseLists const> phraseLists(MVActivity const& activity)
+PhraseLists const& phraseLists(MVActivity const& activity)
 {
-    auto& shared = state();
-    {
-        std::lock_guard lock(shared.mutex);
-        if (shared.lists)
-            return shared.lists;
-    }
-    auto lists = std::make_shared<PhraseLists>();
-    lists->windowTexts = SafariInfoExtractor::privateWindowTextsFromTables(resourcesFolderOf(activity),
-        SafariInfoExtractor::preferredLanguages());
-    lists->fieldMarkers = lists->windowTexts;
-    lists->fieldMarkers.emplace_back(SafariInfoExtractor::kPrivateFieldMarker);
-    std::lock_guard lock(shared.mutex);
-    // Two threads may have built them at once; the first to finish is the one kept.
-    if (!shared.lists)
-        shared.lists = std::move(lists);
-    return shared.lists;
+    return g_phraseLists.get([&] {
+        PhraseLists lists;
+        lists.windowTexts = SafariInfoExtractor::privateWindowTextsFromTables(resourcesFolderOf(activity),
+            SafariInfoExtractor::preferredLanguages());
+        lists.fieldMarkers = lists.windowTexts;
+        lists.fieldMarkers.emplace_back(SafariInfoExtractor::kPrivateFieldMarker);
+        return lists;
+    });
 }
 
 bool isFullScreen(kit::AXElementRef const& window)
@@ -430,10 +424,10 @@ bool isPrivateField(kit::AXElementRef const& field, PhraseLists const& lists)
 std::vector<std::string> SafariInfoExtractor::preferredLanguages()
 {
     {
-        auto& shared = state();
-        std::lock_guard lock(shared.mutex);
-        if (shared.languagesOverride)
-            return *shared.languagesOverride;
+        auto& override = languagesOverride();
+        std::lock_guard lock(override.mutex);
+        if (override.languages)
+            return *override.languages;
     }
     std::vector<std::string> languages;
     if (char const* list = std::getenv("LANGUAGE")) {
@@ -492,9 +486,9 @@ std::vector<std::string> SafariInfoExtractor::privateWindowTextsFromTables(std::
 
 void SafariInfoExtractor::writeDetailsForActivity(MVActivity& activity)
 {
-    auto const lists = phraseLists(activity);
+    auto const& lists = phraseLists(activity);
     auto const& details = activity.details();
-    if (details && details->windowTitle() && containsAny(lowercased(*details->windowTitle()), lists->windowTexts))
+    if (details && details->windowTitle() && containsAny(lowercased(*details->windowTitle()), lists.windowTexts))
         details->setPrivateActivity(true);
 
     auto const& windows = activity.accessibilityWindows();
@@ -507,7 +501,7 @@ void SafariInfoExtractor::writeDetailsForActivity(MVActivity& activity)
         auto field = addressField(toolbarItems(toolbar));
         if (!field)
             continue;
-        if (details && isPrivateField(field, *lists))
+        if (details && isPrivateField(field, lists))
             details->setPrivateActivity(true);
         auto address = webAddress(axValue(firstElementWithRole(axChildren(field), kit::kAXStaticTextRole)));
         if (!address)
@@ -519,15 +513,7 @@ void SafariInfoExtractor::writeDetailsForActivity(MVActivity& activity)
 
 void SafariInfoExtractor::setPreferredLanguagesForTesting(std::optional<std::vector<std::string>> languages)
 {
-    auto& shared = state();
-    std::lock_guard lock(shared.mutex);
-    shared.languagesOverride = std::move(languages);
-}
-
-void SafariInfoExtractor::resetForTesting()
-{
-    auto& shared = state();
-    std::lock_guard lock(shared.mutex);
-    shared.lists.reset();
-    shared.languagesOverride.reset();
+    auto& override = languagesOverride();
+    std::lock_guard lock(override.mutex);
+    override.languages = std::move(languages);
 }

@@ -4,6 +4,7 @@
 
 #include <fstream>
 
+#include "kit/foundation/OnceValue.h"
 #include "tests/MoviraHelper/calls/CallsTestSupport.h"
 
 namespace {
@@ -188,7 +189,7 @@ TEST_F(PowerManagementAssertionsTest, DumpPrintsTheDictionaryAndTheResultWhenSwi
     Assertions stillQuiet;
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
 
-    Assertions::resetForTesting();
+    kit::resetOnceValuesForTesting();
     testing::internal::CaptureStdout();
     Assertions dumped;
     auto output = testing::internal::GetCapturedStdout();
