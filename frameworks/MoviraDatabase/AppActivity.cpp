@@ -15,3 +15,8 @@ kit::Result<std::vector<AppActivity>> AppActivity::fetchInRange(DatabaseReader c
         return status.error();
     return activities;
 }
+
+kit::Result<std::int64_t> AppActivity::count(DatabaseReader const& db)
+{
+    return EntityRows::countOf(db, "SELECT count(*) FROM app_activities");
+}

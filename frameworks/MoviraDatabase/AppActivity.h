@@ -34,4 +34,6 @@ struct AppActivity {
     // The activities that overlap [from, to): they start before `to` and end after `from`; an
     // activity without length counts when it lies in the range. Ordered by start, then id.
     static kit::Result<std::vector<AppActivity>> fetchInRange(DatabaseReader const& db, kit::Date from, kit::Date to);
+    // How many activities are stored.
+    static kit::Result<std::int64_t> count(DatabaseReader const& db);
 };

@@ -150,3 +150,38 @@ kit::Result<Project> DatabaseMutator::insertProject(NewProject const& project)
         return stored;
     }());
 }
+
+kit::Status DatabaseMutator::extendAppActivity(std::int64_t id, kit::Date end, bool isFullscreen)
+{
+    if (!std::isfinite(end.timeIntervalSince1970()))
+        return fail(kit::Error("An activity must end at a valid date."));
+    auto updated = m_connection.execute("UPDATE app_activities SET end_date = ?1, is_fullscreen = ?2 WHERE id = ?3",
+        { end, isFullscreen, id });
+    if (!updated)
+        return fail(updated.error());
+    return {};
+}
+
+kit::Status DatabaseMutator::updateTaskActivity(TaskActivity const& entry)
+{
+    if (!isValidSpan(entry.start, entry.end))
+        return fail(kit::Error("A time entry must end at or after its start, at valid dates."));
+    auto const& p = entry.provenance;
+    std::optional<std::string> source;
+    if (p.suggestionSource)
+        source = p.suggestionSource->rawValue();
+    auto updated = m_connection.execute(
+        "UPDATE time_entries SET start_date = ?1, end_date = ?2, title = ?3, notes = ?4, project_id = ?5, "
+        "suggestion_source = ?6, meeting_app = ?7, meeting_service = ?8, meeting_title = ?9, calendar_title = ?10 "
+        "WHERE id = ?11",
+        { entry.start, entry.end, entry.title, entry.notes, entry.projectID, source, p.meetingApp, p.meetingService,
+            p.meetingTitle, p.calendarTitle, entry.id });
+    if (!updated)
+        return fail(updated.error());
+    return {};
+}
+
+std::filesystem::path const& DatabaseMutator::databasePath() const
+{
+    return m_connection.path();
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -45,19 +46,28 @@ public:
     kit::Result<TaskActivity> insertTaskActivity(TaskActivity const& entry);
     kit::Result<Project> insertProject(NewProject const& project);
 
+    // Moves a stored activity's end (and its full-screen flag) as the tracker extends it. An
+    // activity that is gone (the user deleted it meanwhile) stays gone: nothing changes.
+    kit::Status extendAppActivity(std::int64_t id, kit::Date end, bool isFullscreen);
+    // Writes every field of a stored time entry but its deletion date.
+    kit::Status updateTaskActivity(TaskActivity const& entry);
+
     kit::Status read(std::function<kit::Status(SQLiteConnection&)> const& body) const override;
 
     // The first step of this mutation that failed, if any.
     std::optional<kit::Error> const& firstFailure() const { return m_firstFailure; }
-
-    // For mutations of this framework that need a statement of their own; a failure reported
-    // through fail() rolls the mutation back like a failed step.
-    SQLiteConnection& connection() { return m_connection; }
+    // Marks the mutation as failed, so that it is rolled back like a failed step.
     kit::Error fail(kit::Error error);
+
+    // The database file the mutation changes, for companions that keep a file beside it.
+    std::filesystem::path const& databasePath() const;
 
 private:
     friend class PotentiallyMutableDatabase;
+    // Tests reach the connection to inject faults through SQL of their own.
+    friend struct DatabaseMutatorTestAccess;
     explicit DatabaseMutator(SQLiteConnection& connection) : m_connection(connection) { }
+    SQLiteConnection& connection() { return m_connection; }
 
     template<typename T>
     kit::Result<T> checked(kit::Result<T> result)

@@ -10,6 +10,8 @@
 #include "frameworks/MoviraDatabase/SQLiteConnection.h"
 #include "frameworks/MoviraDatabase/TaskActivity.h"
 
+class DatabaseReader;
+
 // The column lists and row readers that the entities' queries and the mutator share, so that
 // every query reads an entity the same way. Each reader starts at the given column.
 namespace EntityRows {
@@ -44,6 +46,9 @@ Device device(SQLiteRow const& row, int first = 0);
 AppActivity appActivity(SQLiteRow const& row, int first = 0);
 TaskActivity taskActivity(SQLiteRow const& row, int first = 0);
 Project project(SQLiteRow const& row, int first = 0);
+
+// The single integer that a counting query gives, 0 when it gives no row.
+kit::Result<std::int64_t> countOf(DatabaseReader const& db, std::string_view sql, std::initializer_list<SQLValue> bindings = {});
 
 // Path components travel as a JSON array of texts; anything else in the column reads as none.
 std::string encodePathComponents(std::vector<std::string> const& components);

@@ -442,3 +442,19 @@ kit::Result<int> PotentiallyMutableDatabase::schemaVersion() const
         return status.error();
     return version;
 }
+
+kit::Result<int> PotentiallyMutableDatabase::backUp(fs::path const& destination) const
+{
+    int version = 0;
+    auto status = read([&](SQLiteConnection& connection) -> kit::Status {
+        // The version read opens the read transaction that the copy then takes its pages from.
+        auto stored = connection.queryInteger("PRAGMA user_version");
+        if (!stored)
+            return stored.error();
+        version = static_cast<int>(stored->value_or(0));
+        return connection.copyDatabase(destination);
+    });
+    if (!status)
+        return status.error();
+    return version;
+}

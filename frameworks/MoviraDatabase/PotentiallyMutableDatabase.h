@@ -84,6 +84,12 @@ public:
     std::filesystem::path const& path() const { return m_path; }
     kit::Result<int> schemaVersion() const;
 
+    // Copies the database, as one committed state and while the programs go on writing, into a
+    // new self-contained file at `destination` (rollback journal, no -wal beside it); gives the
+    // copy's schema version. The copy is not checked again: its pages come verbatim from this
+    // file, which passed the integrity check when it was opened, so a start pays for one check.
+    kit::Result<int> backUp(std::filesystem::path const& destination) const;
+
 private:
     kit::Result<std::unique_ptr<SQLiteConnection>> takeReader() const;
     void giveBackReader(std::unique_ptr<SQLiteConnection> reader) const;

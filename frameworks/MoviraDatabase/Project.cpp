@@ -36,3 +36,8 @@ kit::Result<ProjectTree> Project::fetchTree(DatabaseReader const& db)
         return all.error();
     return ProjectTree::fromProjects(std::move(all).value());
 }
+
+kit::Result<std::int64_t> Project::count(DatabaseReader const& db)
+{
+    return EntityRows::countOf(db, "SELECT count(*) FROM projects");
+}

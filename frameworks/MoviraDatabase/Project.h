@@ -29,4 +29,6 @@ struct Project {
     // Every project, the top level first, siblings in their order.
     static kit::Result<std::vector<Project>> fetchAll(DatabaseReader const& db);
     static kit::Result<ProjectTree> fetchTree(DatabaseReader const& db);
+    // How many projects are stored, archived ones included.
+    static kit::Result<std::int64_t> count(DatabaseReader const& db);
 };

@@ -68,4 +68,6 @@ struct TaskActivity {
     // The entries that overlap [from, to), as AppActivity::fetchInRange; by start, then id.
     static kit::Result<std::vector<TaskActivity>> fetchInRange(DatabaseReader const& db, kit::Date from, kit::Date to,
         IncludeDeleted includeDeleted);
+    // How many entries are stored.
+    static kit::Result<std::int64_t> count(DatabaseReader const& db, IncludeDeleted includeDeleted);
 };
