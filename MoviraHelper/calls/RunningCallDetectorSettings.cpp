@@ -192,7 +192,8 @@ OnceValues readOnceValues()
     auto extraApps = RunningCallDetectorSettings::builtInExtraAppsForCallTracking();
     for (auto const& text : storedTexts(RunningCallDetectorSettings::kExtraAppsForCallTrackingKey)) {
         auto parts = splitAtColons(text);
-        if (parts.size() != 2)
+        // An empty fragment occurs in every identifier: it would make every application a call.
+        if (parts.size() != 2 || parts[0].empty())
             continue;
         auto known = std::find_if(extraApps.begin(), extraApps.end(), [&](auto const& entry) { return entry.first == parts[0]; });
         if (known != extraApps.end())
