@@ -32,11 +32,13 @@ ChartViewBase::ChartViewBase(Rect frame)
     , m_drawingSize(frame.size)
 {
     setPostsFrameChangedNotifications(true);
-    // The token dies with the view, so the callback never outlives `this`.
-    m_frameObservation = NotificationCenter::defaultCenter().addObserver(
-        kFrameDidChangeNotification,
-        [this](Notification const&) { observeValueForKeyPath("frame", this); },
-        this, this);
+    // The bag dies with the view, so the callback never outlives `this`.
+    NotificationCenter::defaultCenter()
+        .addObserver(
+            kFrameDidChangeNotification,
+            [this](Notification const&) { observeValueForKeyPath("frame", this); },
+            this, this)
+        .disposedBy(m_frameObservation);
 }
 
 ChartViewBase::~ChartViewBase() = default;

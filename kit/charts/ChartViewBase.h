@@ -8,6 +8,7 @@
 #include "kit/charts/ChartComponents.h"
 #include "kit/charts/ChartData.h"
 #include "kit/charts/Highlight.h"
+#include "kit/foundation/DisposeBag.h"
 #include "kit/foundation/NotificationCenter.h"
 #include "kit/ui/Event.h"
 #include "kit/ui/TextLayout.h"
@@ -146,7 +147,7 @@ private:
     std::vector<Highlight> m_highlighted;
     std::optional<Highlight> m_pressed;
     std::weak_ptr<ChartViewDelegate> m_delegate;
-    ObserverToken m_frameObservation;
+    DisposeBag m_frameObservation;
 };
 
 }
