@@ -270,7 +270,8 @@ void readAccessibilityWindows(MVActivity& activity, std::vector<kit::Size> const
     auto created = kit::AXElement::application(activity.applicationProcessIdentifier());
     if (!created)
         return;
-    auto application = created.value();
+    // The same application element every tick, so that reads of its unchanged windows are kept.
+    auto application = AXAttributeReader::remembered(created.value());
     if (!application)
         return;
     statistics.hasSuccessfullyFetchedAccessibilityApplication = true;
