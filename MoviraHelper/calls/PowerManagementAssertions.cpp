@@ -108,14 +108,13 @@ PowerManagementAssertions::PowerManagementAssertions()
 {
 }
 
-PowerManagementAssertions::PowerManagementAssertions(kit::Result<kit::AssertionsByProcess> const& assertionsByProcess,
+PowerManagementAssertions::PowerManagementAssertions(kit::Result<kit::AssertionsByProcess> assertionsByProcess,
     kit::Date now)
     : m_takenAt(now)
     , m_maximumAge(RunningCallDetectorSettings::maximumPMAssertionAge())
 {
     if (!assertionsByProcess || !isWellFormed(*assertionsByProcess))
         return;
-    m_source = *assertionsByProcess;
     double const maximumAge = m_maximumAge;
 
     std::set<std::int32_t> combined;
@@ -179,6 +178,7 @@ PowerManagementAssertions::PowerManagementAssertions(kit::Result<kit::Assertions
         std::printf("PowerManagementAssertions.result: %s\n", description().c_str());
         std::fflush(stdout);
     }
+    m_source = std::move(assertionsByProcess).value();
 }
 
 bool PowerManagementAssertions::stillDescribes(kit::Result<kit::AssertionsByProcess> const& assertionsByProcess,
@@ -189,12 +189,10 @@ bool PowerManagementAssertions::stillDescribes(kit::Result<kit::AssertionsByProc
     // A clock set back could make an assertion that was too old count again.
     if (now < m_takenAt || (m_firstExpiry && now >= *m_firstExpiry))
         return false;
-    if (RunningCallDetectorSettings::maximumPMAssertionAge() != m_maximumAge)
-        return false;
     bool const usable = assertionsByProcess && isWellFormed(*assertionsByProcess);
-    if (!usable || !m_source)
-        return !usable && !m_source;
-    return *assertionsByProcess == *m_source;
+    if (usable != m_source.has_value() || (usable && *assertionsByProcess != *m_source))
+        return false;
+    return RunningCallDetectorSettings::maximumPMAssertionAge() == m_maximumAge;
 }
 
 PowerManagementAssertions::PIDAndRunningApplication PowerManagementAssertions::resolveProcess(std::int32_t pid)

@@ -47,7 +47,7 @@ public:
     // Takes a snapshot now.
     PowerManagementAssertions();
     // A snapshot of what the system reported, as of `now`.
-    PowerManagementAssertions(kit::Result<kit::AssertionsByProcess> const& assertionsByProcess, kit::Date now);
+    PowerManagementAssertions(kit::Result<kit::AssertionsByProcess> assertionsByProcess, kit::Date now);
 
     std::vector<Assertion> const& assertions() const { return m_assertions; }
     std::vector<PIDAndRunningApplication> const& appsWithMeetingRelatedPMAssertions() const

@@ -152,7 +152,7 @@ void RunningCallDetector::updateCallStatusForActivity(MVActivity const* activity
     auto now = kit::Date::now();
     auto assertionsByProcess = kit::PowerAssertions::copyAssertionsByProcess();
     if (!m_assertions || !m_assertions->stillDescribes(assertionsByProcess, now))
-        m_assertions.emplace(assertionsByProcess, now);
+        m_assertions.emplace(std::move(assertionsByProcess), now);
     auto const& snapshot = *m_assertions;
 
     for (auto const& app : snapshot.appsWithMeetingRelatedPMAssertions()) {
