@@ -108,12 +108,14 @@ PowerManagementAssertions::PowerManagementAssertions()
 {
 }
 
-PowerManagementAssertions::PowerManagementAssertions(kit::Result<kit::AssertionsByProcess> const& assertionsByProcess,
+PowerManagementAssertions::PowerManagementAssertions(kit::Result<kit::AssertionsByProcess> assertionsByProcess,
     kit::Date now)
+    : m_takenAt(now)
+    , m_maximumAge(RunningCallDetectorSettings::maximumPMAssertionAge())
 {
     if (!assertionsByProcess || !isWellFormed(*assertionsByProcess))
         return;
-    double maximumAge = RunningCallDetectorSettings::maximumPMAssertionAge();
+    double const maximumAge = m_maximumAge;
 
     std::set<std::int32_t> combined;
     std::set<std::int32_t> inputOnly;
@@ -137,6 +139,11 @@ PowerManagementAssertions::PowerManagementAssertions(kit::Result<kit::Assertions
 
             if (assertion.startedAt && now.timeIntervalSince(*assertion.startedAt) >= maximumAge)
                 continue;
+            if (assertion.startedAt) {
+                auto expiry = assertion.startedAt->addingTimeInterval(maximumAge);
+                if (!m_firstExpiry || expiry < *m_firstExpiry)
+                    m_firstExpiry = expiry;
+            }
 
             if (assertion.resourcesUsed) {
                 auto const& resources = *assertion.resourcesUsed;
@@ -171,6 +178,21 @@ PowerManagementAssertions::PowerManagementAssertions(kit::Result<kit::Assertions
         std::printf("PowerManagementAssertions.result: %s\n", description().c_str());
         std::fflush(stdout);
     }
+    m_source = std::move(assertionsByProcess).value();
+}
+
+bool PowerManagementAssertions::stillDescribes(kit::Result<kit::AssertionsByProcess> const& assertionsByProcess,
+    kit::Date now) const
+{
+    if (dumpEnabled() || !m_appsWithMeetingRelatedPMAssertions.empty())
+        return false;
+    // A clock set back could make an assertion that was too old count again.
+    if (now < m_takenAt || (m_firstExpiry && now >= *m_firstExpiry))
+        return false;
+    bool const usable = assertionsByProcess && isWellFormed(*assertionsByProcess);
+    if (usable != m_source.has_value() || (usable && *assertionsByProcess != *m_source))
+        return false;
+    return RunningCallDetectorSettings::maximumPMAssertionAge() == m_maximumAge;
 }
 
 PowerManagementAssertions::PIDAndRunningApplication PowerManagementAssertions::resolveProcess(std::int32_t pid)

@@ -81,9 +81,10 @@ CaptureState& state()
     return instance;
 }
 
-bool isOn(std::string const& key)
+// The capture looks the settings up once and reads each switch from them.
+bool isOn(kit::UserDefaults& settings, std::string const& key)
 {
-    return kit::UserDefaults::standard()->boolForKey(key).value_or(false);
+    return settings.boolForKey(key).value_or(false);
 }
 
 // The built-in entries plus the texts of the array under `key`; anything else stored there is
@@ -270,7 +271,8 @@ void readAccessibilityWindows(MVActivity& activity, std::vector<kit::Size> const
     auto created = kit::AXElement::application(activity.applicationProcessIdentifier());
     if (!created)
         return;
-    auto application = created.value();
+    // The same application element every tick, so that reads of its unchanged windows are kept.
+    auto application = AXAttributeReader::remembered(created.value());
     if (!application)
         return;
     statistics.hasSuccessfullyFetchedAccessibilityApplication = true;
@@ -291,9 +293,9 @@ void readAccessibilityWindows(MVActivity& activity, std::vector<kit::Size> const
     GeneralAccessibilityInfoExtractor::extractAdditionalInformationFor(activity);
 }
 
-void requestScreenCaptureAccessIfAsked()
+void requestScreenCaptureAccessIfAsked(kit::UserDefaults& settings)
 {
-    if (!isOn(Capture::kShouldRequestScreenCaptureAccessKey))
+    if (!isOn(settings, Capture::kShouldRequestScreenCaptureAccessKey))
         return;
     if (!kit::WindowList::preflightScreenCaptureAccess())
         (void)kit::WindowList::requestScreenCaptureAccess();
@@ -329,15 +331,15 @@ void readWindowListEntries(MVActivity& activity, std::vector<kit::Size> const& s
     }
 }
 
-void readWindowDetails(MVActivity& activity)
+void readWindowDetails(MVActivity& activity, kit::UserDefaults& settings)
 {
     auto const screens = screenSizes();
     if (mayUseAccessibility(activity))
         readAccessibilityWindows(activity, screens);
-    requestScreenCaptureAccessIfAsked();
+    requestScreenCaptureAccessIfAsked(settings);
     auto const& details = activity.details();
     // Only a missing title sends the capture to the window list; an empty one was still read.
-    if (details && !details->windowTitle() && !isOn(Capture::kSkipWindowTitleExtractionKey))
+    if (details && !details->windowTitle() && !isOn(settings, Capture::kSkipWindowTitleExtractionKey))
         readWindowListEntries(activity, screens);
 }
 
@@ -405,7 +407,8 @@ std::string const& cleaned(std::string const& title, bool removesMessageCount, C
 
 std::shared_ptr<MVActivity> MVInfoExtractorCurrentActivity::currentActivity()
 {
-    if (isOn(kSkipAllTrackingKey))
+    auto const settings = kit::UserDefaults::standard();
+    if (isOn(*settings, kSkipAllTrackingKey))
         return nullptr;
     auto application = kit::Workspace::shared().frontmostApplication();
     if (!application)
@@ -421,11 +424,11 @@ std::shared_ptr<MVActivity> MVInfoExtractorCurrentActivity::currentActivity()
 
     auto const& noWindowTitle = noWindowTitleApplicationBundleIdentifiers();
     auto const skipsWindows
-        = isOn(kSkipAccessibilityTrackingKey) || contains(noWindowTitle, activity->applicationBundleIdentifier());
+        = isOn(*settings, kSkipAccessibilityTrackingKey) || contains(noWindowTitle, activity->applicationBundleIdentifier());
     if (!skipsWindows)
-        readWindowDetails(*activity);
+        readWindowDetails(*activity, *settings);
 
-    if (!isOn(kSkipTrackingPostprocessingKey))
+    if (!isOn(*settings, kSkipTrackingPostprocessingKey))
         cleanUpTitles(*activity);
     return activity;
 }

@@ -1,6 +1,7 @@
 #include "MoviraHelper/capture/SafariInfoExtractor.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
@@ -53,13 +54,34 @@ LanguagesOverride& languagesOverride()
 }
 
 // Unicode's default lower-casing, the same in every locale.
-std::string lowercased(std::string_view text)
+std::string lowercasedNow(std::string_view text)
 {
     auto unicode = icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
     unicode.toLower(icu::Locale::getRoot());
     std::string result;
     unicode.toUTF8String(result);
     return result;
+}
+
+// The same, with the last few texts kept: a window's title and its address field's names stay
+// the same tick after tick.
+std::string lowercased(std::string_view text)
+{
+    struct Entry {
+        std::string text;
+        std::string lowercased;
+    };
+    thread_local std::array<Entry, 4> kept;
+    thread_local std::size_t next = 0;
+    for (auto const& entry : kept) {
+        if (entry.text == text)
+            return entry.lowercased;
+    }
+    auto& entry = kept[next];
+    next = (next + 1) % kept.size();
+    entry.text = std::string(text);
+    entry.lowercased = lowercasedNow(text);
+    return entry.lowercased;
 }
 
 bool containsAny(std::string_view text, std::vector<std::string> const& parts)
