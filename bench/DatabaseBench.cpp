@@ -3,9 +3,9 @@
 // batch sizes, beside raw SQLite writing the same rows into the same schema with one prepared
 // statement, so that the writer's own cost shows as a ratio. Run: bench_database (built with
 // -DMOVIRA_BENCHMARKS=ON). For instruction counts per row:
-//   valgrind --tool=callgrind --toggle-collect='*writeThroughMutator*' --toggle-collect='*writeWithRawSQLite*' \
-//       bench_database --benchmark_filter=/1000$
-// and compare the inclusive counts of the two functions.
+//   valgrind --tool=callgrind --toggle-collect='*writeThroughMutator*'
+//       --toggle-collect='*writeWithRawSQLite*' bench_database --benchmark_filter=/1000/
+// (one command line) and compare the inclusive counts of the two functions.
 
 #include <benchmark/benchmark.h>
 

@@ -14,6 +14,8 @@ class DatabaseReader;
 // open document or web page, the application-specific path components (outermost first), and
 // whether the window was private or full screen.
 struct AppActivity {
+    static constexpr auto kDidChangePropertiesNotification = "AppActivity.DidChangePropertiesNotification";
+
     std::int64_t id = 0;
     kit::Date start {};
     kit::Date end {};

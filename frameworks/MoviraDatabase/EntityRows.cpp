@@ -74,7 +74,44 @@ Project project(SQLiteRow const& row, int first)
     value.productivityScore = row.real(first + 5);
     value.isArchived = row.boolean(first + 6);
     value.isSample = row.boolean(first + 7);
+    value.membershipID = row.optionalInteger(first + 8);
+    value.predicate = row.optionalText(first + 9);
+    value.ruleListPosition = row.integer(first + 10);
+    value.propertyBag = decodePropertyBag(row.text(first + 11));
     return value;
+}
+
+Filter filter(SQLiteRow const& row, int first)
+{
+    Filter value;
+    value.id = row.integer(first);
+    value.title = row.text(first + 1);
+    value.predicate = row.optionalText(first + 2);
+    value.order = row.integer(first + 3);
+    value.isSample = row.boolean(first + 4);
+    value.propertyBag = decodePropertyBag(row.text(first + 5));
+    return value;
+}
+
+std::string encodePropertyBag(PropertyBag const& bag)
+{
+    auto object = nlohmann::ordered_json::object();
+    for (auto const& [field, value] : bag)
+        object[field] = value;
+    return object.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+PropertyBag decodePropertyBag(std::string const& json)
+{
+    auto parsed = nlohmann::ordered_json::parse(json, nullptr, false);
+    PropertyBag bag;
+    if (!parsed.is_object())
+        return bag;
+    for (auto const& [field, value] : parsed.items()) {
+        if (value.is_string())
+            bag.emplace_back(field, value.get<std::string>());
+    }
+    return bag;
 }
 
 kit::Result<std::int64_t> countOf(DatabaseReader const& db, std::string_view sql, std::initializer_list<SQLValue> bindings)

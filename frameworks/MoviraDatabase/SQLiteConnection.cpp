@@ -107,8 +107,13 @@ kit::Error SQLiteConnection::lastError(std::string_view context) const
 
 kit::Result<sqlite3_stmt*> SQLiteConnection::prepared(std::string_view sql)
 {
+    if (m_lastStatement.first && *m_lastStatement.first == sql) {
+        KIT_ASSERT(!sqlite3_stmt_busy(m_lastStatement.second), "a statement cannot be run again from inside its own rows");
+        return m_lastStatement.second;
+    }
     if (auto found = m_statements.find(sql); found != m_statements.end()) {
         KIT_ASSERT(!sqlite3_stmt_busy(found->second), "a statement cannot be run again from inside its own rows");
+        m_lastStatement = { &found->first, found->second };
         return found->second;
     }
     std::string key(sql);
@@ -118,7 +123,8 @@ kit::Result<sqlite3_stmt*> SQLiteConnection::prepared(std::string_view sql)
     if (rc != SQLITE_OK)
         return lastError("Could not prepare a database statement");
     KIT_ASSERT(statement, "a database statement must not be empty");
-    m_statements.emplace(std::move(key), statement);
+    auto [inserted, added] = m_statements.emplace(std::move(key), statement);
+    m_lastStatement = { &inserted->first, statement };
     return statement;
 }
 

@@ -129,4 +129,7 @@ private:
         std::size_t operator()(std::string_view text) const { return std::hash<std::string_view> {}(text); }
     };
     std::unordered_map<std::string, sqlite3_stmt*, TextHash, std::equal_to<>> m_statements;
+    // The statement used last: a writer runs the same one row after row, and comparing its text
+    // costs less than hashing it.
+    std::pair<std::string const*, sqlite3_stmt*> m_lastStatement { nullptr, nullptr };
 };
