@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include <poll.h>
+
 namespace kit {
 
 Result<std::unique_ptr<DBusConnection>> DBusConnection::open(Bus bus, double timeoutSeconds)
@@ -16,6 +18,9 @@ Result<std::unique_ptr<DBusConnection>> DBusConnection::open(Bus bus, double tim
 
 DBusConnection::~DBusConnection()
 {
+    m_stopping = true;
+    if (m_dispatcher.joinable())
+        m_dispatcher.join();
     if (m_bus)
         sd_bus_flush_close_unref(m_bus);
 }
@@ -24,6 +29,24 @@ void DBusConnection::processPending()
 {
     // Each call handles at most one message; a positive answer means there may be more.
     for (int i = 0; i < 1000 && sd_bus_process(m_bus, nullptr) > 0; ++i) { }
+}
+
+void DBusConnection::startDispatching()
+{
+    if (m_dispatcher.joinable())
+        return;
+    m_dispatcher = std::thread([this] {
+        while (!m_stopping) {
+            {
+                std::lock_guard lock(m_mutex);
+                processPending();
+            }
+            // A message another thread's call read off the socket is handled on the next round
+            // at the latest, so the wait stays short.
+            pollfd descriptor { fileDescriptor(), POLLIN, 0 };
+            poll(&descriptor, 1, 100);
+        }
+    });
 }
 
 Error DBusConnection::errorOf(int status, sd_bus_error const* error, std::string const& what)

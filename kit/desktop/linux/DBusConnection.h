@@ -1,8 +1,11 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 
 #include <systemd/sd-bus.h>
 
@@ -14,7 +17,9 @@ namespace kit {
 // logind on the system bus, the notification server and the accessibility switch on the
 // session bus. The bus addresses are the ones sd-bus reads ($DBUS_SESSION_BUS_ADDRESS,
 // $DBUS_SYSTEM_BUS_ADDRESS), so tests point them at private buses. Every method call is bounded
-// by the connection's timeout. Not thread-safe: its owner serialises the calls.
+// by the connection's timeout. sd-bus itself is not thread-safe: every use of bus() holds
+// mutex(), and startDispatching() runs the handlers of incoming signals on a thread of the
+// connection's own, under the same lock.
 class DBusConnection {
 public:
     enum class Bus { Session, System };
@@ -26,6 +31,9 @@ public:
     DBusConnection& operator=(DBusConnection const&) = delete;
 
     sd_bus* bus() const { return m_bus; }
+    std::mutex& mutex() { return m_mutex; }
+    // Handles incoming messages on a thread of its own until the connection is destroyed.
+    void startDispatching();
     // Runs the handlers of whatever arrived (signals, replies) without waiting.
     void processPending();
     // The descriptor to wait on for incoming messages.
@@ -47,6 +55,9 @@ public:
 private:
     explicit DBusConnection(sd_bus* bus) : m_bus(bus) { }
     sd_bus* m_bus = nullptr;
+    std::mutex m_mutex;
+    std::atomic<bool> m_stopping { false };
+    std::thread m_dispatcher;
 };
 
 }
