@@ -18,6 +18,7 @@
 #include "frameworks/MoviraUI/HelperHelper.h"
 #include "kit/desktop/SimulatedDesktop.h"
 #include "kit/desktop/SimulatedDesktopFile.h"
+#include "kit/desktop/linux/LinuxDesktop.h"
 #include "kit/foundation/Bundle.h"
 #include "kit/foundation/DateFormatter.h"
 #include "kit/foundation/DispatchQueue.h"
@@ -170,6 +171,8 @@ int TrackerProgram::main(std::vector<std::string> const& arguments, std::ostream
 
     if (desktop)
         desktop->install();
+    else
+        kit::LinuxDesktop::installFromEnvironment();
     if (options.replay) {
         int status = replay(*desktop, out, options.desktopFile->filename().string());
         // Whatever runs during the process's exit reads the system clock again.

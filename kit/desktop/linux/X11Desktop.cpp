@@ -623,8 +623,22 @@ Result<std::shared_ptr<RunningApplication>> X11Desktop::launchApplication(std::s
     return std::shared_ptr<RunningApplication>(application);
 }
 
+void X11Desktop::handleURL(std::string url, std::function<Status()> handler)
+{
+    std::lock_guard lock(m_mutex);
+    m_urlHandlers[std::move(url)] = std::move(handler);
+}
+
 Status X11Desktop::openURL(std::string const& url)
 {
+    std::function<Status()> handler;
+    {
+        std::lock_guard lock(m_mutex);
+        if (auto found = m_urlHandlers.find(url); found != m_urlHandlers.end())
+            handler = found->second;
+    }
+    if (handler)
+        return handler();
     if (url.empty() || url.front() == '-')
         return Error("not a URL: " + url);
     auto launched = launchDetached({ "xdg-open", url });

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -54,7 +55,12 @@ public:
     // UserInputBackend: the screen saver extension's time since the last input.
     double secondsSinceLastUserInput() override;
 
+    // A URL this desktop answers itself instead of handing it to xdg-open (the accessibility
+    // settings, which here are the switch for assistive programs).
+    void handleURL(std::string url, std::function<Status()> handler);
+
     XConnection& connection() { return *m_x; }
+    bool hasScreenSaverExtension() const { return m_hasScreenSaver; }
     bool hasWindowManager();
 
 private:
@@ -122,6 +128,7 @@ private:
     std::vector<std::string> m_launchOrder;
     std::string m_lastFrontmostKey;
     std::vector<std::shared_ptr<Process>> m_children;
+    std::map<std::string, std::function<Status()>> m_urlHandlers;
 };
 
 }
