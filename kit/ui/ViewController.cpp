@@ -142,4 +142,19 @@ void ViewController::sendAppearanceTransition(View& root, AppearanceTransition t
         sendAppearanceTransition(*sub, transition);
 }
 
+void ViewController::setTitle(std::string title)
+{
+    m_title = std::move(title);
+    didChangeValueForKey("title");
+}
+
+std::any ViewController::valueForKey(std::string const& key) const
+{
+    if (key == "title")
+        return m_title;
+    if (key == "representedObject")
+        return m_representedObject;
+    return Responder::valueForKey(key);
+}
+
 }

@@ -42,7 +42,7 @@ public:
     std::string const& nibName() const { return m_nibName; }
     void setNibName(std::string name) { m_nibName = std::move(name); }
     std::string const& title() const { return m_title; }
-    void setTitle(std::string title) { m_title = std::move(title); }
+    void setTitle(std::string title);
     std::string const& identifier() const { return m_identifier; }
     void setIdentifier(std::string identifier) { m_identifier = std::move(identifier); }
     std::any const& representedObject() const { return m_representedObject; }
@@ -62,6 +62,8 @@ public:
     bool isAppeared() const { return m_phase == Phase::Appeared; }
 
     std::shared_ptr<Responder> nextResponder() const override;
+    // "title" and "representedObject" can be observed.
+    std::any valueForKey(std::string const& key) const override;
 
     // Sends the transition to every view controller whose view is in the tree under `root`;
     // views and windows call it as views enter and leave visible windows.
