@@ -640,6 +640,12 @@ std::shared_ptr<SheetPresenter> Window::sheetPresenter()
     return installedSheetPresenter();
 }
 
+std::optional<ModalResponse> Window::answerAsSheet(Window& parent)
+{
+    auto presenter = installedSheetPresenter();
+    return presenter ? presenter->answerSheet(parent, *this) : std::nullopt;
+}
+
 void Window::beginSheet(std::shared_ptr<Window> const& sheet, std::function<void(ModalResponse)> completion)
 {
     assertOnMainThread("Window::beginSheet");
@@ -665,10 +671,9 @@ void Window::attachNextSheet()
     MainQueue::async([weakParent = weakAs<Window>(), weakSheet = std::weak_ptr<Window>(m_attachedSheet)] {
         auto parent = weakParent.lock();
         auto sheet = weakSheet.lock();
-        auto presenter = installedSheetPresenter();
-        if (!parent || !sheet || parent->m_attachedSheet != sheet || !presenter)
+        if (!parent || !sheet || parent->m_attachedSheet != sheet)
             return;
-        if (auto response = presenter->answerSheet(*parent, *sheet))
+        if (auto response = sheet->answerAsSheet(*parent))
             parent->endSheet(sheet, *response);
     });
 }

@@ -223,6 +223,9 @@ public:
     std::size_t pendingSheetCount() const { return m_pendingSheets.size(); }
     static std::shared_ptr<SheetPresenter> setSheetPresenter(std::shared_ptr<SheetPresenter> presenter);
     static std::shared_ptr<SheetPresenter> sheetPresenter();
+    // How this window, shown as a sheet on `parent`, gets its answer: from the sheet presenter
+    // (an alert's sheet asks the alert presenter).
+    virtual std::optional<ModalResponse> answerAsSheet(Window& parent);
 
     // Child windows move with their parent.
     void addChildWindow(std::shared_ptr<Window> const& child, WindowOrderingMode ordering);
