@@ -425,14 +425,12 @@ void TableView::unplaceAllRows()
 
 void TableView::resizeToFitRows()
 {
-    double height = m_rowOffsets.empty() ? 0 : m_rowOffsets.back();
-    double width = std::max(frame().width(), columnX(numberOfColumns()));
-    if (auto clip = std::dynamic_pointer_cast<ClipView>(superview())) {
-        height = std::max(height, clip->bounds().height());
-        width = std::max(width, clip->bounds().width());
-    }
-    if (!translatesAutoresizingMaskIntoConstraints())
+    // Only a document view follows its rows; elsewhere the table keeps the frame it was given.
+    auto clip = std::dynamic_pointer_cast<ClipView>(superview());
+    if (!clip || !translatesAutoresizingMaskIntoConstraints())
         return;
+    double height = std::max(m_rowOffsets.empty() ? 0 : m_rowOffsets.back(), clip->bounds().height());
+    double width = std::max({ frame().width(), columnX(numberOfColumns()), clip->bounds().width() });
     setFrameSize({ width, height });
 }
 
