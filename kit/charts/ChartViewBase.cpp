@@ -31,12 +31,9 @@ ChartViewBase::ChartViewBase(Rect frame)
     : View(frame)
     , m_drawingSize(frame.size)
 {
-    setPostsFrameChangedNotifications(true);
-    // The token dies with the view, so the callback never outlives `this`.
-    m_frameObservation = NotificationCenter::defaultCenter().addObserver(
-        kFrameDidChangeNotification,
-        [this](Notification const&) { observeValueForKeyPath("frame", this); },
-        this, this);
+    // The observation lives in the view's own bag, so the callback never outlives `this`.
+    observeValueForKey("frame", KeyValueObservingOptions::New, [this](KeyValueChange const&) { observeValueForKeyPath("frame", this); })
+        .disposedBy(m_disposeBag);
 }
 
 ChartViewBase::~ChartViewBase() = default;
