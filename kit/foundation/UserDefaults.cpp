@@ -14,6 +14,7 @@
 
 #include "kit/foundation/Fatal.h"
 #include "kit/foundation/FileLock.h"
+#include "kit/foundation/Hex.h"
 #include "kit/foundation/Paths.h"
 #include "kit/foundation/Result.h"
 
@@ -38,7 +39,6 @@ std::string errnoText(int code)
 // does not, so no name is hidden or walks up), everything else is written as %XX.
 std::string fileBaseName(std::string const& domain)
 {
-    static constexpr char kHex[] = "0123456789ABCDEF";
     std::string out;
     for (std::size_t i = 0; i < domain.size(); ++i) {
         auto c = static_cast<unsigned char>(domain[i]);
@@ -49,8 +49,7 @@ std::string fileBaseName(std::string const& domain)
             continue;
         }
         out.push_back('%');
-        out.push_back(kHex[c >> 4]);
-        out.push_back(kHex[c & 0xF]);
+        appendHexByte(out, c);
     }
     return out;
 }
