@@ -37,7 +37,11 @@ class SimulatedDesktop final : public std::enable_shared_from_this<SimulatedDesk
                                public PowerAssertionsBackend,
                                public UserInputBackend,
                                public UserNotificationBackend {
+    struct Private { };
+
 public:
+    explicit SimulatedDesktop(Private);
+
     // The timeout of accessibility calls until the program sets one.
     static constexpr double kDefaultMessagingTimeout = 6.0;
 
@@ -170,7 +174,6 @@ public:
     std::int64_t assignWindowNumber(std::int64_t requested);
 
 private:
-    SimulatedDesktop();
     void postWorkspaceNotification(std::string const& name, std::shared_ptr<RunningApplication> const& application);
     std::shared_ptr<SimulatedApplication> applicationLocked(std::int32_t processIdentifier) const;
     void startRun(SimulatedApplication& application);
