@@ -25,8 +25,8 @@
 #include "kit/desktop/RunningApplication.h"
 #include "kit/foundation/Clock.h"
 #include "kit/foundation/DispatchQueue.h"
-#include "kit/foundation/ManualClock.h"
 #include "kit/foundation/RunLoop.h"
+#include "kit/foundation/SteppedClock.h"
 #include "kit/foundation/UserDefaults.h"
 
 namespace {
@@ -166,7 +166,7 @@ private:
     }
 
     fs::path m_home;
-    kit::ManualClock m_clock;
+    kit::SteppedClock m_clock;
     std::shared_ptr<TrivialExtractor> m_extractor;
     std::shared_ptr<InfoLogger> m_logger;
 };

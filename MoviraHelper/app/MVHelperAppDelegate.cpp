@@ -324,11 +324,13 @@ void MVHelperAppDelegate::observeStatusItemAppearance()
 {
     if (standardBool(kDontObserveStatusItemEffectiveAppearanceKey) || !m_statusItem)
         return;
-    m_statusItem->button()->observeEffectiveAppearance(
-        [weak = weakAs<MVHelperAppDelegate>()](kit::Appearance const&, kit::Appearance const&) {
+    m_statusItem->button()
+        ->effectiveAppearanceChanges()
+        .subscribe([weak = weakAs<MVHelperAppDelegate>()](kit::Appearance const&) {
             if (auto self = weak.lock())
                 self->statusItemEffectiveAppearanceChanged();
-        }).disposedBy(m_disposeBag);
+        })
+        .disposedBy(m_disposeBag);
 }
 
 void MVHelperAppDelegate::armStartupTimers()

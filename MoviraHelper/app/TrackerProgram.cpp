@@ -23,8 +23,8 @@
 #include "kit/foundation/DateFormatter.h"
 #include "kit/foundation/DispatchQueue.h"
 #include "kit/foundation/Log.h"
-#include "kit/foundation/ManualClock.h"
 #include "kit/foundation/ProcessInfo.h"
+#include "kit/foundation/SteppedClock.h"
 #include "kit/foundation/UserDefaults.h"
 #include "kit/ui/Alert.h"
 #include "kit/ui/Application.h"
@@ -158,7 +158,7 @@ int TrackerProgram::main(std::vector<std::string> const& arguments, std::ostream
     if (options.replay) {
         // The replay's time: nothing waits, the run loop jumps to whatever falls due next, and
         // the queues run on the main loop so that every write is done before time moves on.
-        static kit::ManualClock replayClock;
+        static kit::SteppedClock replayClock;
         kit::Clock::setCurrent(&replayClock);
         kit::DispatchQueue::setRunsInlineForTesting(true);
     }
