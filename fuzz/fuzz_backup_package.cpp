@@ -10,6 +10,7 @@
 
 #include <unistd.h>
 
+#include "fuzz/TemporaryFolder.h"
 #include "frameworks/MoviraUI/BackupPackage.h"
 
 namespace {
@@ -24,10 +25,8 @@ std::filesystem::path& package()
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    std::string folder = (std::filesystem::temp_directory_path() / "movira-fuzz-backup-XXXXXX").string();
-    if (!::mkdtemp(folder.data()))
-        std::abort();
-    package() = std::filesystem::path(folder) / ("Fuzz" + std::string(BackupPackage::kExtension));
+    auto const& folder = fuzzTemporaryFolder("backup");
+    package() = folder / ("Fuzz" + std::string(BackupPackage::kExtension));
     std::filesystem::create_directories(package());
     std::ofstream(package() / BackupPackage::kDatabaseFileName) << "";
     return 0;

@@ -10,6 +10,7 @@
 
 #include <unistd.h>
 
+#include "fuzz/TemporaryFolder.h"
 #include "MoviraHelper/capture/SafariInfoExtractor.h"
 
 namespace {
@@ -24,10 +25,8 @@ std::filesystem::path& table()
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    std::string folder = (std::filesystem::temp_directory_path() / "movira-fuzz-strings-XXXXXX").string();
-    if (!::mkdtemp(folder.data()))
-        std::abort();
-    table() = std::filesystem::path(folder) / SafariInfoExtractor::kStringTableName;
+    auto const& folder = fuzzTemporaryFolder("strings");
+    table() = folder / SafariInfoExtractor::kStringTableName;
     return 0;
 }
 

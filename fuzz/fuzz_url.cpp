@@ -10,15 +10,14 @@
 
 #include <unistd.h>
 
+#include "fuzz/TemporaryFolder.h"
 #include "frameworks/MoviraUI/URLHandler.h"
 #include "kit/foundation/URL.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     // A link may reach the timer and with it the database: a folder of its own, never the user's.
-    std::string folder = (std::filesystem::temp_directory_path() / "movira-fuzz-url-XXXXXX").string();
-    if (!::mkdtemp(folder.data()))
-        std::abort();
+    auto const& folder = fuzzTemporaryFolder("url");
     ::setenv("MOVIRA_HOME", folder.c_str(), 1);
     return 0;
 }
