@@ -82,28 +82,6 @@ std::string documentOrURL(AppActivity const& activity)
     return activity.documentTitle.value_or("");
 }
 
-// The quit requests of the system (SIGTERM, SIGINT, SIGHUP) go through the application's quit
-// flow, so the loop flushes before the program ends. A thread of its own waits for the signals,
-// which every other thread keeps blocked.
-void routeTerminationSignalsToQuitFlow()
-{
-    sigset_t signals;
-    sigemptyset(&signals);
-    sigaddset(&signals, SIGTERM);
-    sigaddset(&signals, SIGINT);
-    sigaddset(&signals, SIGHUP);
-    if (pthread_sigmask(SIG_BLOCK, &signals, nullptr) != 0)
-        return;
-    std::thread([signals] {
-        for (;;) {
-            int received = 0;
-            if (sigwait(&signals, &received) != 0)
-                continue;
-            kit::RunLoop::main().async([] { kit::Application::shared()->terminate(); });
-        }
-    }).detach();
-}
-
 }
 
 kit::Result<TrackerProgram::Options> TrackerProgram::parseCommandLine(std::vector<std::string> const& arguments)
@@ -199,6 +177,25 @@ bool TrackerProgram::openDatabaseOrTellTheUser(std::ostream& err)
     return false;
 }
 
+void TrackerProgram::routeQuitSignalsToQuitFlow()
+{
+    sigset_t signals;
+    sigemptyset(&signals);
+    sigaddset(&signals, SIGTERM);
+    sigaddset(&signals, SIGINT);
+    sigaddset(&signals, SIGHUP);
+    if (pthread_sigmask(SIG_BLOCK, &signals, nullptr) != 0)
+        return;
+    std::thread([signals] {
+        for (;;) {
+            int received = 0;
+            if (sigwait(&signals, &received) != 0)
+                continue;
+            kit::RunLoop::main().async([] { kit::Application::shared()->terminate(); });
+        }
+    }).detach();
+}
+
 void TrackerProgram::registerProgram()
 {
     kit::Bundle::registerMain(MVHelper::kHelperBundleIdentifier, HelperHelper::kHelperExecutableName, kVersion);
@@ -257,7 +254,7 @@ int TrackerProgram::main(std::vector<std::string> const& arguments, std::ostream
     if (!kit::Alert::presenter())
         kit::Alert::setPresenter(std::make_shared<DefaultAnswerAlertPresenter>());
     kit::ProcessInfo::setArguments(options.applicationArguments);
-    routeTerminationSignalsToQuitFlow();
+    routeQuitSignalsToQuitFlow();
     registerProgram();
 
     if (desktop)

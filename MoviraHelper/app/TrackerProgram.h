@@ -73,6 +73,11 @@ public:
     // settings domain, the scripting dictionary and the main interface.
     static void registerProgram();
 
+    // The quit requests of the system (SIGTERM, SIGINT, SIGHUP) go through the application's
+    // quit flow, so the loop flushes before the program ends. A thread of its own waits for the
+    // signals, which every other thread keeps blocked; call it before starting other threads.
+    static void routeQuitSignalsToQuitFlow();
+
     // Opens the shared database before the application starts. When it cannot be opened the
     // user is told through the alert presenter and on `err`, and the program is to end: a
     // tracker that records nothing must not look as if it ran.

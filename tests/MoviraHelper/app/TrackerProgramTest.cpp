@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -169,6 +170,21 @@ TEST(TrackerProgramDataFolderTest, ADatabaseThatCannotBeOpenedIsToldAndEndsThePr
     after.erase(DataFolderLock::kFileName);
     EXPECT_EQ(after, before);
     kit::Clock::setCurrent(nullptr);
+}
+
+// A signal of the system ends the program through the application's quit flow (which flushes
+// what was recorded), never by the signal's default action.
+TEST(TrackerProgramSignalTest, EachQuitSignalEndsTheApplicationsRun)
+{
+    TrackerProgram::routeQuitSignalsToQuitFlow();
+    for (int signal : { SIGHUP, SIGTERM, SIGINT }) {
+        SCOPED_TRACE(signal);
+        kit::testing::UIEnvironment ui;
+        auto application = kit::Application::shared();
+        kit::MainQueue::async([signal] { ::kill(::getpid(), signal); });
+        EXPECT_EQ(application->run(), 0);
+        EXPECT_TRUE(application->hasTerminated());
+    }
 }
 
 TEST(TrackerProgramTableTest, OneAlignedLinePerActivity)
