@@ -38,7 +38,8 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
         .write(reinterpret_cast<char const*>(data), static_cast<std::streamsize>(size));
     auto info = BackupPackage::readInfo(package());
     auto database = BackupPackage::databasePath(package());
-    if (info.ok() != database.ok())
+    // The database is given only for a package whose Info.json passes (a named file may be missing).
+    if (database && !info)
         __builtin_trap();
     if (database) {
         // The database a package names lies inside the package.
