@@ -142,7 +142,7 @@ std::string TrackerProgram::usage()
         "SIGTERM or SIGHUP; each of these saves what was recorded before it ends.\n"
         "\n"
         "Options:\n"
-        "  {1} FILE   track the simulated desktop in FILE (see docs/simulated-desktop.md)\n"
+        "  {1} FILE    track the simulated desktop in FILE (see docs/simulated-desktop.md)\n"
         "  {2}          with {1}: play the desktop's timeline as fast as it can, print the\n"
         "                    activities it recorded, and quit\n"
         "  {3} BUNDLE-ID  print the accessibility tree of an application's windows\n"
