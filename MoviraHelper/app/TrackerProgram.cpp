@@ -21,14 +21,15 @@
 #include "frameworks/MoviraUI/HelperHelper.h"
 #include "kit/desktop/SimulatedDesktop.h"
 #include "kit/desktop/SimulatedDesktopFile.h"
+#include "kit/desktop/linux/LinuxDesktop.h"
 #include "kit/foundation/Bundle.h"
 #include "kit/foundation/DateFormatter.h"
 #include "kit/foundation/DispatchQueue.h"
 #include "kit/foundation/Localization.h"
 #include "kit/foundation/Log.h"
-#include "kit/foundation/ManualClock.h"
 #include "kit/foundation/Paths.h"
 #include "kit/foundation/ProcessInfo.h"
+#include "kit/foundation/SteppedClock.h"
 #include "kit/foundation/UserDefaults.h"
 #include "kit/ui/Alert.h"
 #include "kit/ui/Application.h"
@@ -246,7 +247,7 @@ int TrackerProgram::main(std::vector<std::string> const& arguments, std::ostream
     if (options.replay) {
         // The replay's time: nothing waits, the run loop jumps to whatever falls due next, and
         // the queues run on the main loop so that every write is done before time moves on.
-        static kit::ManualClock replayClock;
+        static kit::SteppedClock replayClock;
         kit::Clock::setCurrent(&replayClock);
         kit::DispatchQueue::setRunsInlineForTesting(true);
     }
@@ -259,6 +260,8 @@ int TrackerProgram::main(std::vector<std::string> const& arguments, std::ostream
 
     if (desktop)
         desktop->install();
+    else
+        kit::LinuxDesktop::installFromEnvironment();
     if (!options.diagnosticRun && !openDatabaseOrTellTheUser(err)) {
         kit::Clock::setCurrent(nullptr);
         return 1;
@@ -279,8 +282,13 @@ int TrackerProgram::replay(kit::SimulatedDesktop& desktop, std::ostream& out, st
     auto application = kit::Application::shared();
     auto start = kit::Date::now();
     double duration = desktop.timelineDuration() + kReplayTail;
+    // The report reads through the database the tracker opened, so a replay opens and checks
+    // the file once.
+    auto recorded = std::make_shared<std::shared_ptr<PotentiallyMutableDatabase>>();
     // Runs once launching is over, so the timeline and the tracking loop start together.
-    kit::MainQueue::async([keep = desktop.shared_from_this(), duration] {
+    kit::MainQueue::async([keep = desktop.shared_from_this(), duration, recorded] {
+        if (auto wrapper = DatabaseWrapper::sharedInstance())
+            *recorded = wrapper->db();
         keep->startTimeline();
         kit::MainQueue::asyncAfter(duration, [] { kit::Application::shared()->terminate(); });
     });
@@ -291,7 +299,8 @@ int TrackerProgram::replay(kit::SimulatedDesktop& desktop, std::ostream& out, st
         kit::logWarning("Timeline step skipped: {}", message);
 
     auto path = PotentiallyMutableDatabase::defaultPath();
-    auto opened = PotentiallyMutableDatabase::open(path);
+    auto opened = *recorded ? kit::Result<std::shared_ptr<PotentiallyMutableDatabase>>(*recorded)
+                            : PotentiallyMutableDatabase::open(path);
     if (!opened.ok()) {
         out << "The database at " << path.string() << " cannot be read: " << opened.error().message << '\n';
         return status == 0 ? 1 : status;

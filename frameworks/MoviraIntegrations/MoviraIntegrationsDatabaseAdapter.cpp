@@ -9,12 +9,11 @@
 #include <optional>
 
 #include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
 
 #include <nlohmann/json.hpp>
 
 #include "frameworks/MoviraDatabase/PotentiallyMutableDatabase.h"
+#include "kit/foundation/FileLock.h"
 #include "kit/foundation/Log.h"
 #include "kit/foundation/UUID.h"
 
@@ -51,28 +50,6 @@ std::mutex& processMutex()
     static std::mutex mutex;
     return mutex;
 }
-
-class FileLock {
-public:
-    explicit FileLock(fs::path const& path) : m_fd(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600))
-    {
-        if (m_fd >= 0 && ::flock(m_fd, LOCK_EX) != 0) {
-            ::close(m_fd);
-            m_fd = -1;
-        }
-    }
-    ~FileLock()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    FileLock(FileLock const&) = delete;
-    FileLock& operator=(FileLock const&) = delete;
-    bool isLocked() const { return m_fd >= 0; }
-
-private:
-    int m_fd;
-};
 
 json encode(IntegrationRecord const& record)
 {
@@ -131,7 +108,7 @@ kit::Result<MoviraIntegrationsDatabaseAdapter::Document> MoviraIntegrationsDatab
     auto document = read();
     if (document || document.error().code != kDamagedFile)
         return document;
-    std::optional<FileLock> lock;
+    std::optional<kit::FileLock> lock;
     if (lockState == LockState::NotHeld) {
         lock.emplace(fs::path(m_filePath).concat(".lock"));
         if (!lock->isLocked())
@@ -186,7 +163,7 @@ kit::Status MoviraIntegrationsDatabaseAdapter::change(std::function<kit::Status(
     std::lock_guard guard(processMutex());
     std::error_code error;
     fs::create_directories(m_filePath.parent_path(), error);
-    FileLock lock(fs::path(m_filePath).concat(".lock"));
+    kit::FileLock lock(fs::path(m_filePath).concat(".lock"));
     if (!lock.isLocked())
         return kit::Error("The integrations file " + m_filePath.string() + " cannot be locked.");
     auto document = readSettingDamageAside(LockState::Held);

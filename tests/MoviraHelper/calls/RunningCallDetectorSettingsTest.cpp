@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "kit/foundation/OnceValue.h"
 #include "tests/MoviraHelper/calls/CallsTestSupport.h"
 
 namespace {
@@ -63,7 +64,7 @@ TEST_F(RunningCallDetectorSettingsTest, ThresholdAndSeparateAudioRuleAreReadOnce
     EXPECT_FALSE(Settings::callDetectionRequiresSeparateAudioAssertions());
 
     // As after a restart.
-    Settings::resetForTesting();
+    kit::resetOnceValuesForTesting();
     EXPECT_DOUBLE_EQ(Settings::thresholdForConsideringACallToBeOver(), 9);
     EXPECT_TRUE(Settings::callDetectionRequiresSeparateAudioAssertions());
 }
