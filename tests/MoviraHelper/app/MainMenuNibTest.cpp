@@ -249,7 +249,7 @@ TEST_F(MainMenuNibTest, SyncStatusLineFollowsItsSetting)
     EXPECT_TRUE(line->isHidden());
     EXPECT_FALSE(line->isEnabled());
 
-    defaults()->set(MVHelperAppDelegate::kShouldShowSyncStatusItemKey, true);
+    defaults()->set(StatusMenuController::kShouldShowSyncStatusItemKey, true);
     delegate()->updateSyncStatusItemWithTitle("Synced just now");
     EXPECT_FALSE(line->isHidden());
     EXPECT_EQ(line->title(), "Synced just now");
@@ -341,7 +341,7 @@ TEST_F(MainMenuNibTest, OpeningTheMenuWithOptionHeldLaunchesTheMainProgram)
     openMenu();
     EXPECT_TRUE(m_desktop->application(kMainAppPid)->isRunning());
     EXPECT_TRUE(menu()->isOpen());
-    EXPECT_EQ(eventsNamed(MVHelperAppDelegate::kMenuWillOpenEvent).size(), 2u);
+    EXPECT_EQ(eventsNamed(StatusMenuController::kMenuWillOpenEvent).size(), 2u);
 }
 
 TEST_F(MainMenuNibTest, StartTaskShortcutStartsOrStopsTheTimerAndWithShiftEdits)
@@ -378,7 +378,7 @@ TEST_F(MainMenuNibTest, StartTaskRequestShowsTheStartEditor)
 {
     kit::NotificationCenter::defaultCenter().post(OngoingTaskActivityManager::kStartTaskRequestedNotification);
     EXPECT_EQ(eventsNamed(MVHelperAppDelegate::kStartTaskEvent).size(), 1u);
-    EXPECT_EQ(eventsNamed(MVHelperAppDelegate::kUserInteractionEvent).size(), 1u);
+    EXPECT_EQ(eventsNamed(StatusMenuController::kUserInteractionEvent).size(), 1u);
 }
 
 TEST_F(MainMenuNibTest, AppearanceChangesAreThrottledToOneRequestInTenSeconds)
