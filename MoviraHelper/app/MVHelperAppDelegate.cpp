@@ -455,7 +455,8 @@ void MVHelperAppDelegate::startTask(std::shared_ptr<kit::Object> const&)
 void MVHelperAppDelegate::stopTask(std::shared_ptr<kit::Object> const&)
 {
     if (auto manager = StatusMenuController::runningTimerManager())
-        manager->stopRunningActivityWithShowNotification(true, false);
+        manager->stopRunningActivityWithShowNotification(OngoingTaskActivityManager::StopNotification::Shown,
+            OngoingTaskActivityManager::StopCause::Manual);
 }
 
 void MVHelperAppDelegate::editRunningOrLatestTask(std::shared_ptr<kit::Object> const&)
