@@ -27,6 +27,10 @@
 
 namespace {
 
+// "Paused for the next 1h 5m": at most two components, minutes only when they are not zero.
+constexpr int kPauseTitleComponents = 2;
+constexpr bool kPauseTitleAlwaysShowsMinutes = false;
+
 bool standardBool(char const* key)
 {
     return kit::UserDefaults::standard()->boolForKey(key).value_or(false);
@@ -245,7 +249,7 @@ bool StatusMenuController::validatePauseContainerItem(kit::MenuItem& item)
         item.setTitle(kit::localized("Pause App Tracking for…", "Status menu item that holds the pause durations."));
         return true;
     }
-    auto remaining = MVDurationToStringFormatter::shortStringForDuration(fireDate->timeIntervalSince(now), 2, false);
+    auto remaining = MVDurationToStringFormatter::shortStringForDuration(fireDate->timeIntervalSince(now), kPauseTitleComponents, kPauseTitleAlwaysShowsMinutes);
     item.setTitle(kit::localizedFormat(
         kit::localized("Paused for the next %@", "Status menu item during a timed pause; %@ is the time left."), remaining));
     return true;

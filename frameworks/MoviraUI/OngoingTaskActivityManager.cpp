@@ -24,6 +24,11 @@
 
 namespace {
 
+// A timer is kept however short it ran.
+constexpr bool kPreventTooShortDurations = false;
+// Each stopped timer gets a notification of its own; earlier ones stay.
+constexpr bool kRemoveExistingNotifications = false;
+
 constexpr auto kStoppedNotificationIdentifier = "OngoingTaskActivityManager.timerStopped";
 
 std::string nextPosterIdentity()
@@ -179,7 +184,7 @@ kit::Result<TaskActivity> OngoingTaskActivityManager::startTaskActivity(TaskActi
     std::optional<TaskActivity> started;
     kit::Error failure("The timer could not be started.");
     bool applied = m_db->mutateOrPresentError(__FILE__, __LINE__, [&](DatabaseMutator& mutator) -> kit::Status {
-        auto created = timer.createTaskActivity(mutator, false);
+        auto created = timer.createTaskActivity(mutator, kPreventTooShortDurations);
         if (!created) {
             failure = created.error();
             return created.error();
@@ -209,7 +214,7 @@ std::optional<TaskActivity> OngoingTaskActivityManager::stopRunning(kit::Date at
     descriptor.end = std::max(at, entry.start);
     std::optional<TaskActivity> stopped;
     bool applied = m_db->mutateOrPresentError(__FILE__, __LINE__, [&](DatabaseMutator& mutator) -> kit::Status {
-        auto updated = descriptor.updateExistingTaskActivity(mutator, entry, false);
+        auto updated = descriptor.updateExistingTaskActivity(mutator, entry, kPreventTooShortDurations);
         if (!updated)
             return updated.error();
         stopped = *updated;
@@ -259,7 +264,7 @@ void OngoingTaskActivityManager::notifyStopped(TaskActivity const& entry, StopCa
         title, DurationFormatter::abbreviated.format(entry.duration()));
     UserNotificationCenter::sharedInstance().withNotificationPermission([notification](bool permitted) {
         if (permitted)
-            UserNotificationCenter::sharedInstance().deliver(notification, false);
+            UserNotificationCenter::sharedInstance().deliver(notification, kRemoveExistingNotifications);
     });
 }
 
