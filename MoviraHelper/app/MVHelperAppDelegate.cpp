@@ -287,15 +287,15 @@ void MVHelperAppDelegate::watchProgramFolder()
 void MVHelperAppDelegate::observeTimerRequests()
 {
     auto& center = kit::NotificationCenter::defaultCenter();
-    m_startTaskRequestedObserver = center.addObserver(OngoingTaskActivityManager::kStartTaskRequestedNotification,
+    center.addObserver(OngoingTaskActivityManager::kStartTaskRequestedNotification,
         [weak = weakAs<MVHelperAppDelegate>()](kit::Notification const&) {
             if (auto self = weak.lock())
                 self->startTask(nullptr);
-        });
-    m_fullStateReloadObserver = center.addObserver(kFullStateReloadNotification, [weak = weakAs<MVHelperAppDelegate>()](kit::Notification const&) {
+        }).disposedBy(m_disposeBag);
+    center.addObserver(kFullStateReloadNotification, [weak = weakAs<MVHelperAppDelegate>()](kit::Notification const&) {
         if (auto self = weak.lock())
             self->updateStartTaskShortcut();
-    });
+    }).disposedBy(m_disposeBag);
 }
 
 void MVHelperAppDelegate::prepareDatabase()
@@ -357,11 +357,11 @@ void MVHelperAppDelegate::armAccessibilityCheck()
 void MVHelperAppDelegate::initializeHelperAndObserveTheme()
 {
     HelperHelper::sharedInstance()->initializeHelper();
-    m_themeChangedObserver = kit::DistributedNotificationCenter::defaultCenter().addObserver(kAppleInterfaceThemeChangedNotification,
+    kit::DistributedNotificationCenter::defaultCenter().addObserver(kAppleInterfaceThemeChangedNotification,
         [weak = weakAs<MVHelperAppDelegate>()](kit::Notification const&) {
             if (auto self = weak.lock())
                 self->updateStatusItemProperties();
-        });
+        }).disposedBy(m_disposeBag);
     UpdateHandler::sharedInstance();
 }
 
@@ -392,11 +392,11 @@ kit::TerminateReply MVHelperAppDelegate::applicationShouldTerminate(kit::Applica
     // request waits for the same flush.
     if (!m_shutdownStarted) {
         m_shutdownStarted = true;
-        m_flushFinishedObserver = kit::NotificationCenter::defaultCenter().addObserver(ActivityWriter::kFlushAndSyncFinishedNotification,
+        kit::NotificationCenter::defaultCenter().addObserver(ActivityWriter::kFlushAndSyncFinishedNotification,
             [weak = weakAs<MVHelperAppDelegate>()](kit::Notification const&) {
                 if (auto self = weak.lock())
                     self->flushAndSyncFinished();
-            });
+            }).disposedBy(m_flushFinishedObservation);
         m_loopIsFlushing = InfoLogger::sharedInstance()->prepareForShutdown();
         if (m_loopIsFlushing) {
             kit::MainQueue::asyncAfter(kTerminateReplyTimeout, [weak = weakAs<MVHelperAppDelegate>()] {
@@ -420,7 +420,7 @@ void MVHelperAppDelegate::replyToTerminateRequest()
     if (m_terminateReplyDue)
         return;
     m_terminateReplyDue = true;
-    m_flushFinishedObserver.reset();
+    m_flushFinishedObservation = kit::DisposeBag();
     kit::Application::shared()->replyToApplicationShouldTerminate(true);
 }
 

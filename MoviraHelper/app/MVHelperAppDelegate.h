@@ -9,13 +9,13 @@
 
 #include "MoviraHelper/app/StatusMenuController.h"
 #include "kit/foundation/Date.h"
+#include "kit/foundation/DisposeBag.h"
 #include "kit/foundation/FileSystemEventWatcher.h"
 #include "kit/foundation/NotificationCenter.h"
 #include "kit/foundation/Process.h"
 #include "kit/foundation/Result.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/Menu.h"
-#include "kit/ui/ObserverList.h"
 #include "kit/ui/UserInterfaceValidation.h"
 
 class ActivityCapture;
@@ -209,9 +209,7 @@ private:
     std::atomic<bool> m_relaunchStarted = false;
 
     // Observations and timers go first when the delegate goes.
-    kit::ObserverToken m_flushFinishedObserver;
-    kit::ObserverToken m_startTaskRequestedObserver;
-    kit::ObserverToken m_fullStateReloadObserver;
-    kit::ObserverToken m_themeChangedObserver;
+    kit::DisposeBag m_flushFinishedObservation;
+    kit::DisposeBag m_disposeBag;
     std::shared_ptr<kit::Timer> m_resumeTrackingTimer;
 };

@@ -105,17 +105,17 @@ void StatusMenuController::setUpStatusItem()
 void StatusMenuController::observeStatusItem()
 {
     if (m_statusItem && !standardBool(kDontObserveStatusItemEffectiveAppearanceKey)) {
-        m_appearanceObservation = m_statusItem->button()->observeEffectiveAppearance(
+        m_statusItem->button()->observeEffectiveAppearance(
             [weak = weakAs<StatusMenuController>()](kit::Appearance const&, kit::Appearance const&) {
                 if (auto self = weak.lock())
                     self->statusItemEffectiveAppearanceChanged();
-            });
+            }).disposedBy(m_disposeBag);
     }
-    m_activeSpaceObserver = kit::Workspace::shared().notificationCenter().addObserver(
+    kit::Workspace::shared().notificationCenter().addObserver(
         kit::kWorkspaceActiveSpaceDidChangeNotification, [weak = weakAs<StatusMenuController>()](kit::Notification const&) {
             if (auto self = weak.lock())
                 self->activeSpaceChanged();
-        });
+        }).disposedBy(m_disposeBag);
 }
 
 void StatusMenuController::removeStatusItem()

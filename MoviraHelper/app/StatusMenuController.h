@@ -8,9 +8,8 @@
 #include "frameworks/MoviraUI/InfoLoggerPresenter.h"
 #include "frameworks/MoviraUI/StatusItemPresenter.h"
 #include "kit/foundation/Date.h"
-#include "kit/foundation/NotificationCenter.h"
+#include "kit/foundation/DisposeBag.h"
 #include "kit/ui/Menu.h"
-#include "kit/ui/ObserverList.h"
 #include "kit/ui/UserInterfaceValidation.h"
 
 class OngoingTaskActivityManager;
@@ -110,6 +109,5 @@ private:
     std::shared_ptr<kit::MenuItem> m_taskStatusMenuItem;
     std::optional<kit::Date> m_lastEffectiveAppearanceChangeDispatched;
 
-    kit::ObserverToken m_activeSpaceObserver;
-    kit::ObservationToken m_appearanceObservation;
+    kit::DisposeBag m_disposeBag;
 };

@@ -185,13 +185,14 @@ void HelperHelper::logEventWithName(std::string const& name, std::optional<Analy
 
 void HelperHelper::initializeHelper()
 {
-    if (m_distributedReloadObserver.isActive())
+    // Observing already.
+    if (m_disposeBag.count() > 0)
         return;
-    m_distributedReloadObserver = kit::DistributedNotificationCenter::defaultCenter().addObserver(
+    kit::DistributedNotificationCenter::defaultCenter().addObserver(
         kFullStateReloadNotification,
-        [](kit::Notification const&) { kit::NotificationCenter::defaultCenter().post(kFullStateReloadNotification); });
-    m_shortcutObserver = HelperPreferences::sharedInstance()->defaults()->observe(HelperPreferences::startTaskShortcutKey(),
-        [](kit::Value const&) { kit::NotificationCenter::defaultCenter().post(kFullStateReloadNotification); });
+        [](kit::Notification const&) { kit::NotificationCenter::defaultCenter().post(kFullStateReloadNotification); }).disposedBy(m_disposeBag);
+    HelperPreferences::sharedInstance()->defaults()->observe(HelperPreferences::startTaskShortcutKey(),
+        [](kit::Value const&) { kit::NotificationCenter::defaultCenter().post(kFullStateReloadNotification); }).disposedBy(m_disposeBag);
 }
 
 void HelperHelper::logLaunchEvents()

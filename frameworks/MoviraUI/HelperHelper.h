@@ -9,6 +9,7 @@
 
 #include "frameworks/MoviraLegacy/AnalyticsWrapper.h"
 #include "frameworks/MoviraUI/FullStateReloadNotification.h"
+#include "kit/foundation/DisposeBag.h"
 #include "kit/foundation/NotificationCenter.h"
 
 class InfoLoggerAccessibilityStatsProvider;
@@ -91,6 +92,5 @@ private:
     // alerts and the user has not ticked it before for this key.
     void maybeShowWarning(std::string const& message, std::string const& informativeText, std::string const& suppressionKey);
 
-    kit::ObserverToken m_distributedReloadObserver;
-    kit::ObserverToken m_shortcutObserver;
+    kit::DisposeBag m_disposeBag;
 };

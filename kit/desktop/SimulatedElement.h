@@ -72,6 +72,7 @@ private:
     friend class SimulatedApplication;
     SimulatedElement(std::weak_ptr<SimulatedApplication> application, std::shared_ptr<std::recursive_mutex> mutex,
         std::string identifier);
+    void noteChange() const;
 
     std::weak_ptr<SimulatedApplication> m_application;
     std::shared_ptr<std::recursive_mutex> m_mutex;

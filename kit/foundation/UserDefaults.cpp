@@ -381,7 +381,7 @@ void UserDefaults::postChange()
     NotificationCenter::defaultCenter().post(kDidChangeNotification, this);
 }
 
-ObserverToken UserDefaults::observe(std::string const& key, std::function<void(Value const&)> onChange)
+Disposable UserDefaults::observe(std::string const& key, std::function<void(Value const&)> onChange)
 {
     struct State {
         std::mutex mutex;

@@ -93,15 +93,16 @@ std::size_t occurrences(std::string const& text, std::string const& part)
 class ChangeCounter {
 public:
     explicit ChangeCounter(std::shared_ptr<UserDefaults> const& defaults)
-        : m_token(kit::NotificationCenter::defaultCenter().addObserver(
-              UserDefaults::kDidChangeNotification, [this](kit::Notification const&) { ++m_count; }, defaults.get()))
     {
+        kit::NotificationCenter::defaultCenter()
+            .addObserver(UserDefaults::kDidChangeNotification, [this](kit::Notification const&) { ++m_count; }, defaults.get())
+            .disposedBy(m_disposeBag);
     }
     int count() const { return m_count; }
 
 private:
     int m_count = 0;
-    kit::ObserverToken m_token;
+    kit::DisposeBag m_disposeBag;
 };
 
 class UserDefaultsTest : public ::testing::Test {
@@ -285,13 +286,20 @@ TEST_F(UserDefaultsTest, DamagedFileIsMovedAsideReportedOnceAndNeverOverwritten)
 {
     struct Case {
         char const* name;
-        char const* contents;
+        std::string contents;
     };
     Case const cases[] = {
         { "invalid JSON", "{\"a\": tru" },
         { "empty file", "" },
         { "an array", "[1, 2]" },
         { "a bad tag", "{\"a\": {\"$data\": \"***\"}}" },
+        { "20,000 nested arrays", "{\"a\": " + std::string(20000, '[') + std::string(20000, ']') + "}" },
+        { "nested dictionaries past the limit", "{\"a\": " + [] {
+              std::string text;
+              for (int i = 0; i < 600; ++i)
+                  text += "{\"b\": ";
+              return text + "1" + std::string(600, '}');
+          }() + "}" },
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);
@@ -367,7 +375,8 @@ TEST_F(UserDefaultsTest, AnotherWritersChangeIsSeenOnTheNextRead)
     ASSERT_NE(first, second);
     ChangeCounter changes(first);
     std::vector<Value> observed;
-    auto token = first->observe("theirs", [&](Value const& value) { observed.push_back(value); });
+    kit::DisposeBag bag;
+    first->observe("theirs", [&](Value const& value) { observed.push_back(value); }).disposedBy(bag);
 
     second->set("theirs", "hello");
     EXPECT_EQ(changes.count(), 0) << "nothing is announced before the next read";

@@ -65,9 +65,10 @@ TEST_F(TextFieldTest, TheEndOfEditingIsPostedWithTheMovement)
 {
     auto field = TextField::make();
     long movement = 0;
-    auto token = kit::NotificationCenter::defaultCenter().addObserver(
+    kit::DisposeBag observation;
+    kit::NotificationCenter::defaultCenter().addObserver(
         TextField::kTextDidEndEditingNotification,
-        [&](kit::Notification const& n) { movement = n.userInfo["NSTextMovement"].asInteger().value_or(-1); }, field.get());
+        [&](kit::Notification const& n) { movement = n.userInfo["NSTextMovement"].asInteger().value_or(-1); }, field.get()).disposedBy(observation);
     field->enterText("x");
     field->endEditing(TextMovement::Tab);
     EXPECT_EQ(movement, 0x11);
