@@ -203,6 +203,23 @@ void BM_TickSwitchingWindows(benchmark::State& state)
 }
 BENCHMARK(BM_TickSwitchingWindows)->Arg(5)->Arg(60);
 
+// The steady state with a long timeline waiting on the run loop (the simulated desktop
+// schedules every step of a replay up front): the cost of a tick must not grow with it.
+void BM_TickWithPendingTimeline(benchmark::State& state)
+{
+    Harness harness(0);
+    auto steps = state.range(0);
+    for (std::int64_t step = 0; step < steps; ++step)
+        kit::RunLoop::main().asyncAfter(1e6 + static_cast<double>(step), [] { });
+    for (int i = 0; i < 20; ++i)
+        harness.tick();
+    auto before = g_allocations.load();
+    for (auto _ : state)
+        harness.tick();
+    reportPerTick(state, before);
+}
+BENCHMARK(BM_TickWithPendingTimeline)->Arg(0)->Arg(1000)->Arg(20000);
+
 // Heap in use after 10,000 and after 100,000 ticks with a switch every 7 ticks: the difference
 // must stay near zero.
 void BM_MemoryAfterTicks(benchmark::State& state)

@@ -14,9 +14,11 @@
 #include "frameworks/MoviraLegacy/HelperPreferences.h"
 #include "frameworks/MoviraLegacy/MVDurationToStringFormatter.h"
 #include "frameworks/MoviraLegacy/MVHelper.h"
+#include "frameworks/MoviraUI/DatabaseWrapper.h"
 #include "frameworks/MoviraUI/HelperHelper.h"
 #include "kit/desktop/SimulatedDesktop.h"
 #include "kit/desktop/SimulatedDesktopFile.h"
+#include "kit/desktop/linux/LinuxDesktop.h"
 #include "kit/foundation/Bundle.h"
 #include "kit/foundation/DateFormatter.h"
 #include "kit/foundation/DispatchQueue.h"
@@ -169,6 +171,8 @@ int TrackerProgram::main(std::vector<std::string> const& arguments, std::ostream
 
     if (desktop)
         desktop->install();
+    else
+        kit::LinuxDesktop::installFromEnvironment();
     if (options.replay) {
         int status = replay(*desktop, out, options.desktopFile->filename().string());
         // Whatever runs during the process's exit reads the system clock again.
@@ -185,8 +189,13 @@ int TrackerProgram::replay(kit::SimulatedDesktop& desktop, std::ostream& out, st
     auto application = kit::Application::shared();
     auto start = kit::Date::now();
     double duration = desktop.timelineDuration() + kReplayTail;
+    // The report reads through the database the tracker opened, so a replay opens and checks
+    // the file once.
+    auto recorded = std::make_shared<std::shared_ptr<PotentiallyMutableDatabase>>();
     // Runs once launching is over, so the timeline and the tracking loop start together.
-    kit::MainQueue::async([keep = desktop.shared_from_this(), duration] {
+    kit::MainQueue::async([keep = desktop.shared_from_this(), duration, recorded] {
+        if (auto wrapper = DatabaseWrapper::sharedInstance())
+            *recorded = wrapper->db();
         keep->startTimeline();
         kit::MainQueue::asyncAfter(duration, [] { kit::Application::shared()->terminate(); });
     });
@@ -197,7 +206,8 @@ int TrackerProgram::replay(kit::SimulatedDesktop& desktop, std::ostream& out, st
         kit::logWarning("Timeline step skipped: {}", message);
 
     auto path = PotentiallyMutableDatabase::defaultPath();
-    auto opened = PotentiallyMutableDatabase::open(path);
+    auto opened = *recorded ? kit::Result<std::shared_ptr<PotentiallyMutableDatabase>>(*recorded)
+                            : PotentiallyMutableDatabase::open(path);
     if (!opened.ok()) {
         out << "The database at " << path.string() << " cannot be read: " << opened.error().message << '\n';
         return status == 0 ? 1 : status;

@@ -116,7 +116,7 @@ void DatabaseWrapper::flushRequested()
 kit::Result<std::filesystem::path> DatabaseWrapper::createAutomaticBackup()
 {
     auto createdBy = kit::Bundle::main().bundleIdentifier().value_or(kit::ProcessInfo::processName());
-    auto package = BackupPackage::createAutomatic(m_db->path(), kit::Paths::backupsFolder(), createdBy);
+    auto package = BackupPackage::createAutomatic(*m_db, kit::Paths::backupsFolder(), createdBy);
     if (!package) {
         kit::logError("The automatic backup failed: {}", package.error().message);
         return package;

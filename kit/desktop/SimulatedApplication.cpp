@@ -95,6 +95,7 @@ void SimulatedApplication::start()
     std::lock_guard lock(*m_mutex);
     if (!m_run)
         m_run = std::make_shared<SimulatedRun>(weak_from_this(), m_description);
+    noteAccessibilityChange();
 }
 
 void SimulatedApplication::stop()
@@ -103,6 +104,7 @@ void SimulatedApplication::stop()
     if (auto run = std::dynamic_pointer_cast<SimulatedRun>(m_run))
         run->markTerminated();
     m_run = nullptr;
+    noteAccessibilityChange();
 }
 
 bool SimulatedApplication::answers() const
@@ -115,6 +117,13 @@ void SimulatedApplication::setAnswers(bool answers)
 {
     std::lock_guard lock(*m_mutex);
     m_answers = answers;
+    noteAccessibilityChange();
+}
+
+void SimulatedApplication::noteAccessibilityChange() const
+{
+    if (auto desktop = m_desktop.lock())
+        desktop->noteAccessibilityChange();
 }
 
 void SimulatedApplication::addWindow(Window window)

@@ -113,6 +113,7 @@ private:
     void makeRoot();
     void start();
     void stop();
+    void noteAccessibilityChange() const;
 
     std::weak_ptr<SimulatedDesktop> m_desktop;
     std::shared_ptr<std::recursive_mutex> m_mutex;

@@ -49,6 +49,13 @@ SimulatedElement::SimulatedElement(Private, std::weak_ptr<SimulatedApplication> 
 
 SimulatedElement::~SimulatedElement() = default;
 
+// Every change of the tree moves the desktop's accessibility generation.
+void SimulatedElement::noteChange() const
+{
+    if (auto app = m_application.lock())
+        app->noteAccessibilityChange();
+}
+
 std::shared_ptr<SimulatedElement> SimulatedElement::parent() const
 {
     std::lock_guard lock(*m_mutex);
@@ -79,6 +86,7 @@ std::shared_ptr<SimulatedElement> SimulatedElement::addChild(std::string const& 
         }
     }
     m_children.push_back(child);
+    noteChange();
     return child;
 }
 
@@ -94,6 +102,7 @@ void SimulatedElement::removeFromParent()
     }
     std::erase_if(parent->m_children, [this](auto const& child) { return child.get() == this; });
     m_parent.reset();
+    noteChange();
 }
 
 void SimulatedElement::setAttribute(std::string const& name, Value value)
@@ -102,12 +111,14 @@ void SimulatedElement::setAttribute(std::string const& name, Value value)
     std::lock_guard lock(*m_mutex);
     m_errors.erase(name);
     m_attributes[name] = std::move(value);
+    noteChange();
 }
 
 void SimulatedElement::setAttributeError(std::string const& name, AXError error)
 {
     std::lock_guard lock(*m_mutex);
     m_errors[name] = error;
+    noteChange();
 }
 
 void SimulatedElement::removeAttribute(std::string const& name)
@@ -115,6 +126,7 @@ void SimulatedElement::removeAttribute(std::string const& name)
     std::lock_guard lock(*m_mutex);
     m_attributes.erase(name);
     m_errors.erase(name);
+    noteChange();
 }
 
 std::optional<Value> SimulatedElement::attribute(std::string const& name) const
@@ -202,7 +214,10 @@ Status SimulatedElement::write(std::string const& name, Value value)
     auto found = m_attributes.find(name);
     if (found == m_attributes.end())
         return axError(AXError::AttributeUnsupported, name);
-    found->second = std::move(value);
+    if (found->second != value) {
+        found->second = std::move(value);
+        noteChange();
+    }
     return {};
 }
 

@@ -75,6 +75,7 @@ public:
 
 private:
     friend class SimulatedApplication;
+    void noteChange() const;
 
     std::weak_ptr<SimulatedApplication> m_application;
     std::shared_ptr<std::recursive_mutex> m_mutex;

@@ -11,6 +11,7 @@
 
 #include "kit/ui/Alert.h"
 #include "kit/ui/Button.h"
+#include "kit/ui/Window.h"
 
 namespace kit::testing {
 
@@ -66,17 +67,30 @@ private:
 // is pressed. Answers left unused when it goes fail the test too.
 class ModalResponder {
 public:
-    ModalResponder() : m_presenter(std::make_shared<Presenter>()) { m_previous = kit::Alert::setPresenter(m_presenter); }
+    ModalResponder() : m_presenter(std::make_shared<Presenter>()), m_sheets(std::make_shared<SheetAnswers>())
+    {
+        m_previous = kit::Alert::setPresenter(m_presenter);
+        m_previousSheets = kit::Window::setSheetPresenter(m_sheets);
+    }
     ~ModalResponder()
     {
         kit::Alert::setPresenter(m_previous);
+        kit::Window::setSheetPresenter(m_previousSheets);
         if (!m_presenter->answers.empty())
             ADD_FAILURE() << m_presenter->answers.size() << " alert answer(s) were never used";
+        if (!m_sheets->answers.empty())
+            ADD_FAILURE() << m_sheets->answers.size() << " sheet answer(s) were never used";
     }
     ModalResponder(ModalResponder const&) = delete;
     ModalResponder& operator=(ModalResponder const&) = delete;
 
     void answer(AlertAnswer answer) { m_presenter->answers.push_back(std::move(answer)); }
+
+    // Window sheets. Alerts shown as sheets are answered like other alerts (above); a window
+    // sheet takes the next sheet answer once it is attached, or, with none queued, is left to
+    // the program's own buttons. The titles of the window sheets that came up, in order.
+    void answerSheet(kit::ModalResponse response) { m_sheets->answers.push_back(response); }
+    std::vector<std::string> const& presentedSheets() const { return m_sheets->presented; }
     void setDefaultAnswer(std::optional<AlertAnswer> answer) { m_presenter->defaultAnswer = std::move(answer); }
 
     std::vector<PresentedAlert> const& presented() const { return m_presenter->presented; }
@@ -146,8 +160,25 @@ private:
         }
     };
 
+    struct SheetAnswers : kit::SheetPresenter {
+        std::deque<kit::ModalResponse> answers;
+        std::vector<std::string> presented;
+
+        std::optional<kit::ModalResponse> answerSheet(kit::Window&, kit::Window& sheet) override
+        {
+            presented.push_back(sheet.title());
+            if (answers.empty())
+                return std::nullopt;
+            auto response = answers.front();
+            answers.pop_front();
+            return response;
+        }
+    };
+
     std::shared_ptr<Presenter> m_presenter;
     std::shared_ptr<kit::AlertPresenter> m_previous;
+    std::shared_ptr<SheetAnswers> m_sheets;
+    std::shared_ptr<kit::SheetPresenter> m_previousSheets;
 };
 
 }

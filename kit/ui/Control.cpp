@@ -91,6 +91,8 @@ bool Control::sendAction()
 
 bool Control::sendAction(Selector action, std::shared_ptr<Object> const& target)
 {
+    // Bindings hear the user's change of value here.
+    didChangeValueForKey("objectValue");
     if (action.isNull())
         return false;
     return Application::shared()->sendAction(action, target, shared_from_this());

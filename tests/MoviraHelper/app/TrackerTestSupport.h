@@ -30,6 +30,7 @@
 #include "kit/foundation/Bundle.h"
 #include "kit/foundation/FileSystemEventWatcher.h"
 #include "kit/foundation/Localization.h"
+#include "kit/foundation/OnceValue.h"
 #include "kit/foundation/ProcessInfo.h"
 #include "kit/foundation/UserDefaults.h"
 #include "kit/testing/InstalledDesktop.h"
@@ -54,6 +55,7 @@ inline void resetTrackerState()
     StatusItemInfoProvider::resetSharedInstanceForTesting();
     ShortcutBinder::resetSharedForTesting();
     MVInfoExtractor::resetRegistryForTesting();
+    kit::resetOnceValuesForTesting();
     Hint::resetForTesting();
     ErrorLogger::sharedInstance().resetForTesting();
     kit::AppleEventManager::shared().resetForTesting();

@@ -263,13 +263,20 @@ TEST_F(UserDefaultsTest, DamagedFileIsMovedAsideReportedOnceAndNeverOverwritten)
 {
     struct Case {
         char const* name;
-        char const* contents;
+        std::string contents;
     };
     Case const cases[] = {
         { "invalid JSON", "{\"a\": tru" },
         { "empty file", "" },
         { "an array", "[1, 2]" },
         { "a bad tag", "{\"a\": {\"$data\": \"***\"}}" },
+        { "20,000 nested arrays", "{\"a\": " + std::string(20000, '[') + std::string(20000, ']') + "}" },
+        { "nested dictionaries past the limit", "{\"a\": " + [] {
+              std::string text;
+              for (int i = 0; i < 600; ++i)
+                  text += "{\"b\": ";
+              return text + "1" + std::string(600, '}');
+          }() + "}" },
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);
