@@ -92,8 +92,8 @@ CompiledPredicate::Node compileNode(Predicate const& predicate, std::vector<std:
 CompiledPredicate::CompiledPredicate() : m_root(std::make_unique<Node>()) { }
 
 CompiledPredicate::CompiledPredicate(Predicate const& predicate)
-    : m_root(std::make_unique<Node>(compileNode(predicate, m_problems)))
 {
+    m_root = std::make_unique<Node>(compileNode(predicate, m_problems));
 }
 
 CompiledPredicate::~CompiledPredicate() = default;
