@@ -80,6 +80,11 @@ kit::Result<RuleSet> RuleSet::load(DatabaseReader const& db)
     return set;
 }
 
+kit::Result<std::int64_t> RuleSet::storedGeneration(DatabaseReader const& db)
+{
+    return EntityRows::countOf(db, "SELECT rules_generation FROM database_state");
+}
+
 std::size_t RuleSet::regexEvaluations() const
 {
     std::size_t total = 0;

@@ -35,6 +35,9 @@ public:
     // parse matches nothing and is listed in problems().
     static RuleSet fromProjects(std::vector<Project> const& projects);
     static kit::Result<RuleSet> load(DatabaseReader const& db);
+    // The stored rules' change counter: it moves with every change of a rule, its order, its
+    // list or its project's archived state, by either program.
+    static kit::Result<std::int64_t> storedGeneration(DatabaseReader const& db);
 
     bool isEmpty() const { return m_rules.empty(); }
     std::vector<Rule> const& rules() const { return m_rules; }
