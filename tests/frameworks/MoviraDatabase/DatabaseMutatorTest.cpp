@@ -147,6 +147,7 @@ protected:
     std::optional<std::int64_t> projectOfActivity(std::int64_t id)
     {
         auto all = AppActivity::fetchInRange(*db, kit::Date::distantPast(), kit::Date::distantFuture());
+        EXPECT_TRUE(all.ok());
         for (auto const& activity : *all) {
             if (activity.id == id)
                 return activity.projectID;
