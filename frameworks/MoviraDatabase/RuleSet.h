@@ -68,10 +68,15 @@ public:
         std::optional<std::pair<kit::Date, kit::Date>> range = std::nullopt);
 
 private:
+    // The project for an activity whose memory key the caller built; `texts` are evaluated on a miss.
+    template<typename MakeTexts>
+    std::optional<std::int64_t> lookUp(MakeTexts const& makeTexts);
+
     std::vector<Rule> m_rules;
     std::vector<Problem> m_problems;
     std::int64_t m_generation = 0;
     std::unordered_map<std::string, std::optional<std::int64_t>> m_remembered;
     std::string m_key;
+    FoldedTextCache m_folded;
     std::size_t m_distinctEvaluations = 0;
 };

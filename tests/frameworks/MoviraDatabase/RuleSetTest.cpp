@@ -203,3 +203,28 @@ TEST_F(RuleSetTest, RangeQueriesBoundTheStartByTheLongestActivityAndUseTheSpanIn
 }
 
 }
+
+namespace {
+
+TEST_F(RuleSetTest, TotalsPerApplicationCountOnlyThePartInsideTheRange)
+{
+    auto safari = makeApplication("com.apple.Safari");
+    auto mail = makeApplication("com.apple.mail");
+    mutateOrFail([&](DatabaseMutator& m) -> kit::Status {
+        struct Span {
+            std::int64_t application;
+            double start, end;
+        };
+        for (auto const& span : std::vector<Span> { { safari, 0, 1000 }, { mail, 950, 1100 }, { safari, 1100, 1150 }, { mail, 1500, 1600 } }) {
+            auto inserted = m.insertAppActivity({ .start = kit::Date(span.start), .end = kit::Date(span.end), .applicationID = span.application });
+            if (!inserted)
+                return inserted.error();
+        }
+        return {};
+    });
+    auto totals = AppActivity::totalDurationsByApplication(*db, kit::Date(900), kit::Date(1120));
+    ASSERT_TRUE(totals.ok()) << totals.error().message;
+    EXPECT_EQ(*totals, (std::vector<std::pair<std::int64_t, double>> { { safari, 100 + 20 }, { mail, 150 } }));
+}
+
+}
