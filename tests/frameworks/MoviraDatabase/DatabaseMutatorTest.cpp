@@ -102,15 +102,7 @@ protected:
     std::int64_t project(std::string const& title, std::optional<std::int64_t> parent = std::nullopt,
         std::optional<std::int64_t> membership = std::nullopt)
     {
-        std::int64_t id = 0;
-        mutateOrFail([&](DatabaseMutator& m) -> kit::Status {
-            auto inserted = m.insertProject({ .title = title, .parentID = parent, .membershipID = membership });
-            if (!inserted)
-                return inserted.error();
-            id = inserted->id;
-            return {};
-        });
-        return id;
+        return insertProject({ .title = title, .parentID = parent, .membershipID = membership });
     }
 
     // The tree as indented titles, siblings in order.

@@ -17,15 +17,7 @@ class RuleSetTest : public DatabaseTest {
 protected:
     std::int64_t project(std::string const& title, std::optional<Predicate> rule, std::optional<std::int64_t> membership = std::nullopt)
     {
-        std::int64_t id = 0;
-        mutateOrFail([&](DatabaseMutator& m) -> kit::Status {
-            auto inserted = m.insertProject({ .title = title, .membershipID = membership, .predicate = rule });
-            if (!inserted)
-                return inserted.error();
-            id = inserted->id;
-            return {};
-        });
-        return id;
+        return insertProject({ .title = title, .membershipID = membership, .predicate = rule });
     }
 
     // One activity per title, `copies` times each, in an application of its own.
