@@ -21,6 +21,7 @@
 #include "kit/desktop/AXConstants.h"
 #include "kit/desktop/SimulatedDesktop.h"
 #include "kit/foundation/Fatal.h"
+#include "kit/foundation/OnceValue.h"
 #include "kit/foundation/UserDefaults.h"
 #include "kit/testing/CountingAccessibilityBackend.h"
 
@@ -141,6 +142,7 @@ void captureTick(benchmark::State& state, FrontWindow front, bool trusted)
     desktop->install();
     auto counting = capture_testing::CountingAccessibilityBackend::installOver(desktop);
     MVInfoExtractorCurrentActivity::resetForTesting();
+    kit::resetOnceValuesForTesting();
     MVInfoExtractor::resetRegistryForTesting();
 
     // The first capture builds the lists and sets the timeout; ticks after it are the steady state.
@@ -165,6 +167,7 @@ void captureTick(benchmark::State& state, FrontWindow front, bool trusted)
 
     kit::SimulatedDesktop::uninstall();
     MVInfoExtractorCurrentActivity::resetForTesting();
+    kit::resetOnceValuesForTesting();
     MVInfoExtractor::resetRegistryForTesting();
 }
 

@@ -183,11 +183,11 @@ void MVHelperAppDelegate::awakeFromNib()
     // 6, 7
     setUpStatusItem();
     observeStatusItemAppearance();
-    m_activeSpaceObserver = kit::Workspace::shared().notificationCenter().addObserver(
+    kit::Workspace::shared().notificationCenter().addObserver(
         kit::kWorkspaceActiveSpaceDidChangeNotification, [weak = weakAs<MVHelperAppDelegate>()](kit::Notification const&) {
             if (auto self = weak.lock())
                 self->activeSpaceChanged();
-        });
+        }).disposedBy(m_disposeBag);
 
     // 8
     auto logger = InfoLogger::sharedInstance();
@@ -213,16 +213,16 @@ void MVHelperAppDelegate::awakeFromNib()
 
     // 11, 12
     auto& center = kit::NotificationCenter::defaultCenter();
-    m_startTaskRequestedObserver = center.addObserver(OngoingTaskActivityManager::kStartTaskRequestedNotification,
+    center.addObserver(OngoingTaskActivityManager::kStartTaskRequestedNotification,
         [weak = weakAs<MVHelperAppDelegate>()](kit::Notification const&) {
             if (auto self = weak.lock())
                 self->startTask(nullptr);
-        });
-    m_fullStateReloadObserver = center.addObserver(HelperHelper::kFullStateReloadNotification,
+        }).disposedBy(m_disposeBag);
+    center.addObserver(HelperHelper::kFullStateReloadNotification,
         [weak = weakAs<MVHelperAppDelegate>()](kit::Notification const&) {
             if (auto self = weak.lock())
                 self->updateStartTaskShortcut();
-        });
+        }).disposedBy(m_disposeBag);
     updateStartTaskShortcut();
 
     // 13, 14, 15
@@ -324,11 +324,13 @@ void MVHelperAppDelegate::observeStatusItemAppearance()
 {
     if (standardBool(kDontObserveStatusItemEffectiveAppearanceKey) || !m_statusItem)
         return;
-    m_appearanceObservation = m_statusItem->button()->observeEffectiveAppearance(
-        [weak = weakAs<MVHelperAppDelegate>()](kit::Appearance const&, kit::Appearance const&) {
+    m_statusItem->button()
+        ->effectiveAppearanceChanges()
+        .subscribe([weak = weakAs<MVHelperAppDelegate>()](kit::Appearance const&) {
             if (auto self = weak.lock())
                 self->statusItemEffectiveAppearanceChanged();
-        });
+        })
+        .disposedBy(m_disposeBag);
 }
 
 void MVHelperAppDelegate::armStartupTimers()
@@ -361,11 +363,11 @@ void MVHelperAppDelegate::armStartupTimers()
 
     // 21
     HelperHelper::sharedInstance()->initializeHelper();
-    m_themeChangedObserver = kit::DistributedNotificationCenter::defaultCenter().addObserver(kAppleInterfaceThemeChangedNotification,
+    kit::DistributedNotificationCenter::defaultCenter().addObserver(kAppleInterfaceThemeChangedNotification,
         [weak = weakAs<MVHelperAppDelegate>()](kit::Notification const&) {
             if (auto self = weak.lock())
                 self->updateStatusItemProperties();
-        });
+        }).disposedBy(m_disposeBag);
     UpdateHandler::sharedInstance();
 
     // 22
@@ -397,11 +399,11 @@ kit::TerminateReply MVHelperAppDelegate::applicationShouldTerminate(kit::Applica
     // request waits for the same flush.
     if (!m_shutdownStarted) {
         m_shutdownStarted = true;
-        m_flushFinishedObserver = kit::NotificationCenter::defaultCenter().addObserver(ActivityWriter::kFlushAndSyncFinishedNotification,
+        kit::NotificationCenter::defaultCenter().addObserver(ActivityWriter::kFlushAndSyncFinishedNotification,
             [weak = weakAs<MVHelperAppDelegate>()](kit::Notification const&) {
                 if (auto self = weak.lock())
                     self->flushAndSyncFinished();
-            });
+            }).disposedBy(m_flushFinishedObservation);
         m_loopIsFlushing = InfoLogger::sharedInstance()->prepareForShutdown();
         if (m_loopIsFlushing) {
             kit::MainQueue::asyncAfter(kTerminateReplyTimeout, [weak = weakAs<MVHelperAppDelegate>()] {
@@ -425,7 +427,7 @@ void MVHelperAppDelegate::replyToTerminateRequest()
     if (m_terminateReplyDue)
         return;
     m_terminateReplyDue = true;
-    m_flushFinishedObserver.reset();
+    m_flushFinishedObservation = kit::DisposeBag();
     kit::Application::shared()->replyToApplicationShouldTerminate(true);
 }
 

@@ -11,13 +11,13 @@
 #include "frameworks/MoviraUI/InfoLoggerPresenter.h"
 #include "frameworks/MoviraUI/StatusItemPresenter.h"
 #include "kit/foundation/Date.h"
+#include "kit/foundation/DisposeBag.h"
 #include "kit/foundation/FileSystemEventWatcher.h"
 #include "kit/foundation/NotificationCenter.h"
 #include "kit/foundation/Process.h"
 #include "kit/foundation/Result.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/Menu.h"
-#include "kit/ui/ObserverList.h"
 #include "kit/ui/UserInterfaceValidation.h"
 
 class ShortcutBinder;
@@ -206,11 +206,7 @@ private:
     std::atomic<bool> m_relaunchStarted = false;
 
     // Observations and timers go first when the delegate goes.
-    kit::ObserverToken m_flushFinishedObserver;
-    kit::ObserverToken m_activeSpaceObserver;
-    kit::ObserverToken m_startTaskRequestedObserver;
-    kit::ObserverToken m_fullStateReloadObserver;
-    kit::ObserverToken m_themeChangedObserver;
-    kit::ObservationToken m_appearanceObservation;
+    kit::DisposeBag m_flushFinishedObservation;
+    kit::DisposeBag m_disposeBag;
     std::shared_ptr<kit::Timer> m_resumeTrackingTimer;
 };

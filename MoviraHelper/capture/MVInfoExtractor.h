@@ -58,8 +58,7 @@ public:
 
     // Looks an extractor class up by name while the registry is filled.
     using ExtractorClassCatalog = std::function<std::optional<MVApplicationInfoExtractorClass>(std::string_view name)>;
-    // Empties the registry and the no-accessibility set; the next use fills them again from
-    // the settings of that moment, taking the classes from `catalog` when one is given (stand-ins
+    // Empties the registry; the next use fills it again from the settings of that moment, taking the classes from `catalog` when one is given (stand-ins
     // for extractors a test does not want to run) and else from builtInExtractorClass.
     static void resetRegistryForTesting(ExtractorClassCatalog catalog = {});
 

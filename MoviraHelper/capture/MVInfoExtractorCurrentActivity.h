@@ -71,7 +71,7 @@ public:
     // trailing message count from the document title.
     static void cleanUpTitles(MVActivity& activity);
 
-    // Puts the statistics back to their launch values and forgets the lists and that the
-    // messaging timeout was set, as a new process would.
+    // Puts the statistics back to their launch values. The lists and the messaging timeout are
+    // once-computed values (kit::resetOnceValuesForTesting).
     static void resetForTesting();
 };

@@ -12,6 +12,7 @@
 #include "kit/foundation/Calendar.h"
 #include "kit/foundation/DateFormatter.h"
 #include "kit/foundation/DispatchQueue.h"
+#include "kit/foundation/DisposeBag.h"
 #include "kit/foundation/Localization.h"
 #include "kit/foundation/Log.h"
 #include "kit/foundation/NotificationCenter.h"
@@ -108,7 +109,7 @@ std::optional<std::int64_t> projectIDOf(std::shared_ptr<kit::MenuItem> const& it
 // The windows that show editors, each kept (with the observer of its closing) until it closes.
 struct PresentedWindow {
     std::shared_ptr<kit::PopoverSubstituteWindow> window;
-    kit::ObserverToken closing;
+    kit::DisposeBag closing;
 };
 
 std::vector<PresentedWindow>& presentedWindows()
@@ -470,7 +471,8 @@ std::shared_ptr<kit::PopoverSubstituteWindow> presentEditorInPopoverSubstituteWi
     window->setTitle(editor->headingLabel()->stringValue());
     editor->setHostingWindow(window);
 
-    auto closing = kit::NotificationCenter::defaultCenter().addObserver(
+    kit::DisposeBag closing;
+    kit::NotificationCenter::defaultCenter().addObserver(
         kit::Window::kWillCloseNotification,
         [raw = static_cast<kit::Window const*>(window.get())](kit::Notification const&) {
             // Released once the close has been delivered to everyone.
@@ -478,7 +480,7 @@ std::shared_ptr<kit::PopoverSubstituteWindow> presentEditorInPopoverSubstituteWi
                 std::erase_if(presentedWindows(), [raw](PresentedWindow const& presented) { return presented.window.get() == raw; });
             });
         },
-        static_cast<kit::Window const*>(window.get()));
+        static_cast<kit::Window const*>(window.get())).disposedBy(closing);
     presentedWindows().push_back({ window, std::move(closing) });
     window->present(obtainFocus ? kit::PopoverSubstituteWindow::Focus::Obtain : kit::PopoverSubstituteWindow::Focus::Keep,
         center ? kit::PopoverSubstituteWindow::Placement::Centered : kit::PopoverSubstituteWindow::Placement::NearPointer);

@@ -83,11 +83,11 @@ kit::Result<std::shared_ptr<DatabaseWrapper>> DatabaseWrapper::openDefault()
 std::shared_ptr<DatabaseWrapper> DatabaseWrapper::create(std::shared_ptr<PotentiallyMutableDatabase> db)
 {
     auto wrapper = std::make_shared<DatabaseWrapper>(Private(), std::move(db));
-    wrapper->m_flushRequestObserver = kit::NotificationCenter::defaultCenter().addObserver(kFlushRequestedNotification,
+    kit::NotificationCenter::defaultCenter().addObserver(kFlushRequestedNotification,
         [weak = std::weak_ptr<DatabaseWrapper>(wrapper)](kit::Notification const&) {
             if (auto self = weak.lock())
                 self->flushRequested();
-        });
+        }).disposedBy(wrapper->m_disposeBag);
     return wrapper;
 }
 

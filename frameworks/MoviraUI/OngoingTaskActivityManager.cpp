@@ -85,7 +85,7 @@ void OngoingTaskActivityManager::observeNotifications()
 {
     auto& center = kit::DistributedNotificationCenter::defaultCenter();
     std::weak_ptr<OngoingTaskActivityManager> weak = weak_from_this();
-    m_updateObserver = center.addObserver(OngoingTaskActivityManagerUpdatedNotification::kNotificationName,
+    center.addObserver(OngoingTaskActivityManagerUpdatedNotification::kNotificationName,
         [weak](kit::Notification const& notification) {
             auto update = OngoingTaskActivityManagerUpdatedNotification::fromNotification(notification);
             if (!update)
@@ -94,11 +94,11 @@ void OngoingTaskActivityManager::observeNotifications()
                 if (poster != self.m_posterIdentity)
                     self.reload();
             });
-        });
+        }).disposedBy(m_disposeBag);
     if (m_mode != Mode::tracker)
         return;
-    m_stopObserver = center.addObserver(StopOngoingActivityNotification::kNotificationName,
-        [weak](kit::Notification const&) { onMainThread(weak, [](OngoingTaskActivityManager& self) { self.stopRequested(); }); });
+    center.addObserver(StopOngoingActivityNotification::kNotificationName,
+        [weak](kit::Notification const&) { onMainThread(weak, [](OngoingTaskActivityManager& self) { self.stopRequested(); }); }).disposedBy(m_disposeBag);
 }
 
 void OngoingTaskActivityManager::stopRequested()

@@ -8,6 +8,7 @@
 #include "frameworks/MoviraDatabase/TaskActivity.h"
 #include "frameworks/MoviraUI/OngoingTaskActivityInfo.h"
 #include "frameworks/MoviraUI/TaskActivityDescriptor.h"
+#include "kit/foundation/DisposeBag.h"
 #include "kit/foundation/Date.h"
 #include "kit/foundation/NotificationCenter.h"
 #include "kit/foundation/Result.h"
@@ -105,6 +106,5 @@ private:
     Mode m_mode;
     std::string m_posterIdentity;
     std::optional<OngoingTaskActivityInfo> m_running;
-    kit::ObserverToken m_stopObserver;
-    kit::ObserverToken m_updateObserver;
+    kit::DisposeBag m_disposeBag;
 };

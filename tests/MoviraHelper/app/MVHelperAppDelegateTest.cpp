@@ -357,8 +357,9 @@ TEST_F(MVHelperAppDelegateTest, QuitEndsAfterTheLoopHasFlushed)
     auto wrapper = DatabaseWrapper::sharedInstance();
     ASSERT_TRUE(wrapper);
     int flushNotifications = 0;
-    auto observer = kit::NotificationCenter::defaultCenter().addObserver(ActivityWriter::kFlushAndSyncFinishedNotification,
-        [&](kit::Notification const&) { ++flushNotifications; });
+    kit::DisposeBag observation;
+    kit::NotificationCenter::defaultCenter().addObserver(ActivityWriter::kFlushAndSyncFinishedNotification,
+        [&](kit::Notification const&) { ++flushNotifications; }).disposedBy(observation);
 
     app->terminate();
     EXPECT_EQ(app->state(), kit::Application::State::AwaitingTerminateReply);

@@ -10,6 +10,7 @@
 #include "frameworks/MoviraDatabase/DatabaseMutator.h"
 #include "tests/frameworks/MoviraDatabase/SQLTestSupport.h"
 #include "frameworks/MoviraUI/HelperPreferencesExtensions.h"
+#include "kit/foundation/OnceValue.h"
 #include "tests/MoviraHelper/calls/CallsDatabaseTest.h"
 
 namespace {
@@ -320,7 +321,7 @@ TEST_F(RunningCallDetectorTest, OnlyCallsThatCountAreRunning)
     EXPECT_EQ(m_detector->descriptionOfRunningCalls(), std::nullopt);
 
     preferences().setBool(false, Settings::kCallDetectionRequiresSeparateAudioAssertionsKey);
-    Settings::resetForTesting();
+    kit::resetOnceValuesForTesting();
     EXPECT_TRUE(m_detector->hasRunningCall());
     EXPECT_EQ(m_detector->descriptionOfRunningCalls(), "Recorder call (0s)");
 }

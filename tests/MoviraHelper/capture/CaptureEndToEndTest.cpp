@@ -21,6 +21,7 @@
 #include "frameworks/MoviraUI/InfoLoggerExtractor.h"
 #include "kit/desktop/SimulatedDesktopFile.h"
 #include "kit/foundation/NotificationCenter.h"
+#include "kit/foundation/OnceValue.h"
 #include "kit/foundation/UserDefaults.h"
 #include "kit/testing/InstalledDesktop.h"
 #include "kit/testing/ManualClock.h"
@@ -116,6 +117,7 @@ protected:
     static void resetShared()
     {
         MVInfoExtractorCurrentActivity::resetForTesting();
+        kit::resetOnceValuesForTesting();
         MVInfoExtractor::resetRegistryForTesting();
         InfoLogger::resetSharedInstanceForTesting();
         DatabaseWrapper::resetSharedInstanceForTesting();
@@ -129,8 +131,9 @@ protected:
     std::vector<Recorded> replay()
     {
         bool flushed = false;
-        auto token = kit::NotificationCenter::defaultCenter().addObserver(ActivityWriter::kFlushAndSyncFinishedNotification,
-            [&flushed](kit::Notification const&) { flushed = true; });
+        kit::DisposeBag observation;
+        kit::NotificationCenter::defaultCenter().addObserver(ActivityWriter::kFlushAndSyncFinishedNotification,
+            [&flushed](kit::Notification const&) { flushed = true; }).disposedBy(observation);
 
         m_start = kit::Date::now();
         (*m_desktop)->startTimeline();

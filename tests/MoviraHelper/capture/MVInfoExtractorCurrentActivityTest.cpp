@@ -12,6 +12,7 @@
 #include "MoviraHelper/capture/MVInfoExtractor.h"
 #include "frameworks/MoviraLegacy/MVActivity.h"
 #include "kit/desktop/AXConstants.h"
+#include "kit/foundation/OnceValue.h"
 #include "kit/testing/ManualClock.h"
 #include "tests/MoviraHelper/capture/CaptureTestSupport.h"
 #include "kit/testing/CountingAccessibilityBackend.h"
@@ -50,12 +51,14 @@ protected:
     MVInfoExtractorCurrentActivityTest()
     {
         Capture::resetForTesting();
+        kit::resetOnceValuesForTesting();
         MVInfoExtractor::resetRegistryForTesting();
         m_desktop->setScreenRecordingAllowed(true);
     }
     ~MVInfoExtractorCurrentActivityTest() override
     {
         Capture::resetForTesting();
+        kit::resetOnceValuesForTesting();
         MVInfoExtractor::resetRegistryForTesting();
     }
 
@@ -166,6 +169,7 @@ TEST_F(MVInfoExtractorCurrentActivityTest, IgnoredApplicationsYieldNothingAndAre
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);
         Capture::resetForTesting();
+        kit::resetOnceValuesForTesting();
         for (auto const& [key, value] : c.settings)
             set(key, value);
         frontApp(c.bundleIdentifier, c.executable);
@@ -225,6 +229,7 @@ TEST_F(MVInfoExtractorCurrentActivityTest, EveryListIsBuiltByTheFirstCaptureWhat
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);
         Capture::resetForTesting();
+        kit::resetOnceValuesForTesting();
         MVInfoExtractor::resetRegistryForTesting();
         c.firstCapture();
         (void)capture();
@@ -504,6 +509,7 @@ TEST_F(MVInfoExtractorCurrentActivityTest, ACaptureWithAccessibilityNotTrustedTa
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);
         Capture::resetForTesting();
+        kit::resetOnceValuesForTesting();
         m_desktop->setAccessibilityTrusted(true);
         if (c.before == Before::ACaptureWithoutWindows)
             frontApp("com.example.Empty");
@@ -545,6 +551,7 @@ TEST_F(MVInfoExtractorCurrentActivityTest, ApplicationsWithoutAccessibilityAreRe
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);
         Capture::resetForTesting();
+        kit::resetOnceValuesForTesting();
         auto application = frontApp(c.bundleIdentifier);
         auto window = documentWindow(application, { { kit::kAXTitleAttribute, "From accessibility" } });
         setMainWindow(application, window);
@@ -576,6 +583,7 @@ TEST_F(MVInfoExtractorCurrentActivityTest, TheTrackerItselfGetsOnlyItsApplicatio
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);
         Capture::resetForTesting();
+        kit::resetOnceValuesForTesting();
         for (auto const& [key, value] : c.settings)
             set(key, value);
         auto application = frontAppWithMainWindow(c.bundleIdentifier, "Preferences*");
@@ -632,6 +640,7 @@ TEST_F(MVInfoExtractorCurrentActivityTest, ASuccessfulWindowReadIsRecordedWithIt
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);
         Capture::resetForTesting();
+        kit::resetOnceValuesForTesting();
         auto used = frontApp("com.example.Editor");
         setMainWindow(used, documentWindow(used, c.attributes));
         ASSERT_NE(capture(), nullptr);
@@ -669,6 +678,7 @@ TEST_F(MVInfoExtractorCurrentActivityTest, ACaptureWithoutWindowsRecordsTheAppli
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);
         Capture::resetForTesting();
+        kit::resetOnceValuesForTesting();
         auto application = frontApp(c.bundleIdentifier);
         c.prepare(*application);
 
@@ -699,6 +709,7 @@ TEST_F(MVInfoExtractorCurrentActivityTest, OurOwnProgramsDoNotCountAsAWindowFetc
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);
         Capture::resetForTesting();
+        kit::resetOnceValuesForTesting();
         frontAppWithMainWindow(c.bundleIdentifier, "Window");
         auto activity = capture();
         ASSERT_NE(activity, nullptr);
@@ -726,6 +737,7 @@ TEST_F(MVInfoExtractorCurrentActivityTest, TheMessagingTimeoutIsSetOnceByTheFirs
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);
         Capture::resetForTesting();
+        kit::resetOnceValuesForTesting();
         m_desktop->setMessagingTimeout(kit::SimulatedDesktop::kDefaultMessagingTimeout);
         if (c.setting)
             set(Capture::kGlobalAccessibilityTimeoutKey, *c.setting);
@@ -820,16 +832,23 @@ TEST_F(MVInfoExtractorCurrentActivityTest, TitlesAreCleanedOfUnsavedChangesMarke
         { "Mail's identifier is case-sensitive", "com.apple.Mail", std::nullopt, "Inbox (12 messages)", std::nullopt,
             "Inbox (12 messages)" },
     };
-    for (auto const& c : cases) {
-        SCOPED_TRACE(c.name);
-        auto application = frontApp(c.bundleIdentifier);
+    // Every case twice in a row and then again backwards, so that a cleaning the capture
+    // remembers from one tick is never given to another title or application.
+    std::vector<Case const*> order;
+    for (auto const& c : cases)
+        order.insert(order.end(), { &c, &c });
+    for (auto c = std::rbegin(cases); c != std::rend(cases); ++c)
+        order.push_back(&*c);
+    for (auto const* c : order) {
+        SCOPED_TRACE(c->name);
+        auto application = frontApp(c->bundleIdentifier);
         auto activity = MVActivity::create(application->runningApplication());
-        activity->details()->setWindowTitle(c.windowTitle);
-        activity->details()->setDocumentTitle(c.documentTitle);
+        activity->details()->setWindowTitle(c->windowTitle);
+        activity->details()->setDocumentTitle(c->documentTitle);
 
         Capture::cleanUpTitles(*activity);
-        EXPECT_EQ(activity->details()->windowTitle(), c.expectedWindowTitle);
-        EXPECT_EQ(activity->details()->documentTitle(), c.expectedDocumentTitle);
+        EXPECT_EQ(activity->details()->windowTitle(), c->expectedWindowTitle);
+        EXPECT_EQ(activity->details()->documentTitle(), c->expectedDocumentTitle);
     }
 }
 

@@ -174,19 +174,22 @@ protected:
 class NotificationRecorder {
 public:
     explicit NotificationRecorder(std::string name, std::function<void(kit::Notification const&)> onPost = {})
-        : m_token(kit::NotificationCenter::defaultCenter().addObserver(std::move(name), [this, onPost](kit::Notification const& n) {
-            m_posts.push_back(n);
-            if (onPost)
-                onPost(n);
-        }))
     {
+        kit::NotificationCenter::defaultCenter()
+            .addObserver(std::move(name),
+                [this, onPost](kit::Notification const& n) {
+                    m_posts.push_back(n);
+                    if (onPost)
+                        onPost(n);
+                })
+            .disposedBy(m_disposeBag);
     }
     std::size_t count() const { return m_posts.size(); }
     std::vector<kit::Notification> const& posts() const { return m_posts; }
 
 private:
     std::vector<kit::Notification> m_posts;
-    kit::ObserverToken m_token;
+    kit::DisposeBag m_disposeBag;
 };
 
 }

@@ -25,16 +25,17 @@ namespace {
 class UpdateRecorder {
 public:
     UpdateRecorder()
-        : m_token(kit::DistributedNotificationCenter::defaultCenter().addObserver(
-              OngoingTaskActivityManagerUpdatedNotification::kNotificationName,
-              [this](kit::Notification const& n) { m_updates.push_back(*OngoingTaskActivityManagerUpdatedNotification::fromNotification(n)); }))
     {
+        kit::DistributedNotificationCenter::defaultCenter()
+            .addObserver(OngoingTaskActivityManagerUpdatedNotification::kNotificationName,
+                [this](kit::Notification const& n) { m_updates.push_back(*OngoingTaskActivityManagerUpdatedNotification::fromNotification(n)); })
+            .disposedBy(m_disposeBag);
     }
     std::vector<OngoingTaskActivityManagerUpdatedNotification> const& updates() const { return m_updates; }
 
 private:
     std::vector<OngoingTaskActivityManagerUpdatedNotification> m_updates;
-    kit::ObserverToken m_token;
+    kit::DisposeBag m_disposeBag;
 };
 
 class OngoingTaskActivityManagerTest : public DatabaseTest {

@@ -1,8 +1,8 @@
-#include "kit/rx/DisposeBag.h"
+#include "kit/foundation/DisposeBag.h"
 
 #include <algorithm>
 
-namespace kit::rx {
+namespace kit {
 
 DisposeBag::~DisposeBag()
 {

@@ -1,11 +1,11 @@
-#include "kit/rx/Disposable.h"
+#include "kit/foundation/Disposable.h"
 
 #include <atomic>
 #include <mutex>
 
-#include "kit/rx/DisposeBag.h"
+#include "kit/foundation/DisposeBag.h"
 
-namespace kit::rx {
+namespace kit {
 
 namespace {
 
