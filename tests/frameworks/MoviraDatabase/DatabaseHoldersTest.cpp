@@ -4,6 +4,7 @@
 
 #include "frameworks/MoviraDatabase/AppActivity.h"
 #include "frameworks/MoviraDatabase/TaskActivity.h"
+#include "kit/foundation/DisposeBag.h"
 #include "kit/foundation/NotificationCenter.h"
 #include "kit/testing/ManualClock.h"
 #include "tests/frameworks/MoviraDatabase/DatabaseTestSupport.h"
@@ -20,8 +21,9 @@ protected:
         DatabaseTest::SetUp();
         for (auto const* name : { AppActivity::kDidChangePropertiesNotification, TaskActivity::kDidChangePropertiesNotification,
                  Project::kDidChangePropertiesNotification, Filter::kDidChangePropertiesNotification }) {
-            tokens.push_back(kit::NotificationCenter::defaultCenter().addObserver(name,
-                [this, name = std::string(name)](kit::Notification const&) { ++posts[name]; }, db.get()));
+            kit::NotificationCenter::defaultCenter()
+                .addObserver(name, [this, name = std::string(name)](kit::Notification const&) { ++posts[name]; }, db.get())
+                .disposedBy(observations);
         }
     }
 
@@ -38,7 +40,7 @@ protected:
 
     kit::testing::ManualClock clock;
     std::map<std::string, int> posts;
-    std::vector<kit::ObserverToken> tokens;
+    kit::DisposeBag observations;
 };
 
 TEST_F(DatabaseHoldersTest, AMutationRefreshesTheHoldersAndPostsWhatItChanged)
