@@ -61,6 +61,7 @@ void TextField::enterText(std::string text)
     if (auto delegate = this->delegate())
         delegate->controlTextDidChange(*this);
     post(kTextDidChangeNotification);
+    valueDidChangeByUser();
     textDidChangeByUser();
 }
 
@@ -75,6 +76,12 @@ void TextField::endEditing(TextMovement movement)
     post(kTextDidEndEditingNotification, Value::Dictionary { { "NSTextMovement", static_cast<long long>(movement) } });
     if (movement == TextMovement::Return || (m_sendsActionOnEndEditing && movement != TextMovement::Cancel))
         sendAction();
+}
+
+rx::ControlProperty<std::string> TextField::textProperty()
+{
+    return property<std::string, TextField>(
+        &TextField::stringValue, [](TextField& field, std::string const& text) { field.setStringValue(text); });
 }
 
 Size TextField::intrinsicContentSize() const

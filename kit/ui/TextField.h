@@ -63,6 +63,10 @@ public:
     std::shared_ptr<TextFieldDelegate> delegate() const { return m_delegate.lock(); }
     void setDelegate(std::weak_ptr<TextFieldDelegate> delegate) { m_delegate = std::move(delegate); }
 
+    // The text as a property that announces each change the user makes (typing, clearing a
+    // search); Return and the end of editing are controlEvent()'s.
+    rx::ControlProperty<std::string> textProperty();
+
     // The user's side.
     bool isEditing() const { return m_editing; }
     void beginEditing();
