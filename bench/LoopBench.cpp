@@ -25,8 +25,8 @@
 #include "kit/desktop/RunningApplication.h"
 #include "kit/foundation/Clock.h"
 #include "kit/foundation/DispatchQueue.h"
-#include "kit/foundation/ManualClock.h"
 #include "kit/foundation/RunLoop.h"
+#include "kit/foundation/SteppedClock.h"
 #include "kit/foundation/UserDefaults.h"
 
 namespace {
@@ -134,6 +134,7 @@ public:
         m_extractor = std::make_shared<TrivialExtractor>(ticksPerWindow);
         m_logger = InfoLogger::create();
         m_logger->setInfoExtractor(m_extractor);
+        m_logger->setActivityWriter((*wrapper)->activityWriter());
         m_logger->setShouldTrack(true);
     }
     ~Harness()
@@ -166,7 +167,7 @@ private:
     }
 
     fs::path m_home;
-    kit::ManualClock m_clock;
+    kit::SteppedClock m_clock;
     std::shared_ptr<TrivialExtractor> m_extractor;
     std::shared_ptr<InfoLogger> m_logger;
 };

@@ -49,18 +49,13 @@ Settings const& settings()
     return g_settings.get(readSettings);
 }
 
-bool endsWith(std::string_view text, std::string_view suffix)
-{
-    return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
-}
-
 bool isPrivateWindowTitle(std::string_view title, Settings const& settings)
 {
     for (auto suffix : kPrivateBrowsingSuffixes) {
-        if (endsWith(title, suffix))
+        if (title.ends_with(suffix))
             return true;
     }
-    return settings.extraPrivateBrowsingSuffix && endsWith(title, *settings.extraPrivateBrowsingSuffix);
+    return settings.extraPrivateBrowsingSuffix && title.ends_with(*settings.extraPrivateBrowsingSuffix);
 }
 
 // A scheme and its colon ("about:", "mailto:"), but not a host followed by a port

@@ -25,16 +25,6 @@ namespace {
 // Info.json is a few hundred bytes; anything much larger is not ours.
 constexpr std::uintmax_t kMaximumInfoSize = 64 * 1024;
 
-bool endsWith(std::string_view text, std::string_view suffix)
-{
-    return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
-}
-
-bool startsWith(std::string_view text, std::string_view prefix)
-{
-    return text.substr(0, prefix.size()) == prefix;
-}
-
 kit::Status syncPath(fs::path const& path, bool isFolder)
 {
     int descriptor = ::open(path.c_str(), (isFolder ? O_DIRECTORY : 0) | O_RDONLY | O_CLOEXEC);
@@ -198,13 +188,13 @@ std::vector<fs::path> BackupPackage::removeOldAutomaticBackups(fs::path const& f
     std::error_code error;
     for (auto const& entry : fs::directory_iterator(folder, error)) {
         auto name = entry.path().filename().string();
-        if (!startsWith(name, kAutomaticNamePrefix) || !entry.is_directory(error) || entry.is_symlink(error))
+        if (!name.starts_with(kAutomaticNamePrefix) || !entry.is_directory(error) || entry.is_symlink(error))
             continue;
-        if (endsWith(name, std::string(kExtension) + kPartialSuffix)) {
+        if (name.ends_with(std::string(kExtension) + kPartialSuffix)) {
             removed.push_back(entry.path());
             continue;
         }
-        if (!endsWith(name, kExtension))
+        if (!name.ends_with(kExtension))
             continue;
         auto info = readInfo(entry.path());
         if (info && info->isAutomatic)

@@ -57,7 +57,7 @@ private:
 
 }
 
-SimulatedApplication::SimulatedApplication(std::weak_ptr<SimulatedDesktop> desktop,
+SimulatedApplication::SimulatedApplication(Private, std::weak_ptr<SimulatedDesktop> desktop,
     std::shared_ptr<std::recursive_mutex> mutex, Description description)
     : m_desktop(std::move(desktop))
     , m_mutex(std::move(mutex))
@@ -68,7 +68,7 @@ SimulatedApplication::SimulatedApplication(std::weak_ptr<SimulatedDesktop> deskt
 void SimulatedApplication::makeRoot()
 {
     auto const& identifier = m_description.accessibilityIdentifier;
-    m_root = std::shared_ptr<SimulatedElement>(new SimulatedElement(weak_from_this(), m_mutex, identifier));
+    m_root = std::make_shared<SimulatedElement>(SimulatedElement::Private(), weak_from_this(), m_mutex, identifier);
     m_root->m_attributes[kAXRoleAttribute] = kAXApplicationRole;
     if (!m_description.name.empty())
         m_root->m_attributes[kAXTitleAttribute] = m_description.name;

@@ -367,7 +367,7 @@ bool looksLikeURL(std::string const& text)
 
 }
 
-SimulatedDesktop::SimulatedDesktop() : m_mutex(std::make_shared<std::recursive_mutex>()) { }
+SimulatedDesktop::SimulatedDesktop(Private) : m_mutex(std::make_shared<std::recursive_mutex>()) { }
 
 SimulatedDesktop::~SimulatedDesktop()
 {
@@ -377,7 +377,7 @@ SimulatedDesktop::~SimulatedDesktop()
 
 std::shared_ptr<SimulatedDesktop> SimulatedDesktop::create()
 {
-    auto desktop = std::shared_ptr<SimulatedDesktop>(new SimulatedDesktop());
+    auto desktop = std::make_shared<SimulatedDesktop>(Private());
     desktop->m_systemWide = SimulatedAXElement::makeSystemWide(desktop);
     return desktop;
 }
@@ -446,8 +446,8 @@ std::shared_ptr<SimulatedApplication> SimulatedDesktop::addApplication(Simulated
 {
     std::lock_guard lock(*m_mutex);
     KIT_ASSERT(!applicationLocked(description.processIdentifier), "two applications with one process identifier");
-    auto application = std::shared_ptr<SimulatedApplication>(
-        new SimulatedApplication(weak_from_this(), m_mutex, std::move(description)));
+    auto application = std::make_shared<SimulatedApplication>(
+        SimulatedApplication::Private(), weak_from_this(), m_mutex, std::move(description));
     application->makeRoot();
     m_applications.push_back(application);
     noteAccessibilityChange();

@@ -38,7 +38,11 @@ class SimulatedDesktop final : public std::enable_shared_from_this<SimulatedDesk
                                public PowerAssertionsBackend,
                                public UserInputBackend,
                                public UserNotificationBackend {
+    struct Private { };
+
 public:
+    explicit SimulatedDesktop(Private);
+
     // The timeout of accessibility calls until the program sets one.
     static constexpr double kDefaultMessagingTimeout = 6.0;
 
@@ -175,7 +179,6 @@ public:
     std::uint64_t accessibilityGeneration() const { return m_accessibilityGeneration.load(std::memory_order_relaxed); }
 
 private:
-    SimulatedDesktop();
     void postWorkspaceNotification(std::string const& name, std::shared_ptr<RunningApplication> const& application);
     std::shared_ptr<SimulatedApplication> applicationLocked(std::int32_t processIdentifier) const;
     void startRun(SimulatedApplication& application);

@@ -39,7 +39,7 @@ std::string SimulatedElement::Reference::description() const
     return element->identifier().empty() ? "<element>" : "<element " + element->identifier() + ">";
 }
 
-SimulatedElement::SimulatedElement(std::weak_ptr<SimulatedApplication> application,
+SimulatedElement::SimulatedElement(Private, std::weak_ptr<SimulatedApplication> application,
     std::shared_ptr<std::recursive_mutex> mutex, std::string identifier)
     : m_application(std::move(application))
     , m_mutex(std::move(mutex))
@@ -72,7 +72,7 @@ std::shared_ptr<SimulatedElement> SimulatedElement::addChild(std::string const& 
     std::string identifier)
 {
     std::lock_guard lock(*m_mutex);
-    auto child = std::shared_ptr<SimulatedElement>(new SimulatedElement(m_application, m_mutex, std::move(identifier)));
+    auto child = std::make_shared<SimulatedElement>(Private(), m_application, m_mutex, std::move(identifier));
     child->m_parent = weak_from_this();
     child->m_attributes[kAXRoleAttribute] = role;
     for (auto& [name, value] : attributes) {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "kit/foundation/Clock.h"
-#include "kit/foundation/ManualClock.h"
+#include "kit/foundation/SteppedClock.h"
 
 namespace kit {
 
@@ -284,7 +284,7 @@ void RunLoop::runBody(bool untilEmpty)
             }
         }
         auto next = impl.nextDue();
-        auto* manual = dynamic_cast<ManualClock*>(&Clock::current());
+        auto* manual = dynamic_cast<SteppedClock*>(&Clock::current());
         if (!next && untilEmpty)
             break;
         if (manual && next) {

@@ -13,6 +13,8 @@
 #include <lz4.h>
 #include <nlohmann/json.hpp>
 
+#include "kit/testing/TemporaryHome.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -344,9 +346,6 @@ class FirefoxSessionStoreReaderFiles : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        std::string pattern = (fs::temp_directory_path() / "session-store-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        m_home = pattern;
         FirefoxSessionStoreReader::setHomeFolder(m_home);
         FirefoxSessionStoreReader::resetCacheForTesting();
     }
@@ -355,8 +354,6 @@ protected:
     {
         FirefoxSessionStoreReader::setHomeFolder(std::nullopt);
         FirefoxSessionStoreReader::resetCacheForTesting();
-        std::error_code ignored;
-        fs::remove_all(m_home, ignored);
     }
 
     fs::path profiles() const { return m_home / "Library/Application Support/Firefox/Profiles"; }
@@ -392,7 +389,8 @@ protected:
         return paths;
     }
 
-    fs::path m_home;
+    kit::testing::TemporaryHome m_temporaryHome;
+    fs::path m_home = m_temporaryHome.root();
 };
 
 TEST_F(FirefoxSessionStoreReaderFiles, ProfilesLieUnderTheHomeFolder)

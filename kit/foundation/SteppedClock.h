@@ -9,9 +9,9 @@ namespace kit {
 // A clock that moves only when told. The run loop jumps it to the next scheduled block instead
 // of waiting, which is how a recorded desktop is replayed as fast as it can; tests drive it
 // through kit::testing::ManualClock.
-class ManualClock final : public Clock {
+class SteppedClock final : public Clock {
 public:
-    explicit ManualClock(Date start = Date(1797843600.0), double startUptime = 1000.0);
+    explicit SteppedClock(Date start = Date(1797843600.0), double startUptime = 1000.0);
 
     Date now() const override;
     double uptime() const override;
