@@ -19,6 +19,7 @@
 #include "frameworks/MoviraLegacy/MVActivity.h"
 #include "kit/desktop/AXConstants.h"
 #include "kit/foundation/Bundle.h"
+#include "kit/foundation/Hex.h"
 #include "kit/foundation/Localization.h"
 #include "kit/foundation/OnceValue.h"
 
@@ -170,20 +171,6 @@ void appendCodePoint(std::string& out, char32_t codePoint)
     }
 }
 
-bool isHexDigit(char c)
-{
-    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-}
-
-unsigned hexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return static_cast<unsigned>(c - '0');
-    if (c >= 'a' && c <= 'f')
-        return static_cast<unsigned>(c - 'a' + 10);
-    return static_cast<unsigned>(c - 'A' + 10);
-}
-
 // The strings format of the desktop platform's property lists: "key" = "value"; pairs, with
 // optional enclosing braces, unquoted words, /* */ and // comments, and the escapes \n, \t,
 // \", \\, octal \ddd and \Uxxxx (UTF-16 units, surrogate pairs joined).
@@ -307,8 +294,12 @@ private:
             if (escaped == 'U' || escaped == 'u') {
                 unsigned unit = 0;
                 int digits = 0;
-                while (digits < 4 && isHexDigit(peek())) {
-                    unit = unit << 4 | hexValue(m_text[m_position++]);
+                while (digits < 4) {
+                    auto digit = kit::hexDigitValue(peek());
+                    if (!digit)
+                        break;
+                    unit = unit << 4 | *digit;
+                    ++m_position;
                     ++digits;
                 }
                 if (digits == 0)

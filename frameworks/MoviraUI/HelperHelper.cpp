@@ -267,10 +267,11 @@ std::vector<std::int32_t> HelperHelper::searchForOtherRunningHelpersAndMaybeDisp
 HelperHelper::AccessibilityCheckOutcome HelperHelper::checkForAccessibilitySuccessWithAccessibilityStatsProvider(
     InfoLoggerAccessibilityStatsProvider const& provider)
 {
+    auto const stats = provider.accessibilityStatistics();
     auto outcome = AccessibilityCheckOutcome::NotAttempted;
-    if (provider.hasSuccessfullyUsedAccessibility() || provider.hasSuccessfullyFetchedAccessibilityWindow())
+    if (stats.hasSuccessfullyUsedAccessibility || stats.hasSuccessfullyFetchedAccessibilityWindow)
         outcome = AccessibilityCheckOutcome::Working;
-    else if (provider.hasEnteredAccessibilityBranchAtAll())
+    else if (stats.hasEnteredAccessibilityBranchAtAll)
         outcome = AccessibilityCheckOutcome::Failing;
 
     auto outcomeName = outcome == AccessibilityCheckOutcome::Working ? "working"
@@ -280,22 +281,22 @@ HelperHelper::AccessibilityCheckOutcome HelperHelper::checkForAccessibilitySucce
     logEventWithName(kAccessibilityCheckEvent,
         AnalyticsWrapper::Attributes {
             { "outcome", outcomeName },
-            { "hasEnteredAccessibilityBranchAtAll", provider.hasEnteredAccessibilityBranchAtAll() },
-            { "hasSuccessfullyFetchedAccessibilityApplication", provider.hasSuccessfullyFetchedAccessibilityApplication() },
-            { "hasSuccessfullyFetchedAccessibilityWindow", provider.hasSuccessfullyFetchedAccessibilityWindow() },
-            { "hasSuccessfullyUsedAccessibility", provider.hasSuccessfullyUsedAccessibility() },
+            { "hasEnteredAccessibilityBranchAtAll", stats.hasEnteredAccessibilityBranchAtAll },
+            { "hasSuccessfullyFetchedAccessibilityApplication", stats.hasSuccessfullyFetchedAccessibilityApplication },
+            { "hasSuccessfullyFetchedAccessibilityWindow", stats.hasSuccessfullyFetchedAccessibilityWindow },
+            { "hasSuccessfullyUsedAccessibility", stats.hasSuccessfullyUsedAccessibility },
             { "numberOfTimesWeHaveSeenAlwaysIgnoredApplications",
-                round(static_cast<double>(provider.numberOfTimesWeHaveSeenAlwaysIgnoredApplications())) },
-            { "lastAlwaysIgnoredApplication", textOrNil(provider.lastAlwaysIgnoredApplication()) },
+                round(static_cast<double>(stats.numberOfTimesWeHaveSeenAlwaysIgnoredApplications)) },
+            { "lastAlwaysIgnoredApplication", textOrNil(stats.lastAlwaysIgnoredApplication) },
             { "unsuccessfulWindowFetchesSinceLastSuccessful",
-                round(static_cast<double>(provider.unsuccessfulWindowFetchesSinceLastSuccessful())) },
-            { "lastApplicationWithoutWindow", textOrNil(provider.lastApplicationWithoutWindow()) },
-            { "lastWindowFetchError", std::to_string(provider.lastWindowFetchError()) },
+                round(static_cast<double>(stats.unsuccessfulWindowFetchesSinceLastSuccessful)) },
+            { "lastApplicationWithoutWindow", textOrNil(stats.lastApplicationWithoutWindow) },
+            { "lastWindowFetchError", std::to_string(stats.lastWindowFetchError) },
         });
     if (outcome != AccessibilityCheckOutcome::Failing)
         return outcome;
     kit::logWarning("No window could be read through the accessibility interface so far (last error {}, last application {}).",
-        provider.lastWindowFetchError(), textOrNil(provider.lastApplicationWithoutWindow()));
+        stats.lastWindowFetchError, textOrNil(stats.lastApplicationWithoutWindow));
     maybeShowWarning(kit::localized("Movira cannot read your windows.", "Alert when the accessibility permission does not work."),
         kit::localized("The tracker is allowed to use the accessibility features, but no window title could be read so far. "
                        "Removing \"Movira Tracker\" from the Accessibility list and adding it again usually helps.",

@@ -24,8 +24,8 @@ public:
         SchedulerPtr scheduler = MainScheduler::instance())
         : m_observer(
               [target = std::move(target), apply = std::move(apply), scheduler = std::move(scheduler)](T const& value) {
-                  // Applied at once on the main thread; a hand-over from elsewhere cannot be
-                  // called back, the weak target already guards it.
+                  // A hand-over from another thread needs no cancelling: the weak target
+                  // guards it.
                   (void)scheduler->schedule([target, apply, value] {
                       if (auto alive = target.lock())
                           apply(*alive, value);

@@ -12,9 +12,9 @@
 
 #include "kit/ui/Alert.h"
 #include "kit/ui/Button.h"
-#include "kit/ui/Window.h"
 #include "kit/ui/PrintOperation.h"
 #include "kit/ui/SavePanel.h"
+#include "kit/ui/Window.h"
 
 namespace kit::testing {
 

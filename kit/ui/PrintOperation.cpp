@@ -2,9 +2,9 @@
 
 #include <fstream>
 
-#include "kit/foundation/DispatchQueue.h"
 #include "kit/foundation/Fatal.h"
 #include "kit/ui/InstalledSlot.h"
+#include "kit/ui/PanelSheetWindow.h"
 #include "kit/ui/WeasyPrintRenderer.h"
 #include "kit/ui/Window.h"
 
@@ -118,15 +118,25 @@ void PrintOperation::runOperationModalForWindow(std::shared_ptr<Window> const& w
     Selector didRunSelector, void* contextInfo)
 {
     assertOnMainThread("PrintOperation::runOperationModalForWindow");
-    m_sheetParent = window;
+    KIT_ASSERT(window, "a print panel sheet needs a window");
     m_contextInfo = contextInfo;
-    MainQueue::async([self = sharedAs<PrintOperation>(), delegate = std::move(delegate), didRunSelector] {
-        // The outcome stays on the operation (succeeded, error) for the delegate to read.
-        (void)self->runOperation();
-        self->m_sheetParent.reset();
+    // The outcome stays on the operation (succeeded, error) for the delegate to read.
+    m_sheetWindow = std::make_shared<PanelSheetWindow>("Print", Size { 520, 420 }, [weak = weakAs<PrintOperation>()] {
+        auto self = weak.lock();
+        auto printed = self ? self->runOperation() : Result<bool>(false);
+        return printed && printed.value() ? kModalResponseOK : kModalResponseCancel;
+    });
+    // The parent window keeps the operation, through this completion, while the sheet is up.
+    window->beginSheet(m_sheetWindow, [self = sharedAs<PrintOperation>(), delegate = std::move(delegate), didRunSelector](ModalResponse) {
+        self->m_sheetWindow.reset();
         if (auto target = delegate.lock())
             target->performAction(didRunSelector, self);
     });
+}
+
+std::shared_ptr<Window> PrintOperation::sheetParent() const
+{
+    return m_sheetWindow ? m_sheetWindow->sheetParent() : nullptr;
 }
 
 std::shared_ptr<PrintPanelPresenter> PrintOperation::setPresenter(std::shared_ptr<PrintPanelPresenter> presenter)

@@ -51,8 +51,8 @@ public:
 
 // Prints an HTML document: the print panel (when shown) chooses where the PDF goes, the
 // installed PrintRenderer makes it with the print info's page. Run modally it returns at once
-// with the outcome; as a sheet it returns at once and, later on the main queue, performs the
-// did-run selector on the delegate with the operation as sender (succeeded() and error() tell
+// with the outcome; as a sheet it returns at once and, once the sheet is attached and answered,
+// performs the did-run selector on the delegate with the operation as sender (succeeded() and error() tell
 // how it went, contextInfo() what the caller passed).
 class PrintOperation : public Object {
 public:
@@ -76,7 +76,8 @@ public:
     bool succeeded() const { return m_succeeded; }
     std::optional<Error> const& error() const { return m_error; }
     void* contextInfo() const { return m_contextInfo; }
-    std::shared_ptr<Window> sheetParent() const { return m_sheetParent.lock(); }
+    // The window the print panel is a sheet on while it is shown (or waits for another sheet).
+    std::shared_ptr<Window> sheetParent() const;
 
     static std::shared_ptr<PrintPanelPresenter> setPresenter(std::shared_ptr<PrintPanelPresenter> presenter);
     static std::shared_ptr<PrintPanelPresenter> presenter();
@@ -90,7 +91,7 @@ private:
     bool m_succeeded = false;
     std::optional<Error> m_error;
     void* m_contextInfo = nullptr;
-    std::weak_ptr<Window> m_sheetParent;
+    std::shared_ptr<Window> m_sheetWindow;
 };
 
 }

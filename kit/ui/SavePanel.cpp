@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "kit/foundation/DispatchQueue.h"
 #include "kit/foundation/Fatal.h"
 #include "kit/ui/InstalledSlot.h"
+#include "kit/ui/PanelSheetWindow.h"
 #include "kit/ui/Window.h"
 
 namespace kit {
@@ -59,14 +59,22 @@ ModalResponse SavePanel::runModal()
 void SavePanel::beginSheetModalForWindow(std::shared_ptr<Window> const& window, std::function<void(ModalResponse)> completion)
 {
     assertOnMainThread("SavePanel::beginSheetModalForWindow");
-    m_sheetParent = window;
-    // The sheet is up once this returns; the answer comes in a later turn of the main queue.
-    MainQueue::async([self = sharedAs<SavePanel>(), completion = std::move(completion)] {
-        auto response = self->runModal();
-        self->m_sheetParent.reset();
+    KIT_ASSERT(window, "a save panel sheet needs a window");
+    m_sheetWindow = std::make_shared<PanelSheetWindow>("Save", Size { 520, 340 }, [weak = weakAs<SavePanel>()] {
+        auto panel = weak.lock();
+        return panel ? panel->runModal() : kModalResponseCancel;
+    });
+    // The parent window keeps the panel, through this completion, for as long as the sheet is up.
+    window->beginSheet(m_sheetWindow, [panel = sharedAs<SavePanel>(), completion = std::move(completion)](ModalResponse response) {
+        panel->m_sheetWindow.reset();
         if (completion)
             completion(response);
     });
+}
+
+std::shared_ptr<Window> SavePanel::sheetParent() const
+{
+    return m_sheetWindow ? m_sheetWindow->sheetParent() : nullptr;
 }
 
 std::shared_ptr<SavePanelPresenter> SavePanel::setPresenter(std::shared_ptr<SavePanelPresenter> presenter)

@@ -25,8 +25,8 @@ public:
 
 // Asks the user where to save: a proposed name in a folder, the file types allowed, whether
 // new folders may be made and whether the extension is hidden. Run modally it returns the
-// response at once; as a sheet it returns at once and the completion runs later on the main
-// queue, exactly once. After OK, url() is the chosen path: a name alone lands in the panel's
+// response at once; as a sheet on a window it returns at once, and once the sheet is attached
+// (after any sheet before it) the presenter answers and the completion runs, exactly once. After OK, url() is the chosen path: a name alone lands in the panel's
 // folder, and a name without an allowed extension gets the first allowed one.
 class SavePanel : public Object {
 public:
@@ -50,8 +50,8 @@ public:
     // kModalResponseOK or kModalResponseCancel.
     ModalResponse runModal();
     void beginSheetModalForWindow(std::shared_ptr<Window> const& window, std::function<void(ModalResponse)> completion);
-    // The window the panel is a sheet on while it is shown.
-    std::shared_ptr<Window> sheetParent() const { return m_sheetParent.lock(); }
+    // The window the panel is a sheet on while it is shown (or waits for another sheet).
+    std::shared_ptr<Window> sheetParent() const;
 
     static std::shared_ptr<SavePanelPresenter> setPresenter(std::shared_ptr<SavePanelPresenter> presenter);
     static std::shared_ptr<SavePanelPresenter> presenter();
@@ -65,7 +65,7 @@ private:
     bool m_canCreateDirectories = true;
     bool m_extensionHidden = true;
     std::optional<std::filesystem::path> m_url;
-    std::weak_ptr<Window> m_sheetParent;
+    std::shared_ptr<Window> m_sheetWindow;
 };
 
 }

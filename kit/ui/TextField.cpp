@@ -151,13 +151,15 @@ std::optional<std::size_t> TextField::characterIndexAtPoint(Point point) const
 
 void TextField::mouseDown(Event const& event)
 {
-    // A click anywhere but on a link belongs to the views behind: a table's cell, say.
-    if (!m_attributedStringValue || !isEnabled())
-        return Control::mouseDown(event);
-    auto index = characterIndexAtPoint(convertPointFromView(event.locationInWindow(), nullptr));
-    auto attributes = index ? m_attributedStringValue->attributesAt(*index) : std::nullopt;
-    if (!attributes || !attributes->link)
-        return Control::mouseDown(event);
+    std::optional<TextAttributes> attributes;
+    if (m_attributedStringValue && isEnabled()) {
+        auto index = characterIndexAtPoint(convertPointFromView(event.locationInWindow(), nullptr));
+        attributes = index ? m_attributedStringValue->attributesAt(*index) : std::nullopt;
+    }
+    if (!attributes || !attributes->link) {
+        Control::mouseDown(event);
+        return;
+    }
     auto link = *attributes->link;
     auto keep = sharedAs<TextField>();
     if (auto delegate = this->delegate(); delegate && delegate->textFieldClickedOnLink(*this, link))

@@ -81,7 +81,8 @@ public:
     // The byte of the text under a point of the view (lines from the top, as laid out in the
     // fonts of the runs), or none.
     std::optional<std::size_t> characterIndexAtPoint(Point point) const;
-    void mouseDown(Event const& event);
+    // A click off the links goes on to the next responder.
+    void mouseDown(Event const& event) override;
 
     bool acceptsFirstResponder() const override { return isEnabled() && (m_editable || m_selectable); }
     Size intrinsicContentSize() const override;

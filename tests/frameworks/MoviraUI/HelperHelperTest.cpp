@@ -134,18 +134,21 @@ struct Flags {
 };
 
 struct Stats final : InfoLoggerAccessibilityStatsProvider {
-    explicit Stats(Flags flags) : entered(flags.entered), application(flags.application), window(flags.window), used(flags.used) { }
-    bool entered, application, window, used;
-    std::int64_t numberOfTimesWeHaveSeenAlwaysIgnoredApplications() const override { return 3; }
-    std::optional<std::string> lastAlwaysIgnoredApplication() const override { return std::nullopt; }
-    bool hasEnteredAccessibilityBranchAtAll() const override { return entered; }
-    bool hasSuccessfullyFetchedAccessibilityApplication() const override { return application; }
-    bool hasSuccessfullyFetchedAccessibilityWindow() const override { return window; }
-    std::optional<kit::Date> lastSuccessfulAccessibilityWindowFetch() const override { return std::nullopt; }
-    std::int64_t unsuccessfulWindowFetchesSinceLastSuccessful() const override { return 40; }
-    std::optional<std::string> lastApplicationWithoutWindow() const override { return "com.apple.Safari"; }
-    std::int64_t lastWindowFetchError() const override { return -25204; }
-    bool hasSuccessfullyUsedAccessibility() const override { return used; }
+    explicit Stats(Flags flags) : flags(flags) { }
+    Flags flags;
+    InfoLoggerAccessibilityStatistics accessibilityStatistics() const override
+    {
+        InfoLoggerAccessibilityStatistics statistics;
+        statistics.numberOfTimesWeHaveSeenAlwaysIgnoredApplications = 3;
+        statistics.hasEnteredAccessibilityBranchAtAll = flags.entered;
+        statistics.hasSuccessfullyFetchedAccessibilityApplication = flags.application;
+        statistics.hasSuccessfullyFetchedAccessibilityWindow = flags.window;
+        statistics.unsuccessfulWindowFetchesSinceLastSuccessful = 40;
+        statistics.lastApplicationWithoutWindow = "com.apple.Safari";
+        statistics.lastWindowFetchError = -25204;
+        statistics.hasSuccessfullyUsedAccessibility = flags.used;
+        return statistics;
+    }
 };
 
 TEST_F(HelperHelperTest, TheAccessibilityCheckTellsAWorkingPermissionFromAWithheldOne)
