@@ -4,6 +4,7 @@
 #include <cmath>
 #include <functional>
 #include <map>
+#include <set>
 
 #include <fmt/format.h>
 
@@ -638,6 +639,25 @@ kit::Status DatabaseMutator::setProjectOfAppActivities(std::vector<std::int64_t>
     if (!set)
         return fail(set.error());
     noteChanged(ChangedEntity::appActivities);
+    return {};
+}
+
+kit::Status DatabaseMutator::setProjectsOfAppActivities(std::vector<std::pair<std::int64_t, std::int64_t>> assignments)
+{
+    std::sort(assignments.begin(), assignments.end());
+    std::set<std::int64_t> checked;
+    for (auto const& [id, projectID] : assignments) {
+        if (checked.insert(projectID).second) {
+            if (auto project = requireProject(projectID); !project)
+                return project.error();
+        }
+    }
+    for (auto const& [id, projectID] : assignments) {
+        if (auto set = m_connection.execute("UPDATE app_activities SET project_id = ?1 WHERE id = ?2", { projectID, id }); !set)
+            return fail(set.error());
+    }
+    if (!assignments.empty())
+        noteChanged(ChangedEntity::appActivities);
     return {};
 }
 

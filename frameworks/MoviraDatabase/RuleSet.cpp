@@ -36,6 +36,55 @@ void appendField(std::string& key, std::optional<std::string_view> text)
     key.append(*text);
 }
 
+// The distinct texts of one column, numbered from 1; 0 stands for a missing text.
+class InternedTexts {
+public:
+    std::uint32_t idOf(std::optional<std::string_view> text)
+    {
+        if (!text)
+            return 0;
+        if (auto found = m_ids.find(*text); found != m_ids.end())
+            return found->second;
+        auto id = static_cast<std::uint32_t>(m_texts.size() + 1);
+        m_texts.push_back(&m_ids.emplace(std::string(*text), id).first->first);
+        return id;
+    }
+    std::string_view text(std::uint32_t id) const { return *m_texts[id - 1]; }
+    std::optional<std::string_view> optionalText(std::uint32_t id) const
+    {
+        if (id == 0)
+            return std::nullopt;
+        return text(id);
+    }
+
+private:
+    struct TextHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view text) const { return std::hash<std::string_view> {}(text); }
+    };
+    std::unordered_map<std::string, std::uint32_t, TextHash, std::equal_to<>> m_ids;
+    std::vector<std::string const*> m_texts;
+};
+
+struct ActivityKey {
+    std::int64_t applicationID = 0;
+    std::uint32_t title = 0;
+    std::uint32_t documentPath = 0;
+    std::uint32_t url = 0;
+    std::uint32_t components = 0;
+    bool operator==(ActivityKey const&) const = default;
+};
+
+struct ActivityKeyHash {
+    std::size_t operator()(ActivityKey const& key) const
+    {
+        std::uint64_t hash = static_cast<std::uint64_t>(key.applicationID) * 0x9E3779B97F4A7C15ull;
+        for (std::uint64_t part : { key.title, key.documentPath, key.url, key.components })
+            hash = (hash ^ part) * 0x100000001B3ull + (hash >> 29);
+        return static_cast<std::size_t>(hash);
+    }
+};
+
 }
 
 RuleSet RuleSet::fromProjects(std::vector<Project> const& projects)
@@ -93,26 +142,15 @@ std::size_t RuleSet::regexEvaluations() const
     return total;
 }
 
-template<typename MakeTexts>
-std::optional<std::int64_t> RuleSet::lookUp(MakeTexts const& makeTexts)
+std::optional<std::int64_t> RuleSet::firstMatch(ActivityTexts const& texts)
 {
-    if (auto known = m_remembered.find(m_key); known != m_remembered.end())
-        return known->second;
-
     ++m_distinctEvaluations;
     m_folded.trimIfLarge();
-    ActivityTexts const& texts = makeTexts();
-    std::optional<std::int64_t> found;
     for (auto& rule : m_rules) {
-        if (rule.predicate.evaluate(texts, m_folded)) {
-            found = rule.projectID;
-            break;
-        }
+        if (rule.predicate.evaluate(texts, m_folded))
+            return rule.projectID;
     }
-    if (m_remembered.size() >= kMaximumRememberedActivities)
-        m_remembered.clear();
-    m_remembered.emplace(m_key, found);
-    return found;
+    return std::nullopt;
 }
 
 std::optional<std::int64_t> RuleSet::projectFor(std::int64_t applicationID, ActivityTexts const& texts)
@@ -130,7 +168,13 @@ std::optional<std::int64_t> RuleSet::projectFor(std::int64_t applicationID, Acti
         for (auto const& component : *texts.pathComponents)
             appendField(m_key, component);
     }
-    return lookUp([&]() -> ActivityTexts const& { return texts; });
+    if (auto known = m_remembered.find(m_key); known != m_remembered.end())
+        return known->second;
+    auto found = firstMatch(texts);
+    if (m_remembered.size() >= kMaximumRememberedActivities)
+        m_remembered.clear();
+    m_remembered.emplace(m_key, found);
+    return found;
 }
 
 kit::Result<RuleSet::ReapplyResult> RuleSet::reapply(DatabaseMutator& mutator, std::optional<std::set<std::int64_t>> const& onlyProjects,
@@ -145,37 +189,39 @@ kit::Result<RuleSet::ReapplyResult> RuleSet::reapply(DatabaseMutator& mutator, s
         std::optional<std::string> bundleIdentifier;
     };
     std::map<std::int64_t, ApplicationTexts> applications;
-    std::map<std::int64_t, std::vector<std::int64_t>> changes;
-    std::vector<std::string> components;
+    // Each column's texts interned, so that an activity's memory key is a few integers and a text
+    // seen before is neither copied nor decoded again.
+    InternedTexts titles;
+    InternedTexts documentPaths;
+    InternedTexts urls;
+    InternedTexts componentTexts;
+    std::vector<std::vector<std::string>> decodedComponents;
+    std::unordered_map<ActivityKey, std::optional<std::int64_t>, ActivityKeyHash> remembered;
+    std::vector<std::pair<std::int64_t, std::int64_t>> changes;
 
     auto onRow = [&](SQLiteRow const& row) {
         ++result.examined;
-        auto applicationID = row.integer(1);
-        auto windowTitle = row.optionalTextView(2);
-        auto documentPath = row.optionalTextView(3);
-        auto url = row.optionalTextView(4);
-        auto componentsText = row.optionalTextView(5).value_or("[]");
+        ActivityKey key { row.integer(1), titles.idOf(row.optionalTextView(2)), documentPaths.idOf(row.optionalTextView(3)),
+            urls.idOf(row.optionalTextView(4)), componentTexts.idOf(row.optionalTextView(5)) };
         auto current = row.optionalInteger(6);
-        // The stored texts themselves are the memory's key: nothing is copied or decoded for an
-        // activity seen before. The marker keeps these keys apart from projectFor's.
-        m_key.assign(1, '\x03');
-        m_key.append(reinterpret_cast<char const*>(&applicationID), sizeof applicationID);
-        appendField(m_key, windowTitle);
-        appendField(m_key, documentPath);
-        appendField(m_key, url);
-        appendField(m_key, componentsText);
-        ActivityTexts texts;
-        auto project = lookUp([&]() -> ActivityTexts const& {
-            auto const& application = applications[applicationID];
-            components = EntityRows::decodePathComponents(std::string(componentsText));
-            texts = { application.title, application.bundleIdentifier, windowTitle, documentPath, url, &components };
-            return texts;
-        });
+        auto known = remembered.find(key);
+        if (known == remembered.end()) {
+            auto const& application = applications[key.applicationID];
+            if (decodedComponents.size() <= key.components)
+                decodedComponents.resize(key.components + 1);
+            auto& components = decodedComponents[key.components];
+            if (key.components != 0 && components.empty())
+                components = EntityRows::decodePathComponents(std::string(componentTexts.text(key.components)));
+            ActivityTexts texts { application.title, application.bundleIdentifier, titles.optionalText(key.title),
+                documentPaths.optionalText(key.documentPath), urls.optionalText(key.url), &components };
+            known = remembered.emplace(key, firstMatch(texts)).first;
+        }
+        auto const& project = known->second;
         if (!project || project == current)
             return;
         if (onlyProjects && !onlyProjects->contains(*project))
             return;
-        changes[*project].push_back(row.integer(0));
+        changes.emplace_back(row.integer(0), *project);
     };
 
     auto status = mutator.read([&](SQLiteConnection& connection) -> kit::Status {
@@ -195,10 +241,8 @@ kit::Result<RuleSet::ReapplyResult> RuleSet::reapply(DatabaseMutator& mutator, s
     if (!status)
         return mutator.fail(status.error());
 
-    for (auto const& [project, ids] : changes) {
-        if (auto written = mutator.setProjectOfAppActivities(ids, project); !written)
-            return written.error();
-        result.changed += ids.size();
-    }
+    result.changed = changes.size();
+    if (auto written = mutator.setProjectsOfAppActivities(std::move(changes)); !written)
+        return written.error();
     return result;
 }

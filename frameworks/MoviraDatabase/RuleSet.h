@@ -68,9 +68,8 @@ public:
         std::optional<std::pair<kit::Date, kit::Date>> range = std::nullopt);
 
 private:
-    // The project for an activity whose memory key the caller built; `texts` are evaluated on a miss.
-    template<typename MakeTexts>
-    std::optional<std::int64_t> lookUp(MakeTexts const& makeTexts);
+    // Tries the rules in order on one activity, remembering nothing.
+    std::optional<std::int64_t> firstMatch(ActivityTexts const& texts);
 
     std::vector<Rule> m_rules;
     std::vector<Problem> m_problems;
