@@ -1,5 +1,6 @@
 #include "frameworks/MoviraDatabase/CompiledPredicate.h"
 
+#include <algorithm>
 #include <unordered_map>
 
 #include <fmt/format.h>
@@ -33,6 +34,19 @@ std::optional<std::string_view> textOf(ActivityTexts const& texts, Field field)
     return std::nullopt;
 }
 
+std::uint32_t idOf(ActivityTextIDs const& ids, Field field)
+{
+    switch (field) {
+    case Field::application:
+    case Field::bundleIdentifier: return ids.application;
+    case Field::windowTitle: return ids.windowTitle;
+    case Field::documentPath: return ids.documentPath;
+    case Field::url: return ids.url;
+    case Field::pathComponents: return ids.pathComponents;
+    }
+    return 0;
+}
+
 bool compareTexts(Operator op, std::string_view subject, std::string_view value)
 {
     switch (op) {
@@ -59,6 +73,8 @@ struct CompiledPredicate::Node {
         std::size_t operator()(std::string_view text) const { return std::hash<std::string_view> {}(text); }
     };
     std::unordered_map<std::string, bool, TextHash, std::equal_to<>> rememberedMatches {};
+    // Answers per text number (see ActivityTextIDs): 0 unknown, 1 false, 2 true.
+    std::vector<std::uint8_t> answersByID {};
     std::vector<Node> operands {};
 };
 
@@ -120,6 +136,22 @@ void FoldedTextCache::trimIfLarge()
         m_folded.clear();
 }
 
+namespace {
+
+void forgetAnswersByID(CompiledPredicate::Node& node)
+{
+    node.answersByID.clear();
+    for (auto& operand : node.operands)
+        forgetAnswersByID(operand);
+}
+
+}
+
+void CompiledPredicate::forgetTextIDs()
+{
+    forgetAnswersByID(*m_root);
+}
+
 bool CompiledPredicate::evaluate(ActivityTexts const& texts)
 {
     FoldedTextCache cache;
@@ -152,6 +184,23 @@ bool CompiledPredicate::evaluate(Node& node, ActivityTexts const& texts, FoldedT
     case Kind::comparison: break;
     }
 
+    if (node.isBroken)
+        return false;
+    if (!texts.ids)
+        return compare(node, texts, cache);
+    auto id = idOf(*texts.ids, node.comparison.field);
+    if (id == 0)
+        return compare(node, texts, cache);
+    if (node.answersByID.size() <= id)
+        node.answersByID.resize(std::max<std::size_t>(id + 1, node.answersByID.size() * 2));
+    auto& answer = node.answersByID[id];
+    if (answer == 0)
+        answer = compare(node, texts, cache) ? 2 : 1;
+    return answer == 2;
+}
+
+bool CompiledPredicate::compare(Node& node, ActivityTexts const& texts, FoldedTextCache& cache)
+{
     if (node.isBroken)
         return false;
     auto matchesText = [&](std::string_view subject) {

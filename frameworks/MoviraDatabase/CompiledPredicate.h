@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -10,6 +11,17 @@
 
 #include "frameworks/MoviraDatabase/Predicate.h"
 
+// Numbers given to the texts of an activity by whoever evaluates many of them, one numbering per
+// field (the application's name and bundle identifier share one: the application's), from 1; the
+// same number must always stand for the same text of that field until forgetTextIDs().
+struct ActivityTextIDs {
+    std::uint32_t application = 0;
+    std::uint32_t windowTitle = 0;
+    std::uint32_t documentPath = 0;
+    std::uint32_t url = 0;
+    std::uint32_t pathComponents = 0;
+};
+
 // The texts of one activity that rules look at. Views: they must outlive the evaluation.
 struct ActivityTexts {
     std::optional<std::string_view> application {};
@@ -18,6 +30,9 @@ struct ActivityTexts {
     std::optional<std::string_view> documentPath {};
     std::optional<std::string_view> url {};
     std::vector<std::string> const* pathComponents = nullptr;
+    // When given, each comparison remembers its answer per numbered text, so that a text seen
+    // before costs one look-up in an array.
+    ActivityTextIDs const* ids = nullptr;
 };
 
 // Folded forms of the texts an evaluation compares, each folded once however many rules look at
@@ -52,6 +67,9 @@ public:
     bool evaluate(ActivityTexts const& texts);
     bool evaluate(ActivityTexts const& texts, FoldedTextCache& cache);
 
+    // Drops the answers remembered per text number, before a new numbering starts.
+    void forgetTextIDs();
+
     // What keeps a part of the predicate from working ("The regular expression … does not
     // compile: …"); empty when every part works.
     std::vector<std::string> const& problems() const { return m_problems; }
@@ -62,6 +80,7 @@ public:
 
 private:
     bool evaluate(Node& node, ActivityTexts const& texts, FoldedTextCache& cache);
+    bool compare(Node& node, ActivityTexts const& texts, FoldedTextCache& cache);
 
     std::unique_ptr<Node> m_root;
     std::vector<std::string> m_problems;

@@ -185,6 +185,7 @@ kit::Result<RuleSet::ReapplyResult> RuleSet::reapply(DatabaseMutator& mutator, s
         return result;
 
     struct ApplicationTexts {
+        std::uint32_t number = 0;
         std::optional<std::string> title;
         std::optional<std::string> bundleIdentifier;
     };
@@ -212,8 +213,9 @@ kit::Result<RuleSet::ReapplyResult> RuleSet::reapply(DatabaseMutator& mutator, s
             auto& components = decodedComponents[key.components];
             if (key.components != 0 && components.empty())
                 components = EntityRows::decodePathComponents(std::string(componentTexts.text(key.components)));
+            ActivityTextIDs ids { application.number, key.title, key.documentPath, key.url, key.components };
             ActivityTexts texts { application.title, application.bundleIdentifier, titles.optionalText(key.title),
-                documentPaths.optionalText(key.documentPath), urls.optionalText(key.url), &components };
+                documentPaths.optionalText(key.documentPath), urls.optionalText(key.url), &components, &ids };
             known = remembered.emplace(key, firstMatch(texts)).first;
         }
         auto const& project = known->second;
@@ -224,9 +226,16 @@ kit::Result<RuleSet::ReapplyResult> RuleSet::reapply(DatabaseMutator& mutator, s
         changes.emplace_back(row.integer(0), *project);
     };
 
+    // The numbering above is this reapply's own.
+    auto forgetNumbers = [&] {
+        for (auto& rule : m_rules)
+            rule.predicate.forgetTextIDs();
+    };
+    forgetNumbers();
     auto status = mutator.read([&](SQLiteConnection& connection) -> kit::Status {
         auto listed = connection.query("SELECT id, title, bundle_identifier FROM applications", {}, [&](SQLiteRow const& row) {
-            applications[row.integer(0)] = { row.optionalText(1), row.optionalText(2) };
+            auto number = static_cast<std::uint32_t>(applications.size() + 1);
+            applications[row.integer(0)] = { number, row.optionalText(1), row.optionalText(2) };
         });
         if (!listed)
             return listed;
@@ -238,6 +247,7 @@ kit::Result<RuleSet::ReapplyResult> RuleSet::reapply(DatabaseMutator& mutator, s
                                 " FROM app_activities",
             {}, onRow);
     });
+    forgetNumbers();
     if (!status)
         return mutator.fail(status.error());
 

@@ -152,6 +152,100 @@ TEST_F(RuleSetTest, EachDistinctTitleIsEvaluatedOnce)
     EXPECT_GE(evaluations, 4u);
 }
 
+TEST_F(RuleSetTest, RememberedAnswersStayWithTheirFieldApplicationAndReapply)
+{
+    // Texts repeat across fields and applications, and a missing text stands beside an empty one:
+    // an answer remembered for one must not be given to another, nor outlive its reapply.
+    auto safari = makeApplication();
+    std::int64_t mail = 0;
+    mutateOrFail([&](DatabaseMutator& m) -> kit::Status {
+        auto application = m.findOrInsertApplication({ .bundleIdentifier = "com.apple.mail", .title = "Mail" });
+        if (!application)
+            return application.error();
+        mail = application->id;
+        return {};
+    });
+    // Made last, tried first: the address rules come before the others.
+    auto notDesign = project("Not design", Predicate::allOf({ Predicate::compare(Field::windowTitle, Operator::equals, "z"),
+        Predicate::negation(Predicate::compare(Field::pathComponents, Operator::equals, "design")) }));
+    auto mailTitles = project("Mail titles", Predicate::allOf({ Predicate::compare(Field::application, Operator::equals, "Mail"),
+        Predicate::compare(Field::windowTitle, Operator::matches, "x|y") }));
+    auto emptyURL = project("Empty address", Predicate::compare(Field::url, Operator::equals, ""));
+    auto byURL = project("By address", Predicate::compare(Field::url, Operator::equals, "x"));
+
+    struct Case {
+        std::int64_t application;
+        std::string title;
+        std::optional<std::string> url;
+        std::vector<std::string> components;
+        std::optional<std::int64_t> expected;
+    };
+    std::vector<Case> cases {
+        { safari, "x", std::nullopt, {}, std::nullopt },
+        { safari, "y", "x", {}, byURL },
+        { safari, "y", "", {}, emptyURL },
+        { mail, "x", std::nullopt, {}, mailTitles },
+        { mail, "y", "x", {}, byURL },
+        { safari, "z", std::nullopt, { "design" }, std::nullopt },
+        { safari, "z", std::nullopt, { "a", "b" }, notDesign },
+        { safari, "z", "design", {}, notDesign },
+        { safari, "design", "z", { "x" }, std::nullopt },
+    };
+    std::vector<std::int64_t> ids;
+    mutateOrFail([&](DatabaseMutator& m) -> kit::Status {
+        double start = 1000;
+        for (auto const& c : cases) {
+            auto inserted = m.insertAppActivity({ .start = kit::Date(start), .end = kit::Date(start + 10), .applicationID = c.application,
+                .windowTitle = c.title, .url = c.url, .pathComponents = c.components });
+            if (!inserted)
+                return inserted.error();
+            ids.push_back(inserted->id);
+            start += 10;
+        }
+        return {};
+    });
+    auto other = sqltest::OtherConnection::open(db->path());
+    ASSERT_TRUE(other.ok());
+
+    auto rules = RuleSet::load(*db);
+    ASSERT_TRUE(rules.ok());
+    auto reapplyKept = [&] {
+        mutateOrFail([&](DatabaseMutator& m) -> kit::Status {
+            auto applied = rules->reapply(m);
+            return applied ? kit::Status {} : kit::Status(applied.error());
+        });
+    };
+    auto projectOf = [&](std::int64_t id) {
+        auto stored = other->queryInteger("SELECT project_id FROM app_activities WHERE id = ?1", { id });
+        EXPECT_TRUE(stored.ok());
+        return stored.ok() ? *stored : std::nullopt;
+    };
+    reapplyKept();
+    for (std::size_t index = 0; index < cases.size(); ++index)
+        EXPECT_EQ(projectOf(ids[index]), cases[index].expected) << "case " << index;
+
+    // The same rule set again, with the addresses swapped: the texts are numbered afresh.
+    ASSERT_TRUE(other->execute("UPDATE app_activities SET url = ?1 WHERE id = ?2", { "", ids[1] }).ok());
+    ASSERT_TRUE(other->execute("UPDATE app_activities SET url = ?1 WHERE id = ?2", { "x", ids[2] }).ok());
+    reapplyKept();
+    EXPECT_EQ(projectOf(ids[1]), emptyURL);
+    EXPECT_EQ(projectOf(ids[2]), byURL);
+}
+
+TEST_F(RuleSetTest, WritingProjectsOfActivitiesChecksEveryProjectFirst)
+{
+    auto work = project("Work", std::nullopt);
+    auto home = project("Home", std::nullopt);
+    auto ids = activities({ "a", "b", "c" });
+    mutateOrFail([&](DatabaseMutator& m) { return m.setProjectsOfAppActivities({ { ids[2], work }, { ids[0], home } }); });
+    auto projects = projectsByTitle();
+    EXPECT_EQ(projects["a"], home);
+    EXPECT_EQ(projects["b"], std::nullopt);
+    EXPECT_EQ(projects["c"], work);
+    EXPECT_FALSE(db->mutate([&](DatabaseMutator& m) { return m.setProjectsOfAppActivities({ { ids[1], work }, { ids[0], 9999 } }); }).ok());
+    EXPECT_EQ(projectsByTitle()["b"], std::nullopt) << "nothing of a failed write is applied";
+}
+
 TEST_F(RuleSetTest, AStoredRuleThatDoesNotParseMatchesNothingAndIsReported)
 {
     auto broken = project("Broken", std::nullopt);
