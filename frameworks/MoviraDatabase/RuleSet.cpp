@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <string_view>
 
 #include "frameworks/MoviraDatabase/DatabaseMutator.h"
 #include "frameworks/MoviraDatabase/EntityRows.h"
@@ -36,6 +37,47 @@ void appendField(std::string& key, std::optional<std::string_view> text)
     key.append(*text);
 }
 
+// An open-addressing table with linear probing: a reapply looks up every row, and a flat array
+// costs far fewer cache misses than a node per entry.
+template<typename Entry>
+class FlatTable {
+public:
+    // The slot for `hash` for which `isEntry` holds, or the empty slot where such an entry goes.
+    template<typename IsEntry>
+    Entry& find(std::uint64_t hash, IsEntry const& isEntry)
+    {
+        if ((m_count + 1) * 2 > m_slots.size())
+            grow();
+        auto mask = m_slots.size() - 1;
+        for (auto index = static_cast<std::size_t>(hash) & mask;; index = (index + 1) & mask) {
+            auto& slot = m_slots[index];
+            if (!slot.isUsed() || (slot.hash == hash && isEntry(slot)))
+                return slot;
+        }
+    }
+    // Call after filling the empty slot that find() gave.
+    void noteAdded() { ++m_count; }
+
+private:
+    void grow()
+    {
+        std::vector<Entry> old(std::max<std::size_t>(64, m_slots.size() * 2));
+        old.swap(m_slots);
+        auto mask = m_slots.size() - 1;
+        for (auto& entry : old) {
+            if (!entry.isUsed())
+                continue;
+            auto index = static_cast<std::size_t>(entry.hash) & mask;
+            while (m_slots[index].isUsed())
+                index = (index + 1) & mask;
+            m_slots[index] = std::move(entry);
+        }
+    }
+
+    std::vector<Entry> m_slots;
+    std::size_t m_count = 0;
+};
+
 // The distinct texts of one column, numbered from 1; 0 stands for a missing text.
 class InternedTexts {
 public:
@@ -43,13 +85,17 @@ public:
     {
         if (!text)
             return 0;
-        if (auto found = m_ids.find(*text); found != m_ids.end())
-            return found->second;
-        auto id = static_cast<std::uint32_t>(m_texts.size() + 1);
-        m_texts.push_back(&m_ids.emplace(std::string(*text), id).first->first);
-        return id;
+        std::uint64_t hash = std::hash<std::string_view> {}(*text);
+        auto& slot = m_table.find(hash, [&](Slot const& candidate) { return m_texts[candidate.id - 1] == *text; });
+        if (slot.isUsed())
+            return slot.id;
+        m_texts.emplace_back(*text);
+        slot = { hash, static_cast<std::uint32_t>(m_texts.size()) };
+        m_table.noteAdded();
+        return slot.id;
     }
-    std::string_view text(std::uint32_t id) const { return *m_texts[id - 1]; }
+    // Valid until the next idOf().
+    std::string_view text(std::uint32_t id) const { return m_texts[id - 1]; }
     std::optional<std::string_view> optionalText(std::uint32_t id) const
     {
         if (id == 0)
@@ -58,12 +104,13 @@ public:
     }
 
 private:
-    struct TextHash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view text) const { return std::hash<std::string_view> {}(text); }
+    struct Slot {
+        std::uint64_t hash = 0;
+        std::uint32_t id = 0;
+        bool isUsed() const { return id != 0; }
     };
-    std::unordered_map<std::string, std::uint32_t, TextHash, std::equal_to<>> m_ids;
-    std::vector<std::string const*> m_texts;
+    FlatTable<Slot> m_table;
+    std::vector<std::string> m_texts;
 };
 
 struct ActivityKey {
@@ -73,16 +120,23 @@ struct ActivityKey {
     std::uint32_t url = 0;
     std::uint32_t components = 0;
     bool operator==(ActivityKey const&) const = default;
+
+    std::uint64_t hash() const
+    {
+        std::uint64_t hash = static_cast<std::uint64_t>(applicationID) * 0x9E3779B97F4A7C15ull;
+        for (std::uint64_t part : { title, documentPath, url, components })
+            hash = (hash ^ part) * 0x9E3779B97F4A7C15ull;
+        return hash ^ (hash >> 32);
+    }
 };
 
-struct ActivityKeyHash {
-    std::size_t operator()(ActivityKey const& key) const
-    {
-        std::uint64_t hash = static_cast<std::uint64_t>(key.applicationID) * 0x9E3779B97F4A7C15ull;
-        for (std::uint64_t part : { key.title, key.documentPath, key.url, key.components })
-            hash = (hash ^ part) * 0x100000001B3ull + (hash >> 29);
-        return static_cast<std::size_t>(hash);
-    }
+// The winning project per distinct activity of one reapply.
+struct RememberedProject {
+    std::uint64_t hash = 0;
+    ActivityKey key {};
+    std::optional<std::int64_t> project {};
+    bool used = false;
+    bool isUsed() const { return used; }
 };
 
 }
@@ -197,7 +251,7 @@ kit::Result<RuleSet::ReapplyResult> RuleSet::reapply(DatabaseMutator& mutator, s
     InternedTexts urls;
     InternedTexts componentTexts;
     std::vector<std::vector<std::string>> decodedComponents;
-    std::unordered_map<ActivityKey, std::optional<std::int64_t>, ActivityKeyHash> remembered;
+    FlatTable<RememberedProject> remembered;
     std::vector<std::pair<std::int64_t, std::int64_t>> changes;
 
     auto onRow = [&](SQLiteRow const& row) {
@@ -205,8 +259,9 @@ kit::Result<RuleSet::ReapplyResult> RuleSet::reapply(DatabaseMutator& mutator, s
         ActivityKey key { row.integer(1), titles.idOf(row.optionalTextView(2)), documentPaths.idOf(row.optionalTextView(3)),
             urls.idOf(row.optionalTextView(4)), componentTexts.idOf(row.optionalTextView(5)) };
         auto current = row.optionalInteger(6);
-        auto known = remembered.find(key);
-        if (known == remembered.end()) {
+        auto hash = key.hash();
+        auto& known = remembered.find(hash, [&](RememberedProject const& entry) { return entry.key == key; });
+        if (!known.isUsed()) {
             auto const& application = applications[key.applicationID];
             if (decodedComponents.size() <= key.components)
                 decodedComponents.resize(key.components + 1);
@@ -216,9 +271,10 @@ kit::Result<RuleSet::ReapplyResult> RuleSet::reapply(DatabaseMutator& mutator, s
             ActivityTextIDs ids { application.number, key.title, key.documentPath, key.url, key.components };
             ActivityTexts texts { application.title, application.bundleIdentifier, titles.optionalText(key.title),
                 documentPaths.optionalText(key.documentPath), urls.optionalText(key.url), &components, &ids };
-            known = remembered.emplace(key, firstMatch(texts)).first;
+            known = { hash, key, firstMatch(texts), true };
+            remembered.noteAdded();
         }
-        auto const& project = known->second;
+        auto const& project = known.project;
         if (!project || project == current)
             return;
         if (onlyProjects && !onlyProjects->contains(*project))
