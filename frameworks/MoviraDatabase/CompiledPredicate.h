@@ -20,6 +20,7 @@ struct ActivityTextIDs {
     std::uint32_t documentPath = 0;
     std::uint32_t url = 0;
     std::uint32_t pathComponents = 0;
+    bool operator==(ActivityTextIDs const&) const = default;
 };
 
 // The texts of one activity that rules look at. Views: they must outlive the evaluation.

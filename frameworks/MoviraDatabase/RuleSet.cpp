@@ -113,18 +113,17 @@ private:
     std::vector<std::string> m_texts;
 };
 
+// The application's own id, and the numbers of the activity's texts (the application's number
+// is left out: the id stands for it).
 struct ActivityKey {
     std::int64_t applicationID = 0;
-    std::uint32_t title = 0;
-    std::uint32_t documentPath = 0;
-    std::uint32_t url = 0;
-    std::uint32_t components = 0;
+    ActivityTextIDs texts {};
     bool operator==(ActivityKey const&) const = default;
 
     std::uint64_t hash() const
     {
         std::uint64_t hash = static_cast<std::uint64_t>(applicationID) * 0x9E3779B97F4A7C15ull;
-        for (std::uint64_t part : { title, documentPath, url, components })
+        for (std::uint64_t part : { texts.windowTitle, texts.documentPath, texts.url, texts.pathComponents })
             hash = (hash ^ part) * 0x9E3779B97F4A7C15ull;
         return hash ^ (hash >> 32);
     }
@@ -256,21 +255,23 @@ kit::Result<RuleSet::ReapplyResult> RuleSet::reapply(DatabaseMutator& mutator, s
 
     auto onRow = [&](SQLiteRow const& row) {
         ++result.examined;
-        ActivityKey key { row.integer(1), titles.idOf(row.optionalTextView(2)), documentPaths.idOf(row.optionalTextView(3)),
-            urls.idOf(row.optionalTextView(4)), componentTexts.idOf(row.optionalTextView(5)) };
+        ActivityKey key { row.integer(1),
+            { .windowTitle = titles.idOf(row.optionalTextView(2)), .documentPath = documentPaths.idOf(row.optionalTextView(3)),
+                .url = urls.idOf(row.optionalTextView(4)), .pathComponents = componentTexts.idOf(row.optionalTextView(5)) } };
         auto current = row.optionalInteger(6);
         auto hash = key.hash();
         auto& known = remembered.find(hash, [&](RememberedProject const& entry) { return entry.key == key; });
         if (!known.isUsed()) {
             auto const& application = applications[key.applicationID];
-            if (decodedComponents.size() <= key.components)
-                decodedComponents.resize(key.components + 1);
-            auto& components = decodedComponents[key.components];
-            if (key.components != 0 && components.empty())
-                components = EntityRows::decodePathComponents(std::string(componentTexts.text(key.components)));
-            ActivityTextIDs ids { application.number, key.title, key.documentPath, key.url, key.components };
-            ActivityTexts texts { application.title, application.bundleIdentifier, titles.optionalText(key.title),
-                documentPaths.optionalText(key.documentPath), urls.optionalText(key.url), &components, &ids };
+            auto ids = key.texts;
+            ids.application = application.number;
+            if (decodedComponents.size() <= ids.pathComponents)
+                decodedComponents.resize(ids.pathComponents + 1);
+            auto& components = decodedComponents[ids.pathComponents];
+            if (ids.pathComponents != 0 && components.empty())
+                components = EntityRows::decodePathComponents(std::string(componentTexts.text(ids.pathComponents)));
+            ActivityTexts texts { application.title, application.bundleIdentifier, titles.optionalText(ids.windowTitle),
+                documentPaths.optionalText(ids.documentPath), urls.optionalText(ids.url), &components, &ids };
             known = { hash, key, firstMatch(texts), true };
             remembered.noteAdded();
         }
