@@ -644,7 +644,8 @@ kit::Status DatabaseMutator::setProjectOfAppActivities(std::vector<std::int64_t>
 
 kit::Status DatabaseMutator::setProjectsOfAppActivities(std::vector<std::pair<std::int64_t, std::int64_t>> assignments)
 {
-    std::sort(assignments.begin(), assignments.end());
+    if (!std::is_sorted(assignments.begin(), assignments.end()))
+        std::sort(assignments.begin(), assignments.end());
     std::set<std::int64_t> checked;
     for (auto const& [id, projectID] : assignments) {
         if (checked.insert(projectID).second) {
@@ -652,10 +653,18 @@ kit::Status DatabaseMutator::setProjectsOfAppActivities(std::vector<std::pair<st
                 return project.error();
         }
     }
+    std::string list = "[";
     for (auto const& [id, projectID] : assignments) {
-        if (auto set = m_connection.execute("UPDATE app_activities SET project_id = ?1 WHERE id = ?2", { projectID, id }); !set)
-            return fail(set.error());
+        if (list.size() > 1)
+            list += ',';
+        list += fmt::format("[{},{}]", id, projectID);
     }
+    list += ']';
+    if (auto set = m_connection.execute("UPDATE app_activities SET project_id = changed.project FROM (SELECT value ->> 0 AS id, value ->> 1 AS project"
+                                        " FROM json_each(?1)) AS changed WHERE app_activities.id = changed.id",
+            { list });
+        !set)
+        return fail(set.error());
     if (!assignments.empty())
         noteChanged(ChangedEntity::appActivities);
     return {};
