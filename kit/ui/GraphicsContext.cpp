@@ -21,7 +21,9 @@ double radians(double degrees)
 // change that would make the transform singular is never handed to it.
 bool isInvertible(cairo_matrix_t matrix)
 {
-    return cairo_matrix_invert(&matrix) == CAIRO_STATUS_SUCCESS;
+    // Cairo's own test is the determinant, which can underflow where the inverse alone would not.
+    double determinant = matrix.xx * matrix.yy - matrix.yx * matrix.xy;
+    return std::isfinite(determinant) && determinant != 0 && cairo_matrix_invert(&matrix) == CAIRO_STATUS_SUCCESS;
 }
 
 bool isFiniteRect(Rect r)
@@ -102,7 +104,10 @@ void GraphicsContext::restore()
 
 void GraphicsContext::translate(double dx, double dy)
 {
-    if (!std::isfinite(dx) || !std::isfinite(dy))
+    cairo_matrix_t matrix;
+    cairo_get_matrix(m_cairo.get(), &matrix);
+    cairo_matrix_translate(&matrix, dx, dy);
+    if (!std::isfinite(matrix.x0) || !std::isfinite(matrix.y0))
         return;
     cairo_translate(m_cairo.get(), dx, dy);
 }
