@@ -245,10 +245,14 @@ TEST(ImageTest, DamagedTruncatedAndAbsurdPNGsGiveAnErrorAndNoImage)
     EXPECT_TRUE(Image::fromPNGData(good).ok()) << "the undamaged image still reads";
 }
 
-// A sound PNG made by Cairo itself, of any size Cairo accepts.
-std::string cairoPNG(int width, int height)
+// A sound PNG made by Cairo itself, of any size and format Cairo accepts, painted a dark red.
+std::string cairoPNG(int width, int height, cairo_format_t format = CAIRO_FORMAT_ARGB32)
 {
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    cairo_surface_t* surface = cairo_image_surface_create(format, width, height);
+    cairo_t* cr = cairo_create(surface);
+    cairo_set_source_rgb(cr, 0.5, 0, 0);
+    cairo_paint(cr);
+    cairo_destroy(cr);
     std::string data;
     cairo_surface_write_to_png_stream(surface, [](void* closure, unsigned char const* bytes, unsigned length) {
         static_cast<std::string*>(closure)->append(reinterpret_cast<char const*>(bytes), length);
@@ -266,6 +270,16 @@ TEST(ImageTest, ASoundPNGBeyondTheSizeLimitIsRefused)
     auto beyond = Image::fromPNGData(cairoPNG(1, Image::kMaximumPixelsPerSide + 1));
     ASSERT_FALSE(beyond.ok());
     EXPECT_NE(beyond.error().message.find("16385"), std::string::npos) << beyond.error().message;
+}
+
+TEST(ImageTest, PNGsWithoutAlphaOrInGreyLoadAsOpaqueARGB)
+{
+    auto opaque = Image::fromPNGData(cairoPNG(2, 1, CAIRO_FORMAT_RGB24));
+    ASSERT_TRUE(opaque.ok()) << opaque.error().message;
+    EXPECT_EQ(opaque->pixelAt(1, 0), (Pixel { 128, 0, 0, 255 }));
+    auto mask = Image::fromPNGData(cairoPNG(2, 1, CAIRO_FORMAT_A8));
+    ASSERT_TRUE(mask.ok()) << mask.error().message;
+    EXPECT_EQ(mask->pixelAt(0, 0).alpha, 255);
 }
 
 TEST(ImageTest, WritingToAPlaceThatCannotHoldAFileIsAnError)
