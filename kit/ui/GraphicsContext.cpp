@@ -38,7 +38,7 @@ void GraphicsContext::CairoRelease::operator()(cairo_t* cairo) const
     cairo_destroy(cairo);
 }
 
-GraphicsContext::GraphicsContext(int width, int height)
+GraphicsContext::GraphicsContext(ConstructionKey, int width, int height)
     : m_width(width)
     , m_height(height)
     , m_pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0)
@@ -49,7 +49,7 @@ Result<std::shared_ptr<GraphicsContext>> GraphicsContext::makeBitmap(int pixelWi
 {
     if (auto size = Image::checkPixelSize(pixelWidth, pixelHeight); !size)
         return size.error();
-    std::shared_ptr<GraphicsContext> context(new GraphicsContext(pixelWidth, pixelHeight));
+    auto context = std::make_shared<GraphicsContext>(ConstructionKey {}, pixelWidth, pixelHeight);
     context->m_surface = Image::surfaceOverWords(context->m_pixels.data(), pixelWidth, pixelHeight);
     if (!context->m_surface)
         return Error("The bitmap could not be made.");

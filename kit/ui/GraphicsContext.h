@@ -24,6 +24,12 @@ public:
 
     // A transparent bitmap of the given pixel size; sides outside 1 ... the image limit are refused.
     static Result<std::shared_ptr<GraphicsContext>> makeBitmap(int pixelWidth, int pixelHeight);
+    // Only makeBitmap can make the key, so contexts always come with their bitmap.
+    class ConstructionKey {
+        friend class GraphicsContext;
+        ConstructionKey() = default;
+    };
+    GraphicsContext(ConstructionKey, int width, int height);
     GraphicsContext(GraphicsContext const&) = delete;
     GraphicsContext& operator=(GraphicsContext const&) = delete;
 
@@ -81,7 +87,6 @@ private:
         Appearance appearance = Appearance::aqua();
     };
 
-    GraphicsContext(int width, int height);
     void setSource(Color const& color);
     void applyOperation();
     bool setPath(BezierPath const& path);
