@@ -134,6 +134,7 @@ public:
         m_extractor = std::make_shared<TrivialExtractor>(ticksPerWindow);
         m_logger = InfoLogger::create();
         m_logger->setInfoExtractor(m_extractor);
+        m_logger->setActivityWriter((*wrapper)->activityWriter());
         m_logger->setShouldTrack(true);
     }
     ~Harness()

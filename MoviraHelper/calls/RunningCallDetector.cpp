@@ -245,7 +245,7 @@ RunningCallDetector::Keep RunningCallDetector::endCallIfOver(std::string const& 
             if (created && mode != HelperPreferencesCallNotificationMode::nothing) {
                 *action = ActionTaken::saveAndEdit;
                 if (auto current = ongoingTaskActivityManager())
-                    current->editTaskActivity(*created, false);
+                    current->editTaskActivity(*created, kit::PopoverSubstituteWindow::Placement::NearPointer);
             }
         } else {
             switch (mode) {

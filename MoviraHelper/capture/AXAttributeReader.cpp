@@ -2,8 +2,8 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <map>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "kit/desktop/AXConstants.h"
@@ -94,7 +94,17 @@ std::optional<kit::Value> converted(std::string const& text, kit::Value const& c
 struct ReadMemo {
     struct Known {
         kit::AXElementRef handle; // keeps the key's address from being reused
-        std::map<std::string, std::optional<kit::Value>, std::less<>> values;
+        // The few attributes read of one element, in the order they were first read.
+        std::vector<std::pair<std::string, std::optional<kit::Value>>> values;
+
+        std::optional<kit::Value> const* find(std::string const& attribute) const
+        {
+            for (auto const& [name, value] : values) {
+                if (name == attribute)
+                    return &value;
+            }
+            return nullptr;
+        }
     };
 
     // Bounds what an unchanging desktop can make the memo hold.
@@ -191,8 +201,8 @@ std::optional<kit::Value> AXAttributeReader::value(kit::AXElementRef const& elem
         return readNow(element, attribute);
     }
     auto& known = found->second;
-    if (auto kept = known.values.find(attribute); kept != known.values.end())
-        return kept->second;
+    if (auto const* kept = known.find(attribute))
+        return *kept;
     auto result = element->copyAttributeValue(attribute);
     if (!result && !isLastingAnswer(result.error()))
         return std::nullopt;
@@ -201,7 +211,7 @@ std::optional<kit::Value> AXAttributeReader::value(kit::AXElementRef const& elem
         value = std::move(result).value();
         memo.learnElementsIn(*value);
     }
-    known.values.emplace(attribute, value);
+    known.values.emplace_back(attribute, value);
     return value;
 }
 

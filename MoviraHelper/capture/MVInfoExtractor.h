@@ -65,16 +65,4 @@ public:
     // The first half of every tick (MVInfoExtractorCurrentActivity): a new activity of the
     // frontmost application, or none when there is nothing to record.
     static std::shared_ptr<MVActivity> currentActivity();
-    // How well the accessibility interface has worked since launch, for the accessibility check
-    // (MVInfoExtractorCurrentActivity::Statistics says what each means).
-    static std::int64_t numberOfTimesWeHaveSeenAlwaysIgnoredApplications();
-    static std::optional<std::string> lastAlwaysIgnoredApplication();
-    static bool hasEnteredAccessibilityBranchAtAll();
-    static bool hasSuccessfullyFetchedAccessibilityApplication();
-    static bool hasSuccessfullyFetchedAccessibilityWindow();
-    static std::optional<kit::Date> lastSuccessfulAccessibilityWindowFetch();
-    static std::int64_t unsuccessfulWindowFetchesSinceLastSuccessful();
-    static std::optional<std::string> lastApplicationWithoutWindow();
-    static std::int64_t lastWindowFetchError();
-    static bool hasSuccessfullyUsedAccessibility();
 };

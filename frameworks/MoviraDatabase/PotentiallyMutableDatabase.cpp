@@ -62,6 +62,21 @@ kit::Error refusalFromSQLite(fs::path const& path, kit::Error const& error)
     }
 }
 
+// Where the database or its folder does not allow writing, a failed open says so rather than
+// that the file cannot be read.
+kit::Error unlessUnwritable(fs::path const& path, kit::Error error)
+{
+    auto folder = path.parent_path().empty() ? fs::path(".") : path.parent_path();
+    for (auto const& part : { folder, path }) {
+        if (::access(part.c_str(), W_OK) == 0 || errno == ENOENT)
+            continue;
+        auto reason = std::strerror(errno);
+        return refusal(Failure::Unreadable,
+            fmt::format("The database “{}” cannot be written: “{}” does not allow writing ({}).", path.string(), part.string(), reason));
+    }
+    return error;
+}
+
 enum class FileState { Missing, Empty, Present };
 
 kit::Result<FileState> inspectFile(fs::path const& path)
@@ -274,19 +289,19 @@ kit::Result<std::shared_ptr<PotentiallyMutableDatabase>> PotentiallyMutableDatab
     auto writer = SQLiteConnection::open(path,
         *state == FileState::Missing ? SQLiteConnection::Mode::ReadWriteCreate : SQLiteConnection::Mode::ReadWrite);
     if (!writer)
-        return refusalFromSQLite(path, writer.error());
+        return unlessUnwritable(path, refusalFromSQLite(path, writer.error()));
     auto& connection = **writer;
     auto journal = connection.queryText("PRAGMA journal_mode = WAL");
     if (!journal)
-        return refusalFromSQLite(path, journal.error());
+        return unlessUnwritable(path, refusalFromSQLite(path, journal.error()));
     if (journal->value_or("") != "wal")
-        return refusal(Failure::Unreadable,
+        return unlessUnwritable(path, refusal(Failure::Unreadable,
             fmt::format("The database “{}” cannot use a write-ahead log here (journal mode “{}”).", path.string(),
-                journal->value_or("")));
+                journal->value_or(""))));
     if (auto keys = connection.execute("PRAGMA foreign_keys = ON"); !keys)
         return refusalFromSQLite(path, keys.error());
     if (auto migrated = migrateInTransaction(connection, path); !migrated)
-        return migrated.error();
+        return openFailure(migrated.error()) ? migrated.error() : unlessUnwritable(path, migrated.error());
 
     return std::make_shared<PotentiallyMutableDatabase>(Private {}, path, std::move(writer).value());
 }

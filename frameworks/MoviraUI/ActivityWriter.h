@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "frameworks/MoviraDatabase/AppActivity.h"
+#include "frameworks/MoviraDatabase/CompiledPredicate.h"
+#include "frameworks/MoviraUI/SyncManagerDataSource.h"
 #include "kit/foundation/Date.h"
 #include "kit/foundation/Result.h"
 #include "kit/foundation/Value.h"
@@ -29,8 +31,11 @@ class SyncManager;
 // queue, at least every kFlushInterval seconds and at once when asked (shutdown, pause, a flush
 // request). The activity that is still running is written with the end it has so far, so a
 // crash loses at most what came after the last batch, and the main thread never waits for the
-// database. Owned by the database wrapper; used on the main thread.
-class ActivityWriter : public std::enable_shared_from_this<ActivityWriter> {
+// database. An activity that the exclusion rule (HelperPreferences::exclusionsPredicate, read
+// at every tick, so that the main program's change counts from the next one) matches counts as
+// nothing seen; a new activity takes its project from the projects' rules. Owned by the
+// database wrapper; used on the main thread.
+class ActivityWriter : public SyncManagerDataSource, public std::enable_shared_from_this<ActivityWriter> {
     struct Private {
         explicit Private() = default;
     };
@@ -74,14 +79,14 @@ public:
     void flushIfDue(kit::Date now);
     // Writes everything recorded so far in one batch. The completion runs on the main queue once
     // that batch (and every batch before it) is in the database, or has failed.
-    void flush(std::function<void(kit::Status)> completion = {});
+    void flush(std::function<void(kit::Status)> completion = {}) override;
     // Flushes, lets the sync manager sync (which runs the post-sync updater), then posts
     // kFlushAndSyncFinishedNotification on the default centre, on the main thread.
     void flushAndSync();
 
     // Runs the installed post-sync updater and hands its result on unchanged, on the main
     // queue; without an updater the completion gets an empty success value.
-    void runPostSyncUpdater(std::function<void(kit::Result<kit::Value>)> completion);
+    void runPostSyncUpdater(std::function<void(kit::Result<kit::Value>)> completion) override;
 
     // The running timer; the database wrapper's owner installs it.
     std::shared_ptr<OngoingTaskActivityManager> const& ongoingTaskActivityManager() const { return m_ongoingTaskActivityManager; }
@@ -128,6 +133,7 @@ private:
     };
 
     bool continues(MVActivity const& activity, kit::Date date) const;
+    bool isExcluded(MVActivity const& activity);
     void setCurrentEnd(kit::Date end);
     void closeCurrent();
     void startCurrent(MVActivity const& activity, kit::Date date);
@@ -146,4 +152,10 @@ private:
     std::shared_ptr<OngoingTaskActivityManager> m_ongoingTaskActivityManager;
     std::shared_ptr<PostSyncUpdater> m_postSyncUpdater;
     std::weak_ptr<SyncManager> m_syncManager;
+    // The exclusion rule as last read: its stored text and, when that parses, its compiled form.
+    struct Exclusion {
+        std::optional<std::string> text;
+        std::optional<CompiledPredicate> predicate;
+    };
+    Exclusion m_exclusion;
 };

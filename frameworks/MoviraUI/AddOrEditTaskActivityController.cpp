@@ -131,8 +131,8 @@ AddOrEditTaskActivityController::AddOrEditTaskActivityController(std::shared_ptr
     , m_start(kit::Date::now().withoutFractionalSeconds())
     , m_end(m_start)
 {
-    addAction("save:", [this](std::shared_ptr<kit::Object> const&) { save(); });
-    addAction("cancelOperation:", [this](std::shared_ptr<kit::Object> const&) { cancel(); });
+    addAction(kSaveAction, [this](std::shared_ptr<kit::Object> const&) { save(); });
+    addAction(kCancelAction, [this](std::shared_ptr<kit::Object> const&) { cancel(); });
 }
 
 AddOrEditTaskActivityController::~AddOrEditTaskActivityController() = default;
@@ -167,9 +167,9 @@ void AddOrEditTaskActivityController::loadView()
     place(m_errorLabel, "error");
     auto target = weakAs<kit::Object>();
     m_cancelButton = kit::Button::make(kit::localized("Cancel", "Button of the time-entry editor that closes it without saving."),
-        "cancelOperation:", target);
+        kCancelAction, target);
     place(m_cancelButton, "cancel");
-    m_saveButton = kit::Button::make(kit::localized("Save", "Button of the time-entry editor that saves the entry."), "save:", target);
+    m_saveButton = kit::Button::make(kit::localized("Save", "Button of the time-entry editor that saves the entry."), kSaveAction, target);
     m_saveButton->setFrame({ kWidth / 2, y, kWidth / 2 - kMargin, kRowHeight });
     m_saveButton->setIdentifier("save");
     m_cancelButton->setFrame({ kMargin, y, kWidth / 2 - kMargin, kRowHeight });
@@ -464,7 +464,8 @@ void AddOrEditTaskActivityController::close()
 }
 
 std::shared_ptr<kit::PopoverSubstituteWindow> presentEditorInPopoverSubstituteWindow(
-    std::shared_ptr<AddOrEditTaskActivityController> const& editor, bool obtainFocus, bool center)
+    std::shared_ptr<AddOrEditTaskActivityController> const& editor, kit::PopoverSubstituteWindow::Focus focus,
+    kit::PopoverSubstituteWindow::Placement placement)
 {
     KIT_ASSERT(editor, "an editor to present");
     auto window = kit::PopoverSubstituteWindow::make(editor);
@@ -482,7 +483,6 @@ std::shared_ptr<kit::PopoverSubstituteWindow> presentEditorInPopoverSubstituteWi
         },
         static_cast<kit::Window const*>(window.get())).disposedBy(closing);
     presentedWindows().push_back({ window, std::move(closing) });
-    window->present(obtainFocus ? kit::PopoverSubstituteWindow::Focus::Obtain : kit::PopoverSubstituteWindow::Focus::Keep,
-        center ? kit::PopoverSubstituteWindow::Placement::Centered : kit::PopoverSubstituteWindow::Placement::NearPointer);
+    window->present(focus, placement);
     return window;
 }

@@ -91,6 +91,9 @@ public:
     // The largest number of parts of an entry (1 when none is stacked).
     std::size_t stackSize() const;
     bool isStacked() const { return stackSize() > 1; }
+    // Stacked bars write one value, their total, instead of one per part.
+    bool drawsStackTotalOnly() const { return m_drawsStackTotalOnly; }
+    void setDrawsStackTotalOnly(bool only) { m_drawsStackTotalOnly = only; }
 
     std::string kindName() const override { return "BarChartDataSet"; }
 
@@ -99,6 +102,7 @@ protected:
 
 private:
     std::vector<std::string> m_stackLabels;
+    bool m_drawsStackTotalOnly = false;
 };
 
 // Lines through the entries, with or without a circle at each.

@@ -31,14 +31,9 @@ ChartViewBase::ChartViewBase(Rect frame)
     : View(frame)
     , m_drawingSize(frame.size)
 {
-    setPostsFrameChangedNotifications(true);
-    // The bag dies with the view, so the callback never outlives `this`.
-    NotificationCenter::defaultCenter()
-        .addObserver(
-            kFrameDidChangeNotification,
-            [this](Notification const&) { observeValueForKeyPath("frame", this); },
-            this, this)
-        .disposedBy(m_frameObservation);
+    // The observation lives in the view's own bag, so the callback never outlives `this`.
+    observeValueForKey("frame", KeyValueObservingOptions::New, [this](KeyValueChange const&) { observeValueForKeyPath("frame", this); })
+        .disposedBy(m_disposeBag);
 }
 
 ChartViewBase::~ChartViewBase() = default;

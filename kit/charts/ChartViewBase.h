@@ -8,8 +8,7 @@
 #include "kit/charts/ChartComponents.h"
 #include "kit/charts/ChartData.h"
 #include "kit/charts/Highlight.h"
-#include "kit/foundation/DisposeBag.h"
-#include "kit/foundation/NotificationCenter.h"
+#include "kit/rx/DisposeBag.h"
 #include "kit/ui/Event.h"
 #include "kit/ui/TextLayout.h"
 #include "kit/ui/View.h"
@@ -29,8 +28,8 @@ public:
 // The common base of every chart view: its data, the text shown without data, legend and
 // description, the highlighted values and the drawing area. The drawing area is the size the
 // chart lays itself out in; it is taken from the frame when the chart is made and whenever
-// the chart hears that its "frame" changed (observeValueForKeyPath, which the chart calls on
-// its own frame-change notifications). Geometry is computed from the current state each time
+// the chart hears that its "frame" changed (observeValueForKeyPath, which the chart calls for
+// each change of its own "frame" key). Geometry is computed from the current state each time
 // it is asked for, exactly as a drawing would lay it out, in the view's coordinates (flipped:
 // y grows downwards).
 class ChartViewBase : public View {
@@ -103,9 +102,9 @@ public:
 
     // The pointer. A click highlights the value under it when tap highlighting is on (a click
     // on the value already highlighted clears it), and the delegate hears of it.
-    virtual void mouseDown(Event const& event);
-    virtual void mouseUp(Event const& event);
-    virtual void mouseDragged(Event const& event);
+    void mouseDown(Event const& event) override;
+    void mouseUp(Event const& event) override;
+    void mouseDragged(Event const& event) override;
 
     // The data as indented text, for tests: data sets with their settings, then their entries.
     std::string describeData() const;
@@ -147,7 +146,7 @@ private:
     std::vector<Highlight> m_highlighted;
     std::optional<Highlight> m_pressed;
     std::weak_ptr<ChartViewDelegate> m_delegate;
-    DisposeBag m_frameObservation;
+    rx::DisposeBag m_disposeBag;
 };
 
 }

@@ -572,6 +572,12 @@ Result<nlohmann::json> parseJSON(std::string_view text)
             what = colon == std::string::npos ? what.substr(prefix) : what.substr(colon + 2);
         }
         return Error(fmt::format("{}: {}", jsonPosition(text, error.byte == 0 ? 0 : error.byte - 1), escapedForMessage(what)));
+    } catch (nlohmann::json::exception const& error) {
+        // A number beyond the range of a double, say; the parser gives no position for it.
+        std::string what = error.what();
+        if (auto prefix = what.find("] "); prefix != std::string::npos)
+            what = what.substr(prefix + 2);
+        return Error(escapedForMessage(what));
     }
     return parsed;
 }

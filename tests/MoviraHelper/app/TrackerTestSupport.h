@@ -20,6 +20,7 @@
 #include "frameworks/MoviraDatabase/ErrorLogger.h"
 #include "frameworks/MoviraLegacy/AnalyticsWrapper.h"
 #include "frameworks/MoviraLegacy/HelperPreferences.h"
+#include "frameworks/MoviraUI/DataFolderLock.h"
 #include "frameworks/MoviraUI/DatabaseWrapper.h"
 #include "frameworks/MoviraUI/HelperHelper.h"
 #include "frameworks/MoviraUI/Hint.h"
@@ -51,6 +52,7 @@ inline void resetTrackerState()
 {
     InfoLogger::resetSharedInstanceForTesting();
     DatabaseWrapper::resetSharedInstanceForTesting();
+    DataFolderLock::releaseAllForTesting();
     HelperHelper::resetSharedInstanceForTesting();
     StatusItemInfoProvider::resetSharedInstanceForTesting();
     ShortcutBinder::resetSharedForTesting();

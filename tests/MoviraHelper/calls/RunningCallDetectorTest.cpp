@@ -138,7 +138,7 @@ TEST_F(RunningCallDetectorTest, WhatHappensToAnEndedCall)
         for (auto const& editor : openEditors())
             editor->cancel();
         if (c.runningTimer)
-            m_manager->stopRunningActivityWithShowNotification(false, false);
+            m_manager->stopRunningActivityWithShowNotification(OngoingTaskActivityManager::StopNotification::Hidden, OngoingTaskActivityManager::StopCause::Manual);
         m_clock.runUntilIdle();
     }
 }

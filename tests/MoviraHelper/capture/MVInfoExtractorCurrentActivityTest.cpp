@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "MoviraHelper/capture/ActivityCapture.h"
 #include "MoviraHelper/capture/MVInfoExtractor.h"
 #include "frameworks/MoviraLegacy/MVActivity.h"
 #include "kit/desktop/AXConstants.h"
@@ -906,27 +907,14 @@ TEST_F(MVInfoExtractorCurrentActivityTest, EveryTickGetsAFreshActivityOfTheAppli
 
 namespace {
 
-TEST_F(MVInfoExtractorCurrentActivityTest, TheTenClassValuesReportTheStatistics)
+TEST_F(MVInfoExtractorCurrentActivityTest, TheCaptureReportsTheStatisticsToTheLoop)
 {
-    auto check = [] {
-        auto const& expected = MVInfoExtractorCurrentActivity::statistics();
-        EXPECT_EQ(MVInfoExtractor::numberOfTimesWeHaveSeenAlwaysIgnoredApplications(),
-            expected.numberOfTimesWeHaveSeenAlwaysIgnoredApplications);
-        EXPECT_EQ(MVInfoExtractor::lastAlwaysIgnoredApplication(), expected.lastAlwaysIgnoredApplication);
-        EXPECT_EQ(MVInfoExtractor::hasEnteredAccessibilityBranchAtAll(), expected.hasEnteredAccessibilityBranchAtAll);
-        EXPECT_EQ(MVInfoExtractor::hasSuccessfullyFetchedAccessibilityApplication(),
-            expected.hasSuccessfullyFetchedAccessibilityApplication);
-        EXPECT_EQ(MVInfoExtractor::hasSuccessfullyFetchedAccessibilityWindow(), expected.hasSuccessfullyFetchedAccessibilityWindow);
-        EXPECT_EQ(MVInfoExtractor::lastSuccessfulAccessibilityWindowFetch(), expected.lastSuccessfulAccessibilityWindowFetch);
-        EXPECT_EQ(MVInfoExtractor::unsuccessfulWindowFetchesSinceLastSuccessful(),
-            expected.unsuccessfulWindowFetchesSinceLastSuccessful);
-        EXPECT_EQ(MVInfoExtractor::lastApplicationWithoutWindow(), expected.lastApplicationWithoutWindow);
-        EXPECT_EQ(MVInfoExtractor::lastWindowFetchError(), expected.lastWindowFetchError);
-        EXPECT_EQ(MVInfoExtractor::hasSuccessfullyUsedAccessibility(), expected.hasSuccessfullyUsedAccessibility);
-    };
-    EXPECT_EQ(MVInfoExtractor::lastWindowFetchError(), 1);
-    EXPECT_FALSE(MVInfoExtractor::lastSuccessfulAccessibilityWindowFetch().has_value());
-    check();
+    auto activityCapture = ActivityCapture::create({});
+    auto provider = activityCapture->accessibilityStatsProvider();
+    ASSERT_TRUE(provider);
+    EXPECT_EQ(provider->accessibilityStatistics().lastWindowFetchError, 1);
+    EXPECT_FALSE(provider->accessibilityStatistics().lastSuccessfulAccessibilityWindowFetch.has_value());
+    EXPECT_EQ(provider->accessibilityStatistics(), MVInfoExtractorCurrentActivity::statistics());
 
     frontApp("com.apple.dock");
     EXPECT_EQ(capture(), nullptr);
@@ -934,10 +922,11 @@ TEST_F(MVInfoExtractorCurrentActivityTest, TheTenClassValuesReportTheStatistics)
     ASSERT_NE(capture(), nullptr);
     frontAppWithMainWindow("com.example.Editor", "Letter");
     ASSERT_NE(capture(), nullptr);
-    EXPECT_EQ(MVInfoExtractor::numberOfTimesWeHaveSeenAlwaysIgnoredApplications(), 1);
-    EXPECT_EQ(MVInfoExtractor::lastApplicationWithoutWindow(), "com.example.Empty");
-    EXPECT_TRUE(MVInfoExtractor::hasSuccessfullyUsedAccessibility());
-    check();
+    auto statistics = provider->accessibilityStatistics();
+    EXPECT_EQ(statistics.numberOfTimesWeHaveSeenAlwaysIgnoredApplications, 1);
+    EXPECT_EQ(statistics.lastApplicationWithoutWindow, "com.example.Empty");
+    EXPECT_TRUE(statistics.hasSuccessfullyUsedAccessibility);
+    EXPECT_EQ(statistics, MVInfoExtractorCurrentActivity::statistics());
 }
 
 }

@@ -111,13 +111,12 @@ TEST_F(ChartViewBaseTest, AFrameChangeGivesTheChartItsNewDrawingArea)
     EXPECT_EQ(view->contentRect(), Rect(0, 0, 400, 300));
     EXPECT_EQ(view->barLayouts()[1].bounds.height(), 300);
 
-    // Without its frame notifications the chart hears of a change only when told.
-    view->setPostsFrameChangedNotifications(false);
-    view->setFrameSize({ 100, 50 });
-    EXPECT_EQ(view->drawingSize(), (kit::Size { 400, 300 }));
+    // Only a "frame" change of the chart itself gives it a new drawing area.
+    auto other = BarChartView::make({ 0, 0, 10, 10 });
+    view->observeValueForKeyPath("frame", other.get());
     view->observeValueForKeyPath("title", view.get());
     EXPECT_EQ(view->drawingSize(), (kit::Size { 400, 300 }));
-    view->observeValueForKeyPath("frame", view.get());
+    view->setFrameSize({ 100, 50 });
     EXPECT_EQ(view->drawingSize(), (kit::Size { 100, 50 }));
 }
 

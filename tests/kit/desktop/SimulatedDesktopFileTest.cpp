@@ -74,6 +74,7 @@ TEST(SimulatedDesktopFileTest, AMalformedFileGetsAMessageNamingThePlace)
         { "syntax error", "{\n  \"applications\": [\n    {\"pid\": 5,}\n  ]\n}",
             "desk.json: line 3, column 15: syntax error while parsing object key - unexpected '}'; expected string literal" },
         { "not an object", "[]", "desk.json: top level: must be an object, not an array" },
+        { "a number beyond a double", R"({"userIdleSeconds": 1e400})", "desk.json: number overflow parsing '1e400'" },
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);

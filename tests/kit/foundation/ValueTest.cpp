@@ -107,6 +107,7 @@ TEST(Value, TaggedJSONErrorsKeepTheWholeMessage)
         { "an undecodable byte", "{\"a\": \"\xFF\"}",
             "not valid JSON: line 1, column 8: syntax error while parsing value - invalid string: ill-formed UTF-8 byte; "
             "last read: '\"\\xFF'" },
+        { "a number beyond a double", "{\"a\": 9E74616668}", "not valid JSON: number overflow parsing '9E74616668'" },
         { "nested past the limit", "{\"a\":\n" + std::string(20000, '[') + std::string(20000, ']') + "}",
             "line 2, column 512: nested more than 512 levels deep" },
     };

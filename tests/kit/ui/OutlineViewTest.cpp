@@ -154,7 +154,6 @@ TEST_F(OutlineViewTest, ShowsTheRootChildrenAndOpensItemsOnExpansion)
 TEST_F(OutlineViewTest, AnExpansionFromInsideTheDidExpandCallbackTakesEffect)
 {
     source->expandAlong["Work"] = "Client A";
-    kit::NotificationCenter::defaultCenter();
     int posted = 0;
     kit::DisposeBag observation;
     kit::NotificationCenter::defaultCenter()
