@@ -6,8 +6,12 @@
 //     runs of a regular expression, to compare with the number of distinct titles.
 //   monthTotalsPerApplication/N: the totals per application of month N of the year (0 = the
 //     oldest), through the span index bounded at both ends.
+//   monthTotalsThroughEndDateIndex/N: the same totals as version 1 read them, bounded only by the
+//     end-date index (raw SQLite on the same file): the baseline of the line above.
 
 #include <benchmark/benchmark.h>
+
+#include <sqlite3.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -92,9 +96,40 @@ void monthTotalsPerApplication(benchmark::State& state)
     state.counters["applications"] = static_cast<double>(applications);
 }
 
+void monthTotalsThroughEndDateIndex(benchmark::State& state)
+{
+    auto const& generated = year();
+    auto from = generated.start.addingTimeInterval(static_cast<double>(state.range(0)) * 30 * 86400).timeIntervalSince1970();
+    auto to = from + 30 * 86400;
+    sqlite3* handle = nullptr;
+    if (sqlite3_open_v2(generated.db->path().c_str(), &handle, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+        kit::fatal("cannot open the generated year");
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(handle,
+            "SELECT application_id, sum(min(end_date, ?2) - max(start_date, ?1)) FROM app_activities"
+            " INDEXED BY app_activities_end_date WHERE end_date >= ?1 AND start_date < ?2"
+            " AND (end_date > ?1 OR start_date = end_date) GROUP BY application_id ORDER BY application_id",
+            -1, &statement, nullptr)
+        != SQLITE_OK)
+        kit::fatal(sqlite3_errmsg(handle));
+    std::size_t applications = 0;
+    for (auto _ : state) {
+        sqlite3_bind_double(statement, 1, from);
+        sqlite3_bind_double(statement, 2, to);
+        applications = 0;
+        while (sqlite3_step(statement) == SQLITE_ROW)
+            ++applications;
+        sqlite3_reset(statement);
+    }
+    sqlite3_finalize(statement);
+    sqlite3_close(handle);
+    state.counters["applications"] = static_cast<double>(applications);
+}
+
 }
 
 BENCHMARK(reapplyAllRules)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(false);
 BENCHMARK(monthTotalsPerApplication)->Arg(0)->Arg(5)->Arg(9)->Unit(benchmark::kMillisecond);
+BENCHMARK(monthTotalsThroughEndDateIndex)->Arg(0)->Arg(5)->Arg(9)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();
