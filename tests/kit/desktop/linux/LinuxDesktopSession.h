@@ -28,7 +28,7 @@ public:
     // The reason the session cannot run here, if any.
     static std::optional<std::string> missingRequirement(std::vector<std::string> const& tools)
     {
-        if (!std::getenv("MOVIRA_TEST_DISPLAY") || !std::getenv("MOVIRA_TEST_SESSION_BUS"))
+        if (!std::getenv("MOVIRA_TEST_DISPLAY") || !std::getenv("MOVIRA_TEST_SESSION_BUS") || !std::getenv("MOVIRA_TEST_SYSTEM_BUS"))
             return std::string("no private display and bus: run under scripts/desktop-session");
         for (auto const& tool : tools) {
             if (!findTool(tool))
@@ -49,12 +49,14 @@ public:
 
     static std::string display() { return std::getenv("MOVIRA_TEST_DISPLAY"); }
     static std::string sessionBus() { return std::getenv("MOVIRA_TEST_SESSION_BUS"); }
+    static std::string systemBus() { return std::getenv("MOVIRA_TEST_SYSTEM_BUS"); }
 
     // Points this process at the private display and bus.
     static void enter()
     {
         setenv("DISPLAY", display().c_str(), 1);
         setenv("DBUS_SESSION_BUS_ADDRESS", sessionBus().c_str(), 1);
+        setenv("DBUS_SYSTEM_BUS_ADDRESS", systemBus().c_str(), 1);
     }
 
     ~DesktopSession() { stopAll(); }
@@ -76,6 +78,7 @@ public:
         }
         environment["DISPLAY"] = display();
         environment["DBUS_SESSION_BUS_ADDRESS"] = sessionBus();
+        environment["DBUS_SYSTEM_BUS_ADDRESS"] = systemBus();
         for (auto const& [key, value] : extraEnvironment)
             environment[key] = value;
         auto launched = kit::Process::launch({ .executable = *path, .arguments = std::move(arguments),
