@@ -137,15 +137,8 @@ TEST_F(RealDesktopEndToEndTest, TheTrackerRecordsBothProgramsIntoTheDatabase)
     kit::UserDefaults::standard()->set(InfoLogger::kTrackingIntervalKey, 0.25);
     kit::UserDefaults::standard()->synchronize();
     auto start = kit::Date::now();
-    std::map<std::string, std::string> environment;
-    for (char** variable = environ; *variable; ++variable) {
-        std::string entry = *variable;
-        auto equals = entry.find('=');
-        if (equals != std::string::npos)
-            environment[entry.substr(0, equals)] = entry.substr(equals + 1);
-    }
     auto launched = kit::Process::launch({ .executable = MOVIRA_HELPER_EXECUTABLE, .arguments = {},
-        .environment = environment, .standardOutput = kit::Process::Stream::Capture,
+        .environment = DesktopSession::currentEnvironment(), .standardOutput = kit::Process::Stream::Capture,
         .standardError = kit::Process::Stream::Capture });
     ASSERT_TRUE(launched.ok()) << launched.error().message;
     auto tracker = launched.value();

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <poll.h>
 
 #include <chrono>
@@ -13,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "kit/desktop/linux/DBusConnection.h"
+#include "kit/desktop/linux/LogindPowerAssertions.h"
 #include "kit/foundation/Process.h"
 
 namespace linux_desktop_testing {
@@ -69,13 +72,7 @@ public:
         EXPECT_TRUE(path) << tool << " is not installed";
         if (!path)
             return nullptr;
-        std::map<std::string, std::string> environment;
-        for (char** variable = environ; *variable; ++variable) {
-            std::string entry = *variable;
-            auto equals = entry.find('=');
-            if (equals != std::string::npos)
-                environment[entry.substr(0, equals)] = entry.substr(equals + 1);
-        }
+        auto environment = currentEnvironment();
         environment["DISPLAY"] = display();
         environment["DBUS_SESSION_BUS_ADDRESS"] = sessionBus();
         environment["DBUS_SYSTEM_BUS_ADDRESS"] = systemBus();
@@ -89,6 +86,33 @@ public:
             return nullptr;
         m_processes.push_back(launched.value());
         return launched.value();
+    }
+
+    static std::map<std::string, std::string> currentEnvironment()
+    {
+        std::map<std::string, std::string> environment;
+        for (char** variable = environ; *variable; ++variable) {
+            std::string entry = *variable;
+            auto equals = entry.find('=');
+            if (equals != std::string::npos)
+                environment[entry.substr(0, equals)] = entry.substr(equals + 1);
+        }
+        return environment;
+    }
+
+    // Takes a logind inhibitor as a program would; it lasts until the descriptor is closed.
+    static int inhibit(kit::DBusConnection& systemBus, char const* what, char const* who, char const* why)
+    {
+        kit::DBusConnection::ScopedError error;
+        sd_bus_message* raw = nullptr;
+        int status = sd_bus_call_method(systemBus.bus(), kit::LogindPowerAssertions::kService, kit::LogindPowerAssertions::kPath,
+            kit::LogindPowerAssertions::kManagerInterface, "Inhibit", &error.value, &raw, "ssss", what, who, why, "block");
+        kit::DBusConnection::Message reply(raw);
+        int descriptor = -1;
+        if (status < 0 || sd_bus_message_read(reply.get(), "h", &descriptor) < 0)
+            return -1;
+        // The reply owns the descriptor it carries.
+        return fcntl(descriptor, F_DUPFD_CLOEXEC, 3);
     }
 
     // Stops one program and waits for its end.

@@ -45,19 +45,9 @@ protected:
         return status >= 0;
     }
 
-    // Takes an inhibitor as a program would; it lasts until the descriptor is closed.
     int inhibit(char const* what, char const* who, char const* why)
     {
-        kit::DBusConnection::ScopedError error;
-        sd_bus_message* raw = nullptr;
-        int status = sd_bus_call_method(m_bus->bus(), kit::LogindPowerAssertions::kService, kit::LogindPowerAssertions::kPath,
-            kit::LogindPowerAssertions::kManagerInterface, "Inhibit", &error.value, &raw, "ssss", what, who, why, "block");
-        kit::DBusConnection::Message reply(raw);
-        EXPECT_GE(status, 0) << (error.value.message ? error.value.message : "");
-        int descriptor = -1;
-        if (status < 0 || sd_bus_message_read(reply.get(), "h", &descriptor) < 0)
-            return -1;
-        return fcntl(descriptor, F_DUPFD_CLOEXEC, 3);
+        return DesktopSession::inhibit(*m_bus, what, who, why);
     }
 
     DesktopSession m_session;
