@@ -90,10 +90,14 @@ protected:
         return application ? application->bundleIdentifier() : std::nullopt;
     }
 
-    bool waitForFrontmost(std::string const& bundleIdentifier)
+    // The program of this process (any, when none is given) in front with this bundle identifier.
+    bool waitForFrontmost(std::string const& bundleIdentifier, std::shared_ptr<kit::Process> const& process = nullptr)
     {
-        return DesktopSession::waitUntil([&] { return frontmostBundleIdentifier() == bundleIdentifier; },
-            m_desktop->connection().fileDescriptor());
+        return DesktopSession::waitUntil([&] {
+            auto front = m_desktop->frontmostApplication();
+            return front && front->bundleIdentifier() == bundleIdentifier
+                && (!process || front->processIdentifier() == process->processIdentifier());
+        }, m_desktop->connection().fileDescriptor());
     }
 
     // What xprop, a program of the X distribution, reads as the window's _NET_WM_NAME.
@@ -129,7 +133,7 @@ TEST_F(X11DesktopTest, FrontmostFollowsTheActiveWindowUnderAWindowManager)
     startWindowManager();
 
     auto factory = m_session.start("gtk3-widget-factory", {});
-    ASSERT_TRUE(waitForFrontmost("org.gtk.WidgetFactory")) << frontmostBundleIdentifier().value_or("nothing in front");
+    ASSERT_TRUE(waitForFrontmost("org.gtk.WidgetFactory", factory)) << frontmostBundleIdentifier().value_or("nothing in front");
     auto front = m_desktop->frontmostApplication();
     EXPECT_EQ(front->processIdentifier(), factory->processIdentifier());
     EXPECT_EQ(front->localizedName(), "Widget Factory");
@@ -148,7 +152,7 @@ TEST_F(X11DesktopTest, FrontmostFollowsTheActiveWindowUnderAWindowManager)
 
     // xterm names its window only in WM_NAME.
     auto xterm = m_session.start("xterm", { "-T", "second client" });
-    ASSERT_TRUE(waitForFrontmost("debian-xterm")) << frontmostBundleIdentifier().value_or("nothing in front");
+    ASSERT_TRUE(waitForFrontmost("debian-xterm", xterm)) << frontmostBundleIdentifier().value_or("nothing in front");
     EXPECT_EQ(m_desktop->frontmostApplication()->processIdentifier(), xterm->processIdentifier());
     auto xtermWindow = windowOf(xterm->processIdentifier());
     ASSERT_TRUE(xtermWindow);
