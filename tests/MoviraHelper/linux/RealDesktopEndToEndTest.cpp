@@ -40,7 +40,7 @@ protected:
         ASSERT_TRUE(waitUntil([&] { return m_desktop->hasWindowManager(); }));
         m_factory = m_session.start("gtk3-widget-factory", {});
         ASSERT_TRUE(waitForFrontmost(kWidgetFactory));
-        m_factoryTitle = xpropName(windowNumberOf(m_factory->processIdentifier()));
+        m_factoryTitle = DesktopSession::xpropName(windowNumberOf(m_factory->processIdentifier()));
         ASSERT_FALSE(m_factoryTitle.empty());
     }
 
@@ -64,17 +64,6 @@ protected:
                 return entry[kit::kWindowNumberKey].asInteger().value_or(0);
         }
         return 0;
-    }
-
-    static std::string xpropName(long long window)
-    {
-        auto output = kit::runAndCapture(*DesktopSession::findTool("xprop"), { "-id", std::to_string(window), "_NET_WM_NAME" });
-        if (!output.ok())
-            return {};
-        auto const& text = output.value().standardOutput;
-        auto open = text.find('"');
-        auto close = text.rfind('"');
-        return open == std::string::npos || close <= open ? std::string() : text.substr(open + 1, close - open - 1);
     }
 
     void activate(long long window)

@@ -115,6 +115,21 @@ public:
         return fcntl(descriptor, F_DUPFD_CLOEXEC, 3);
     }
 
+    // What xprop, a program of the X distribution, reads as a window's _NET_WM_NAME.
+    static std::string xpropName(long long window)
+    {
+        auto xprop = findTool("xprop");
+        if (!xprop)
+            return {};
+        auto output = kit::runAndCapture(*xprop, { "-display", display(), "-id", std::to_string(window), "_NET_WM_NAME" });
+        if (!output.ok())
+            return {};
+        auto const& text = output.value().standardOutput;
+        auto open = text.find('"');
+        auto close = text.rfind('"');
+        return open == std::string::npos || close <= open ? std::string() : text.substr(open + 1, close - open - 1);
+    }
+
     // Stops one program and waits for its end.
     static void stop(std::shared_ptr<kit::Process> const& process)
     {

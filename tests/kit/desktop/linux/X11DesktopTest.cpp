@@ -100,19 +100,6 @@ protected:
         }, m_desktop->connection().fileDescriptor());
     }
 
-    // What xprop, a program of the X distribution, reads as the window's _NET_WM_NAME.
-    static std::string xpropName(long long window)
-    {
-        auto output = kit::runAndCapture(*DesktopSession::findTool("xprop"),
-            { "-display", DesktopSession::display(), "-id", std::to_string(window), "_NET_WM_NAME" });
-        if (!output.ok())
-            return {};
-        auto const& text = output.value().standardOutput;
-        auto open = text.find('"');
-        auto close = text.rfind('"');
-        return open == std::string::npos || close <= open ? std::string() : text.substr(open + 1, close - open - 1);
-    }
-
     void startWindowManager()
     {
         m_session.start("openbox", { "--sm-disable" });
@@ -144,7 +131,7 @@ TEST_F(X11DesktopTest, FrontmostFollowsTheActiveWindowUnderAWindowManager)
     auto factoryWindow = windowOf(factory->processIdentifier());
     ASSERT_TRUE(factoryWindow);
     auto number = (*factoryWindow)[kit::kWindowNumberKey].asInteger().value_or(0);
-    auto expectedTitle = xpropName(number);
+    auto expectedTitle = DesktopSession::xpropName(number);
     EXPECT_FALSE(expectedTitle.empty());
     EXPECT_EQ((*factoryWindow)[kit::kWindowNameKey].asText(), expectedTitle);
     EXPECT_EQ((*factoryWindow)[kit::kWindowIsOnscreenKey].asBool(), true);
