@@ -93,6 +93,21 @@ TEST_F(LogindPowerAssertionsTest, InhibitorsBecomeAssertionsUntilTheirDescriptor
     }));
 }
 
+TEST_F(LogindPowerAssertionsTest, AReplyOfOtherTypesIsTheQuerysError)
+{
+    // The mock's own way of replacing a method: ListInhibitors now answers a list of texts.
+    kit::DBusConnection::ScopedError error;
+    sd_bus_message* reply = nullptr;
+    int status = sd_bus_call_method(m_bus->bus(), kit::LogindPowerAssertions::kService, kit::LogindPowerAssertions::kPath,
+        "org.freedesktop.DBus.Mock", "AddMethod", &error.value, &reply, "sssss", kit::LogindPowerAssertions::kManagerInterface,
+        "ListInhibitors", "", "as", "ret = ['idle', 'TeamViewer']");
+    sd_bus_message_unref(reply);
+    ASSERT_GE(status, 0) << (error.value.message ? error.value.message : "");
+    auto failed = m_assertions->copyAssertionsByProcess();
+    ASSERT_FALSE(failed.ok());
+    EXPECT_EQ(failed.error().code, kit::kPowerAssertionsErrorStatus);
+}
+
 TEST_F(LogindPowerAssertionsTest, NoLogindIsTheQuerysError)
 {
     m_session.stopAll();
