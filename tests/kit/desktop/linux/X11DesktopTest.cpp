@@ -144,10 +144,12 @@ TEST_F(X11DesktopTest, FrontmostFollowsTheActiveWindowUnderAWindowManager)
     auto xtermWindow = windowOf(xterm->processIdentifier());
     ASSERT_TRUE(xtermWindow);
     EXPECT_EQ((*xtermWindow)[kit::kWindowNameKey].asText(), "second client");
-    // Front to back: the terminal is above the widget factory now.
-    auto entries = m_desktop->copyWindowInfo(kit::WindowListOption::OnScreenOnly);
-    ASSERT_GE(entries.size(), 2u);
-    EXPECT_EQ(entries[0][kit::kWindowOwnerPIDKey].asInteger(), xterm->processIdentifier());
+    // Front to back: the terminal is above the widget factory now (the window manager restacks
+    // just after it activates).
+    EXPECT_TRUE(DesktopSession::waitUntil([&] {
+        auto entries = m_desktop->copyWindowInfo(kit::WindowListOption::OnScreenOnly);
+        return entries.size() >= 2 && entries[0][kit::kWindowOwnerPIDKey].asInteger() == xterm->processIdentifier();
+    }, m_desktop->connection().fileDescriptor()));
 
     auto activated = kit::runAndCapture(*DesktopSession::findTool("xdotool"), { "windowactivate", std::to_string(number) });
     ASSERT_TRUE(activated.ok());
