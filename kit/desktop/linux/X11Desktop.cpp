@@ -263,6 +263,10 @@ void X11Desktop::refresh()
     }
     for (auto& [id, window] : m_windows)
         readWindow(window);
+    if (m_identitiesChanged) {
+        m_identitiesChanged = false;
+        forgetEndedApplications();
+    }
     if (m_activeDirty) {
         m_activeDirty = false;
         readActiveWindow();
@@ -362,7 +366,12 @@ void X11Desktop::readWindow(Window& window)
 {
     if (window.identityDirty) {
         window.identityDirty = false;
+        auto before = window.applicationKey;
         readIdentity(window);
+        // A window that named its process or class only after it was first read leaves the
+        // application it was taken for.
+        if (!before.empty() && before != window.applicationKey)
+            m_identitiesChanged = true;
     }
     if (window.nameDirty) {
         window.nameDirty = false;

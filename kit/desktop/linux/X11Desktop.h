@@ -116,6 +116,7 @@ private:
     bool m_activeDirty = true;
     bool m_screensDirty = true;
     bool m_desktopDirty = true;
+    bool m_identitiesChanged = false;
     bool m_windowManager = false;
     xcb_window_t m_windowManagerCheck = XCB_NONE;
     std::vector<xcb_window_t> m_frontToBack;

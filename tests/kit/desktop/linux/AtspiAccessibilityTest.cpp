@@ -20,7 +20,7 @@ using linux_desktop_testing::DesktopSession;
 TEST(AtspiRoleTableTest, RolesReadAsTheTextsTheExtractorsCompare)
 {
     struct Case {
-        AtspiRole role;
+        int role;
         char const* expected;
     };
     Case const cases[] {
@@ -37,7 +37,7 @@ TEST(AtspiRoleTableTest, RolesReadAsTheTextsTheExtractorsCompare)
         { ATSPI_ROLE_TABLE_CELL, "AXCell" },
         { ATSPI_ROLE_APPLICATION, "AXApplication" },
         { ATSPI_ROLE_INVALID, "AXUnknown" },
-        { static_cast<AtspiRole>(100000), "AXUnknown" },
+        { 100000, "AXUnknown" },
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.expected);

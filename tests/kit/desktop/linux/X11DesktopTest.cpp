@@ -4,6 +4,8 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+
 #include <string>
 
 #include "kit/foundation/Process.h"
@@ -156,15 +158,29 @@ TEST_F(X11DesktopTest, FrontmostFollowsTheActiveWindowUnderAWindowManager)
     EXPECT_TRUE(waitForFrontmost("org.gtk.WidgetFactory")) << frontmostBundleIdentifier().value_or("nothing in front");
     EXPECT_EQ(m_desktop->frontmostApplication(), front);
 
+    // In launch order; the window manager's own windows, if any, may stand between.
     auto running = m_desktop->runningApplications();
-    ASSERT_EQ(running.size(), 2u);
-    EXPECT_EQ(running[0], front);
-    EXPECT_EQ(running[1]->bundleIdentifier(), "debian-xterm");
+    auto position = [&](std::int32_t pid) {
+        return std::find_if(running.begin(), running.end(), [&](auto const& a) { return a->processIdentifier() == pid; })
+            - running.begin();
+    };
+    std::string listed;
+    for (auto const& application : running)
+        listed += application->bundleIdentifier().value_or("?") + " ";
+    auto factoryAt = position(factory->processIdentifier());
+    auto xtermAt = position(xterm->processIdentifier());
+    ASSERT_LT(xtermAt, static_cast<long>(running.size())) << listed;
+    EXPECT_LT(factoryAt, xtermAt) << listed;
+    EXPECT_EQ(running[factoryAt], front);
+    auto terminal = running[xtermAt];
+    EXPECT_EQ(terminal->bundleIdentifier(), "debian-xterm");
 
     DesktopSession::stop(xterm);
-    EXPECT_TRUE(DesktopSession::waitUntil([&] { return m_desktop->runningApplications().size() == 1; },
-        m_desktop->connection().fileDescriptor()));
-    EXPECT_TRUE(running[1]->isTerminated());
+    EXPECT_TRUE(DesktopSession::waitUntil([&] {
+        auto now = m_desktop->runningApplications();
+        return std::find(now.begin(), now.end(), terminal) == now.end();
+    }, m_desktop->connection().fileDescriptor()));
+    EXPECT_TRUE(terminal->isTerminated());
 }
 
 TEST_F(X11DesktopTest, AnUnchangedDesktopCostsOnlyTheIdleQueryPerTick)
