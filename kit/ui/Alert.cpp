@@ -4,6 +4,7 @@
 #include "kit/foundation/Localization.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/View.h"
+#include "kit/ui/Window.h"
 
 namespace kit {
 
@@ -58,6 +59,39 @@ ModalResponse Alert::runModal()
     bool isSessionEnd = response == kModalResponseStop || response == kModalResponseAbort || response == kModalResponseContinue;
     KIT_ASSERT(isButton || isSessionEnd, "an alert presenter answered with a response the alert cannot give");
     return response;
+}
+
+namespace {
+
+// The window an alert shows in as a sheet; its answer comes from the alert presenter.
+class AlertSheetWindow : public Window {
+public:
+    explicit AlertSheetWindow(std::shared_ptr<Alert> alert) : Window({ 0, 0, 420, 160 }, WindowStyleMask::DocModalWindow), m_alert(std::move(alert))
+    {
+        setCountsAsApplicationWindow(false);
+        setTitle(m_alert->messageText());
+    }
+    std::optional<ModalResponse> answerAsSheet(Window&) override { return m_alert->runModal(); }
+    std::string kindName() const override { return "AlertSheet"; }
+
+private:
+    std::shared_ptr<Alert> m_alert;
+};
+
+}
+
+void Alert::beginSheetModal(std::shared_ptr<Window> const& window, std::function<void(ModalResponse)> completion)
+{
+    assertOnMainThread("Alert::beginSheetModal");
+    KIT_ASSERT(window, "an alert sheet needs a window");
+    auto sheet = std::make_shared<AlertSheetWindow>(sharedAs<Alert>());
+    m_sheetWindow = sheet;
+    window->beginSheet(sheet, [weak = weakAs<Alert>(), completion = std::move(completion)](ModalResponse response) {
+        if (auto alert = weak.lock())
+            alert->m_sheetWindow.reset();
+        if (completion)
+            completion(response);
+    });
 }
 
 std::shared_ptr<AlertPresenter> Alert::setPresenter(std::shared_ptr<AlertPresenter> presenter)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -13,6 +14,7 @@ namespace kit {
 class Alert;
 class Button;
 class View;
+class Window;
 
 enum class AlertStyle : unsigned long { Warning = 0, Informational = 1, Critical = 2 };
 
@@ -73,6 +75,11 @@ public:
 
     // Shows the alert and waits for the answer. An alert without buttons gets an "OK" button.
     ModalResponse runModal();
+    // Shows the alert as a sheet on `window` and returns at once; the presenter answers once the
+    // sheet is attached (after any sheet before it), and `completion` runs once with the answer.
+    void beginSheetModal(std::shared_ptr<Window> const& window, std::function<void(ModalResponse)> completion = {});
+    // The window of the sheet while it is shown (or waits).
+    std::shared_ptr<Window> const& window() const { return m_sheetWindow; }
 
     // Installs the presenter for every alert that runs from now on; returns the one it replaces.
     static std::shared_ptr<AlertPresenter> setPresenter(std::shared_ptr<AlertPresenter> presenter);
@@ -87,6 +94,7 @@ private:
     bool m_showsSuppressionButton = false;
     std::shared_ptr<Button> m_suppressionButton;
     std::shared_ptr<View> m_accessoryView;
+    std::shared_ptr<Window> m_sheetWindow;
 };
 
 }

@@ -341,6 +341,12 @@ std::vector<std::shared_ptr<Object>> Application::responderChain() const
         add(window->windowController());
         add(std::dynamic_pointer_cast<Object>(window->delegate()));
     };
+    if (auto clicked = m_contextMenuResponder.lock()) {
+        for (auto responder = clicked; responder; responder = responder->nextResponder()) {
+            if (!add(responder))
+                break;
+        }
+    }
     auto key = keyWindow();
     auto main = mainWindow();
     walk(key);

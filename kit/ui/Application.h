@@ -119,6 +119,8 @@ public:
     bool sendAction(Selector action, std::shared_ptr<Object> const& target, std::shared_ptr<Object> const& sender);
     std::shared_ptr<Object> targetForAction(Selector action, std::shared_ptr<Object> const& target = {}) const;
     std::vector<std::shared_ptr<Object>> responderChain() const;
+    // While a context menu is open: the clicked view, whose chain comes first.
+    void setContextMenuResponder(std::weak_ptr<Responder> responder) { m_contextMenuResponder = std::move(responder); }
 
     // A key press: the key window's views first, then the main menu; true when one took it.
     bool performKeyEquivalent(Event const& event) override;
@@ -163,6 +165,7 @@ private:
     std::vector<std::weak_ptr<Window>> m_windowOrder;
     std::weak_ptr<Window> m_keyWindow;
     std::weak_ptr<Window> m_mainWindow;
+    std::weak_ptr<Responder> m_contextMenuResponder;
     std::optional<Appearance> m_appearance;
     Appearance m_systemAppearance = Appearance::aqua();
 };

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "kit/ui/Button.h"
+#include "kit/ui/LayoutGuide.h"
 #include "kit/ui/Menu.h"
 #include "kit/ui/MenuItem.h"
 #include "kit/ui/View.h"
@@ -34,6 +35,8 @@ std::string joined(std::string head, std::vector<std::string> const& parts)
 
 void describeView(View const& view, int depth, DescribeOptions const& options, std::string& out)
 {
+    if (dynamic_cast<LayoutGuide const*>(&view))
+        return;
     std::vector<std::string> parts;
     if (!view.identifier().empty())
         parts.push_back("#" + view.identifier());

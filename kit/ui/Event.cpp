@@ -44,6 +44,14 @@ Event Event::mouse(EventType type, Point locationInWindow, ModifierFlags modifie
     return event;
 }
 
+Event Event::withTrackingArea(EventType type, std::shared_ptr<TrackingArea> area) const
+{
+    Event event = *this;
+    event.m_type = type;
+    event.m_trackingArea = std::move(area);
+    return event;
+}
+
 ModifierFlags Event::currentModifierFlags()
 {
     return static_cast<ModifierFlags>(g_modifierFlags.load());

@@ -1,12 +1,15 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "kit/foundation/Geometry.h"
 #include "kit/ui/Flags.h"
 
 namespace kit {
+
+class TrackingArea;
 
 // The modifier keys held down, with the platform's raw values (the Option key is 0x80000).
 enum class ModifierFlags : std::uint64_t {
@@ -30,6 +33,10 @@ enum class EventType : std::uint64_t {
     RightMouseDown = 3,
     RightMouseUp = 4,
     MouseMoved = 5,
+    LeftMouseDragged = 6,
+    RightMouseDragged = 7,
+    MouseEntered = 8,
+    MouseExited = 9,
     KeyDown = 10,
     KeyUp = 11,
     FlagsChanged = 12,
@@ -50,6 +57,9 @@ public:
     std::uint16_t keyCode() const { return m_keyCode; }
     Point locationInWindow() const { return m_locationInWindow; }
     int clickCount() const { return m_clickCount; }
+    // For entered, moved and exited events sent to a tracking area's owner: that area.
+    std::shared_ptr<TrackingArea> const& trackingArea() const { return m_trackingArea; }
+    Event withTrackingArea(EventType type, std::shared_ptr<TrackingArea> area) const;
 
     // The modifier keys held down now (the class-level "modifierFlags" of the platform).
     static ModifierFlags currentModifierFlags();
@@ -67,6 +77,7 @@ private:
     std::uint16_t m_keyCode = 0;
     Point m_locationInWindow;
     int m_clickCount = 0;
+    std::shared_ptr<TrackingArea> m_trackingArea;
 };
 
 // The modifiers a key equivalent compares: Shift, Control, Option and Command.

@@ -12,6 +12,7 @@ namespace kit {
 class View;
 
 enum class LayoutAttribute { Leading, Trailing, Top, Bottom, Width, Height, CenterX, CenterY };
+enum class UserInterfaceLayoutOrientation : long { Horizontal = 0, Vertical = 1 };
 enum class LayoutRelation : long { LessThanOrEqual = -1, Equal = 0, GreaterThanOrEqual = 1 };
 
 struct LayoutPriority {

@@ -6,6 +6,7 @@
 #include "kit/ui/Application.h"
 #include "kit/ui/MenuItem.h"
 #include "kit/ui/UserInterfaceValidation.h"
+#include "kit/ui/View.h"
 
 namespace kit {
 
@@ -192,6 +193,22 @@ void Menu::close()
         delegate->menuDidClose(*this);
     if (auto onClose = std::exchange(m_onClose, nullptr))
         onClose();
+    if (auto onSessionEnd = std::exchange(m_onSessionEnd, nullptr))
+        onSessionEnd();
+}
+
+void Menu::popUpContextMenu(std::shared_ptr<Menu> const& menu, std::shared_ptr<View> const& view, std::function<void()> onEnd)
+{
+    KIT_ASSERT(menu, "popping up a null context menu");
+    auto application = Application::shared();
+    application->setContextMenuResponder(view);
+    menu->m_onSessionEnd = [weakApplication = std::weak_ptr<Application>(application), onEnd = std::move(onEnd)] {
+        if (auto application = weakApplication.lock())
+            application->setContextMenuResponder({});
+        if (onEnd)
+            onEnd();
+    };
+    menu->open();
 }
 
 bool Menu::chooseItem(std::shared_ptr<MenuItem> const& item)
@@ -205,10 +222,17 @@ bool Menu::chooseItem(std::shared_ptr<MenuItem> const& item)
     std::vector<std::shared_ptr<Menu>> chain;
     for (auto menu = sharedAs<Menu>(); menu; menu = menu->supermenu())
         chain.push_back(menu);
+    std::vector<std::function<void()>> sessionEnds;
+    for (auto const& menu : chain) {
+        if (auto end = std::exchange(menu->m_onSessionEnd, nullptr))
+            sessionEnds.push_back(std::move(end));
+    }
     for (auto const& menu : chain)
         menu->close();
     if (!keep->action().isNull())
         Application::shared()->sendAction(keep->action(), keep->target(), keep);
+    for (auto const& end : sessionEnds)
+        end();
     return true;
 }
 

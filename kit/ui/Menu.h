@@ -12,6 +12,7 @@ namespace kit {
 
 class Menu;
 class MenuItem;
+class View;
 
 // What a menu tells its delegate as it opens and closes (all optional).
 class MenuDelegate {
@@ -89,6 +90,11 @@ public:
     // A key press with modifiers: sends the action of the matching, enabled item.
     bool performKeyEquivalent(Event const& event);
 
+    // Opens `menu` as the context menu of `view`: while it is open, validation and the actions
+    // of items without a target start along the view's responder chain. `onEnd` runs after the
+    // chosen item's action (or once the menu closed without a choice).
+    static void popUpContextMenu(std::shared_ptr<Menu> const& menu, std::shared_ptr<View> const& view, std::function<void()> onEnd = {});
+
 private:
     friend class MenuItem;
     friend class StatusBarButton;
@@ -102,6 +108,8 @@ private:
     bool m_open = false;
     // Whoever opened the menu (a status item, a pop-up button) hears when it closes.
     std::function<void()> m_onClose;
+    // The end of a context-menu session, run after the chosen action.
+    std::function<void()> m_onSessionEnd;
 };
 
 }

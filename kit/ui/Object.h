@@ -1,13 +1,34 @@
 #pragma once
 
+#include <any>
 #include <functional>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
+#include "kit/rx/Disposable.h"
+#include "kit/ui/Flags.h"
 #include "kit/ui/Selector.h"
 
 namespace kit {
+
+// What an observation by key hears, with the platform's raw values.
+enum class KeyValueObservingOptions : unsigned long { None = 0, New = 1, Old = 2, Initial = 4 };
+template<>
+struct IsFlagEnum<KeyValueObservingOptions> : std::true_type { };
+
+// Whether an observation keeps the observed object alive.
+enum class ObservationRetention { KeepsObject, Weak };
+
+// One report of an observed key: the value now and the one before (empty for the initial report).
+struct KeyValueChange {
+    std::any newValue;
+    std::any oldValue;
+    bool isInitial = false;
+};
+
+class KeyValueRegistry;
 
 // Stops the program when user-interface code runs off the main thread.
 void assertOnMainThread(char const* what);
@@ -48,6 +69,21 @@ public:
     // Sent once the objects of a nib or storyboard scene are built and connected.
     virtual void awakeFromNib() { }
 
+    // Observation by key. A class offers its keys through valueForKey (and setValueForKey for
+    // bindings), or registers keys of its own; after each change of one it calls
+    // didChangeValueForKey, which tells the key's observers and those of the keys that depend
+    // on it, synchronously, in the order they began observing.
+    virtual std::any valueForKey(std::string const& key) const;
+    // False when the key cannot be set.
+    virtual bool setValueForKey(std::string const& key, std::any const& value);
+    void registerKey(std::string key, std::function<std::any()> getter, std::function<void(std::any const&)> setter = {});
+    // `key` changes whenever one of `sources` does.
+    void registerDependentKey(std::string key, std::vector<std::string> sources);
+    void didChangeValueForKey(std::string const& key);
+    // Hears the key's changes until disposed; with Initial, its current value at once.
+    [[nodiscard]] rx::Disposable observeValueForKey(std::string key, KeyValueObservingOptions options,
+        std::function<void(KeyValueChange const&)> onChange, ObservationRetention retention = ObservationRetention::Weak);
+
     template<typename T>
     std::shared_ptr<T> sharedAs()
     {
@@ -66,7 +102,10 @@ public:
     }
 
 private:
+    KeyValueRegistry& keyValueRegistry();
+
     std::vector<std::pair<Selector, ActionHandler>> m_actions;
+    std::shared_ptr<KeyValueRegistry> m_keyValueRegistry;
 };
 
 }

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "kit/foundation/DisposeBag.h"
 #include "kit/foundation/Geometry.h"
 #include "kit/foundation/NotificationCenter.h"
 #include "kit/ui/Responder.h"
@@ -85,7 +86,8 @@ private:
     RectEdge m_preferredEdge = RectEdge::MinY;
     bool m_shown = false;
     std::shared_ptr<Window> m_window;
-    ObserverToken m_anchorWindowClosing;
+    // Observes the anchor window's closing while shown; a fresh bag ends it.
+    DisposeBag m_anchorWindowClosing;
 };
 
 }

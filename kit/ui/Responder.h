@@ -26,6 +26,16 @@ public:
     // A key press with modifiers offered before the menus get it; true when handled.
     virtual bool performKeyEquivalent(Event const&) { return false; }
 
+    // Mouse events; what a responder does not handle goes on to its next responder.
+    virtual void mouseDown(Event const& event);
+    virtual void mouseUp(Event const& event);
+    virtual void mouseDragged(Event const& event);
+    virtual void mouseMoved(Event const& event);
+    virtual void mouseEntered(Event const& event);
+    virtual void mouseExited(Event const& event);
+    virtual void rightMouseDown(Event const& event);
+    virtual void rightMouseUp(Event const& event);
+
 private:
     std::weak_ptr<Responder> m_nextResponder;
 };

@@ -5,6 +5,11 @@
 #include "kit/foundation/Fatal.h"
 #include "kit/foundation/NotificationCenter.h"
 #include "kit/ui/Application.h"
+#include "kit/ui/ClipView.h"
+#include "kit/ui/Dragging.h"
+#include "kit/ui/Menu.h"
+#include "kit/ui/ScrollView.h"
+#include "kit/ui/TrackingArea.h"
 #include "kit/ui/LayoutEngine.h"
 #include "kit/ui/ViewController.h"
 #include "kit/ui/Window.h"
@@ -82,9 +87,11 @@ void View::frameDidChange(Size oldSize, bool originChanged)
     if (sizeChanged) {
         resizeSubviewsWithOldSize(oldSize);
         layout();
+        updateTrackingAreas();
     }
     if (m_postsFrameChanged && (sizeChanged || originChanged))
         NotificationCenter::defaultCenter().post(kFrameDidChangeNotification, this);
+    didChangeValueForKey("frame");
 }
 
 void View::resizeSubviewsWithOldSize(Size oldSize)
@@ -248,7 +255,30 @@ std::shared_ptr<View> View::descendantWithIdentifier(std::string const& identifi
 
 void View::setHidden(bool hidden)
 {
+    if (m_hidden == hidden)
+        return;
     m_hidden = hidden;
+    didChangeValueForKey("hidden");
+}
+
+std::any View::valueForKey(std::string const& key) const
+{
+    if (key == "frame")
+        return m_frame;
+    if (key == "bounds")
+        return bounds();
+    if (key == "hidden")
+        return m_hidden;
+    return Responder::valueForKey(key);
+}
+
+bool View::setValueForKey(std::string const& key, std::any const& value)
+{
+    if (key == "hidden" && value.type() == typeid(bool)) {
+        setHidden(std::any_cast<bool>(value));
+        return true;
+    }
+    return Responder::setValueForKey(key, value);
 }
 
 bool View::isHiddenOrHasHiddenAncestor() const
@@ -414,7 +444,7 @@ Appearance View::inheritedAppearance() const
     return Application::shared()->effectiveAppearance();
 }
 
-ObservationToken View::observeEffectiveAppearance(std::function<void(Appearance const&, Appearance const&)> onChange)
+Disposable View::observeEffectiveAppearance(std::function<void(Appearance const&, Appearance const&)> onChange)
 {
     if (!m_appearanceObservers)
         m_appearanceObservers = std::make_unique<ObserverList<Appearance, Appearance>>();
@@ -429,9 +459,7 @@ rx::Observable<Appearance> View::effectiveAppearanceChanges()
         auto view = weak.lock();
         if (!view)
             return rx::Disposable();
-        auto token = std::make_shared<ObservationToken>(
-            view->observeEffectiveAppearance([observer](Appearance const& now, Appearance const&) { observer.onNext(now); }));
-        return rx::Disposable([token] { token->reset(); });
+        return view->observeEffectiveAppearance([observer](Appearance const& now, Appearance const&) { observer.onNext(now); });
     });
 }
 
@@ -472,5 +500,105 @@ std::shared_ptr<Responder> View::nextResponder() const
 }
 
 void View::describeProperties(std::vector<std::string>&) const { }
+
+float View::contentHuggingPriority(UserInterfaceLayoutOrientation orientation) const
+{
+    return m_hugging[static_cast<int>(orientation)];
+}
+
+void View::setContentHuggingPriority(float priority, UserInterfaceLayoutOrientation orientation)
+{
+    m_hugging[static_cast<int>(orientation)] = priority;
+    invalidateLayoutOfContainer();
+}
+
+float View::contentCompressionResistancePriority(UserInterfaceLayoutOrientation orientation) const
+{
+    return m_compressionResistance[static_cast<int>(orientation)];
+}
+
+void View::setContentCompressionResistancePriority(float priority, UserInterfaceLayoutOrientation orientation)
+{
+    m_compressionResistance[static_cast<int>(orientation)] = priority;
+    invalidateLayoutOfContainer();
+}
+
+Rect View::visibleRect() const
+{
+    Rect visible = bounds();
+    for (auto ancestor = superview(); ancestor; ancestor = ancestor->superview()) {
+        if (!dynamic_cast<ClipView const*>(ancestor.get()))
+            continue;
+        visible = visible.intersection(convertRectFromView(ancestor->bounds(), ancestor.get()));
+    }
+    return visible;
+}
+
+std::shared_ptr<ScrollView> View::enclosingScrollView() const
+{
+    for (auto ancestor = superview(); ancestor; ancestor = ancestor->superview()) {
+        if (auto scrollView = std::dynamic_pointer_cast<ScrollView>(ancestor))
+            return scrollView;
+    }
+    return nullptr;
+}
+
+bool View::scrollRectToVisible(Rect rect)
+{
+    for (auto ancestor = superview(); ancestor; ancestor = ancestor->superview()) {
+        if (auto clip = std::dynamic_pointer_cast<ClipView>(ancestor))
+            return clip->scrollRectToVisible(clip->convertRectFromView(rect, this));
+    }
+    return false;
+}
+
+std::shared_ptr<Menu> View::menuForEvent(Event const&)
+{
+    return m_menu;
+}
+
+void View::popUpContextMenu(std::shared_ptr<Menu> const& menu, std::function<void()> onEnd)
+{
+    Menu::popUpContextMenu(menu, sharedAs<View>(), std::move(onEnd));
+}
+
+void View::rightMouseDown(Event const& event)
+{
+    if (auto menu = menuForEvent(event)) {
+        popUpContextMenu(menu);
+        return;
+    }
+    Responder::rightMouseDown(event);
+}
+
+void View::addTrackingArea(std::shared_ptr<TrackingArea> const& area)
+{
+    KIT_ASSERT(area, "adding a null tracking area");
+    if (std::find(m_trackingAreas.begin(), m_trackingAreas.end(), area) == m_trackingAreas.end())
+        m_trackingAreas.push_back(area);
+}
+
+void View::removeTrackingArea(std::shared_ptr<TrackingArea> const& area)
+{
+    std::erase(m_trackingAreas, area);
+}
+
+void View::registerForDraggedTypes(std::vector<std::string> types)
+{
+    for (auto& type : types) {
+        if (std::find(m_draggedTypes.begin(), m_draggedTypes.end(), type) == m_draggedTypes.end())
+            m_draggedTypes.push_back(std::move(type));
+    }
+}
+
+DragOperation View::draggingEntered(DraggingInfo const&)
+{
+    return DragOperation::None;
+}
+
+DragOperation View::draggingUpdated(DraggingInfo const& info)
+{
+    return draggingEntered(info);
+}
 
 }

@@ -16,8 +16,13 @@
 
 namespace kit {
 
+class DraggingInfo;
+class Menu;
+class ScrollView;
+class TrackingArea;
 class ViewController;
 class Window;
+enum class DragOperation : unsigned long;
 
 // How a subview that translates its autoresizing mask follows its superview's size, with the
 // platform's raw values.
@@ -77,6 +82,9 @@ public:
     bool isHidden() const { return m_hidden; }
     void setHidden(bool hidden);
     bool isHiddenOrHasHiddenAncestor() const;
+    // "frame", "bounds" and "hidden" can be observed; "hidden" can be set.
+    std::any valueForKey(std::string const& key) const override;
+    bool setValueForKey(std::string const& key, std::any const& value) override;
     double alphaValue() const { return m_alpha; }
     void setAlphaValue(double alpha) { m_alpha = alpha; }
     std::string const& toolTip() const { return m_toolTip; }
@@ -100,6 +108,13 @@ public:
     // The smallest size that satisfies the view's size constraints and holds its content: the
     // intrinsic size where there is one, else what the subviews pinned to both edges need.
     virtual Size fittingSize() const;
+
+    // How strongly the view keeps its intrinsic size along an axis: hugging resists growing
+    // (250 by default), compression resistance resists shrinking (750).
+    float contentHuggingPriority(UserInterfaceLayoutOrientation orientation) const;
+    void setContentHuggingPriority(float priority, UserInterfaceLayoutOrientation orientation);
+    float contentCompressionResistancePriority(UserInterfaceLayoutOrientation orientation) const;
+    void setContentCompressionResistancePriority(float priority, UserInterfaceLayoutOrientation orientation);
 
     // The constraints installed on this view (those whose nearest common ancestor it is).
     std::vector<std::shared_ptr<LayoutConstraint>> constraints() const { return m_constraints; }
@@ -125,14 +140,48 @@ public:
     Rect convertRectToView(Rect rect, View const* view) const;
     Rect convertRectFromView(Rect rect, View const* view) const;
     // The deepest visible view under `point` (in the superview's coordinates), or none.
-    std::shared_ptr<View> hitTest(Point point);
+    virtual std::shared_ptr<View> hitTest(Point point);
+    // The part of the bounds not clipped away by an enclosing clip view.
+    Rect visibleRect() const;
+    // The nearest scroll view around this one.
+    std::shared_ptr<ScrollView> enclosingScrollView() const;
+    // Asks the enclosing clip view to scroll so that `rect` (in this view's coordinates) shows.
+    bool scrollRectToVisible(Rect rect);
+
+    // Context menu: the one a secondary click opens (menuForEvent, by default menu()). Its
+    // items without a target send their action along this view's responder chain first.
+    std::shared_ptr<Menu> const& menu() const { return m_menu; }
+    void setMenu(std::shared_ptr<Menu> menu) { m_menu = std::move(menu); }
+    virtual std::shared_ptr<Menu> menuForEvent(Event const& event);
+    // Opens `menu` as this view's context menu; `onEnd` runs once the chosen action has run
+    // (or the menu closed without a choice).
+    void popUpContextMenu(std::shared_ptr<Menu> const& menu, std::function<void()> onEnd = {});
+    void rightMouseDown(Event const& event) override;
+
+    // Tracking areas, kept by the view; the window reports the pointer's moves to their owners.
+    void addTrackingArea(std::shared_ptr<TrackingArea> const& area);
+    void removeTrackingArea(std::shared_ptr<TrackingArea> const& area);
+    std::vector<std::shared_ptr<TrackingArea>> const& trackingAreas() const { return m_trackingAreas; }
+    // Called when the geometry changed, for views that rebuild their areas.
+    virtual void updateTrackingAreas() { }
+
+    // A drop target for the pasteboard types registered here (see DraggingSession).
+    void registerForDraggedTypes(std::vector<std::string> types);
+    void unregisterDraggedTypes() { m_draggedTypes.clear(); }
+    std::vector<std::string> const& registeredDraggedTypes() const { return m_draggedTypes; }
+    virtual DragOperation draggingEntered(DraggingInfo const& info);
+    virtual DragOperation draggingUpdated(DraggingInfo const& info);
+    virtual void draggingExited(DraggingInfo const&) { }
+    virtual bool prepareForDragOperation(DraggingInfo const&) { return true; }
+    virtual bool performDragOperation(DraggingInfo const&) { return false; }
+    virtual void concludeDragOperation(DraggingInfo const&) { }
 
     // Appearance.
     std::optional<Appearance> const& appearance() const { return m_appearance; }
     void setAppearance(std::optional<Appearance> appearance);
     Appearance effectiveAppearance() const;
     // Calls back with the new and the old value each time the effective appearance changes.
-    [[nodiscard]] ObservationToken observeEffectiveAppearance(std::function<void(Appearance const& newValue, Appearance const& oldValue)> onChange);
+    [[nodiscard]] Disposable observeEffectiveAppearance(std::function<void(Appearance const& newValue, Appearance const& oldValue)> onChange);
     // The same changes as a stream of the new values (nothing at subscription); it ends with
     // its subscription, and never emits once the view is gone.
     rx::Observable<Appearance> effectiveAppearanceChanges();
@@ -198,6 +247,11 @@ private:
     std::optional<Appearance> m_appearance;
     std::optional<Appearance> m_reportedAppearance;
     std::unique_ptr<ObserverList<Appearance, Appearance>> m_appearanceObservers;
+    float m_hugging[2] = { LayoutPriority::kDefaultLow, LayoutPriority::kDefaultLow };
+    float m_compressionResistance[2] = { LayoutPriority::kDefaultHigh, LayoutPriority::kDefaultHigh };
+    std::shared_ptr<Menu> m_menu;
+    std::vector<std::shared_ptr<TrackingArea>> m_trackingAreas;
+    std::vector<std::string> m_draggedTypes;
 };
 
 }

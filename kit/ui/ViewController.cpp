@@ -142,4 +142,57 @@ void ViewController::sendAppearanceTransition(View& root, AppearanceTransition t
         sendAppearanceTransition(*sub, transition);
 }
 
+void ViewController::setTitle(std::string title)
+{
+    m_title = std::move(title);
+    didChangeValueForKey("title");
+}
+
+std::any ViewController::valueForKey(std::string const& key) const
+{
+    if (key == "title")
+        return m_title;
+    if (key == "representedObject")
+        return m_representedObject;
+    return Responder::valueForKey(key);
+}
+
+void ViewController::presentAsSheet(std::shared_ptr<ViewController> const& controller)
+{
+    KIT_ASSERT(controller, "presenting no view controller");
+    auto window = view()->window();
+    KIT_ASSERT(window, "a sheet needs the presenting view to be in a window");
+    auto sheet = Window::make({ {}, controller->preferredContentSize() }, WindowStyleMask::Titled | WindowStyleMask::DocModalWindow);
+    sheet->setTitle(controller->title());
+    sheet->setContentViewController(controller);
+    controller->m_presenting = weakAs<ViewController>();
+    controller->m_sheetWindow = sheet;
+    m_presented.push_back(controller);
+    window->beginSheet(sheet, [weakSelf = weakAs<ViewController>(), weakChild = std::weak_ptr<ViewController>(controller)](ModalResponse) {
+        auto self = weakSelf.lock();
+        auto child = weakChild.lock();
+        if (child) {
+            child->m_presenting.reset();
+            child->m_sheetWindow.reset();
+        }
+        if (self)
+            std::erase(self->m_presented, child);
+    });
+}
+
+void ViewController::dismissViewController(std::shared_ptr<ViewController> const& controller)
+{
+    if (!controller || !controller->m_sheetWindow)
+        return;
+    auto sheet = controller->m_sheetWindow;
+    if (auto parent = sheet->sheetParent())
+        parent->endSheet(sheet);
+}
+
+void ViewController::dismiss(std::shared_ptr<Object> const&)
+{
+    if (auto presenting = m_presenting.lock())
+        presenting->dismissViewController(sharedAs<ViewController>());
+}
+
 }

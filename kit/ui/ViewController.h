@@ -11,6 +11,7 @@
 namespace kit {
 
 class View;
+class Window;
 
 enum class AppearanceTransition { WillAppear, DidAppear, WillDisappear, DidDisappear };
 
@@ -42,7 +43,7 @@ public:
     std::string const& nibName() const { return m_nibName; }
     void setNibName(std::string name) { m_nibName = std::move(name); }
     std::string const& title() const { return m_title; }
-    void setTitle(std::string title) { m_title = std::move(title); }
+    void setTitle(std::string title);
     std::string const& identifier() const { return m_identifier; }
     void setIdentifier(std::string identifier) { m_identifier = std::move(identifier); }
     std::any const& representedObject() const { return m_representedObject; }
@@ -61,7 +62,16 @@ public:
     // Whether the view is in a visible window right now (between viewDidAppear and viewWillDisappear).
     bool isAppeared() const { return m_phase == Phase::Appeared; }
 
+    // Presents `controller` in a sheet on this view's window (returns at once); dismiss ends it.
+    void presentAsSheet(std::shared_ptr<ViewController> const& controller);
+    void dismissViewController(std::shared_ptr<ViewController> const& controller);
+    void dismiss(std::shared_ptr<Object> const& sender = {});
+    std::shared_ptr<ViewController> presentingViewController() const { return m_presenting.lock(); }
+    std::vector<std::shared_ptr<ViewController>> const& presentedViewControllers() const { return m_presented; }
+
     std::shared_ptr<Responder> nextResponder() const override;
+    // "title" and "representedObject" can be observed.
+    std::any valueForKey(std::string const& key) const override;
 
     // Sends the transition to every view controller whose view is in the tree under `root`;
     // views and windows call it as views enter and leave visible windows.
@@ -81,6 +91,9 @@ private:
     std::vector<std::shared_ptr<ViewController>> m_children;
     std::weak_ptr<ViewController> m_parent;
     Phase m_phase = Phase::Disappeared;
+    std::weak_ptr<ViewController> m_presenting;
+    std::vector<std::shared_ptr<ViewController>> m_presented;
+    std::shared_ptr<Window> m_sheetWindow;
 };
 
 }

@@ -9,7 +9,13 @@
 #include "kit/foundation/UndoManager.h"
 #include "kit/foundation/UserDefaults.h"
 #include "kit/ui/Application.h"
+#include "kit/foundation/DispatchQueue.h"
 #include "kit/ui/Button.h"
+#include "kit/ui/Event.h"
+#include "kit/ui/MenuItem.h"
+#include "kit/ui/LayoutGuide.h"
+#include "kit/ui/Toolbar.h"
+#include "kit/ui/TrackingArea.h"
 #include "kit/ui/Screen.h"
 #include "kit/ui/View.h"
 #include "kit/ui/ViewController.h"
@@ -53,6 +59,14 @@ Window::Window(Rect contentRect, WindowStyleMask style) : m_styleMask(style)
     m_frame = frameRectForContentRect(contentRect);
     addAction("performClose:", [this](std::shared_ptr<Object> const& sender) { performClose(sender); });
     addAction("makeKeyAndOrderFront:", [this](std::shared_ptr<Object> const& sender) { makeKeyAndOrderFront(sender); });
+    addAction("undo:", [this](std::shared_ptr<Object> const&) {
+        if (auto manager = undoManager(); manager && manager->canUndo())
+            manager->undo();
+    });
+    addAction("redo:", [this](std::shared_ptr<Object> const&) {
+        if (auto manager = undoManager(); manager && manager->canRedo())
+            manager->redo();
+    });
 }
 
 // The autosave registry holds windows weakly, so a name is free again once its window is gone.
@@ -96,6 +110,9 @@ void Window::setFrame(Rect frame)
     m_frame = frame;
     if (m_contentView)
         m_contentView->setFrame({ 0, 0, contentRectForFrameRect(frame).size.width, contentRectForFrameRect(frame).size.height });
+    placeContentLayoutGuide();
+    for (auto const& child : childWindows())
+        child->setFrameOrigin({ child->frame().minX() + frame.minX() - old.minX(), child->frame().minY() + frame.minY() - old.minY() });
     auto delegate = this->delegate();
     if (old.size != frame.size) {
         if (delegate)
@@ -393,12 +410,28 @@ bool Window::makeFirstResponder(std::shared_ptr<Responder> const& responder)
     if (current && !current->resignFirstResponder())
         return false;
     m_firstResponder.reset();
-    if (!responder || responder.get() == this)
+    if (!responder || responder.get() == this) {
+        didChangeValueForKey("firstResponder");
         return true;
-    if (!responder->acceptsFirstResponder() || !responder->becomeFirstResponder())
+    }
+    if (!responder->acceptsFirstResponder() || !responder->becomeFirstResponder()) {
+        didChangeValueForKey("firstResponder");
         return false;
+    }
     m_firstResponder = responder;
+    didChangeValueForKey("firstResponder");
     return true;
+}
+
+std::any Window::valueForKey(std::string const& key) const
+{
+    if (key == "firstResponder")
+        return firstResponder();
+    if (key == "frame")
+        return m_frame;
+    if (key == "title")
+        return m_title;
+    return Responder::valueForKey(key);
 }
 
 bool Window::setFrameAutosaveName(std::string name)
@@ -477,6 +510,260 @@ std::shared_ptr<Responder> Window::nextResponder() const
     if (auto controller = m_windowController.lock())
         return std::static_pointer_cast<Responder>(controller);
     return Responder::nextResponder();
+}
+
+bool Window::validateMenuItem(MenuItem& item)
+{
+    auto manager = undoManager();
+    if (item.action() == Selector("undo:"))
+        return manager && manager->canUndo();
+    if (item.action() == Selector("redo:"))
+        return manager && manager->canRedo();
+    return true;
+}
+
+// Input.
+
+namespace {
+
+void forEachView(View& view, std::function<void(View&)> const& visit)
+{
+    visit(view);
+    for (auto const& sub : std::vector<std::shared_ptr<View>>(view.subviews()))
+        forEachView(*sub, visit);
+}
+
+}
+
+void Window::sendEvent(Event const& event)
+{
+    if (m_ignoresMouseEvents || !m_contentView)
+        return;
+    auto keep = sharedAs<Window>();
+    Point location = event.locationInWindow();
+    auto hit = m_contentView->hitTest(location);
+    switch (event.type()) {
+    case EventType::LeftMouseDown:
+        m_mouseDownView = hit;
+        if (hit && hit->acceptsFirstResponder())
+            makeFirstResponder(hit);
+        if (hit)
+            hit->mouseDown(event);
+        break;
+    case EventType::LeftMouseDragged:
+        if (auto view = m_mouseDownView.lock())
+            view->mouseDragged(event);
+        updateTrackingAreas(event);
+        break;
+    case EventType::LeftMouseUp:
+        if (auto view = m_mouseDownView.lock())
+            view->mouseUp(event);
+        m_mouseDownView.reset();
+        break;
+    case EventType::RightMouseDown:
+        if (hit)
+            hit->rightMouseDown(event);
+        break;
+    case EventType::RightMouseUp:
+        if (hit)
+            hit->rightMouseUp(event);
+        break;
+    case EventType::MouseMoved:
+        updateTrackingAreas(event);
+        if (m_acceptsMouseMovedEvents)
+            firstResponder()->mouseMoved(event);
+        break;
+    default:
+        break;
+    }
+}
+
+// Each area whose owner wants to hear it learns whether the pointer came in, moved inside or
+// went out since the last event.
+void Window::updateTrackingAreas(Event const& event)
+{
+    bool dragging = event.type() == EventType::LeftMouseDragged;
+    std::vector<std::pair<std::shared_ptr<TrackingArea>, bool>> changes;
+    std::vector<std::shared_ptr<TrackingArea>> moves;
+    forEachView(*m_contentView, [&](View& view) {
+        for (auto const& area : view.trackingAreas()) {
+            auto options = area->options();
+            if (dragging && !hasFlags(options, TrackingAreaOptions::EnabledDuringMouseDrag))
+                continue;
+            bool active = hasFlags(options, TrackingAreaOptions::ActiveAlways) || hasFlags(options, TrackingAreaOptions::ActiveInActiveApp)
+                || (hasFlags(options, TrackingAreaOptions::ActiveInKeyWindow) && isKeyWindow())
+                || (hasFlags(options, TrackingAreaOptions::ActiveWhenFirstResponder) && firstResponder().get() == &view);
+            Rect rect = hasFlags(options, TrackingAreaOptions::InVisibleRect) ? view.visibleRect() : area->rect();
+            Point local = view.convertPointFromView(event.locationInWindow(), nullptr);
+            bool inside = active && !view.isHiddenOrHasHiddenAncestor() && rect.contains(local);
+            if (inside != area->m_inside)
+                changes.emplace_back(area, inside);
+            else if (inside && hasFlags(options, TrackingAreaOptions::MouseMoved))
+                moves.push_back(area);
+        }
+    });
+    for (auto const& [area, inside] : changes) {
+        area->m_inside = inside;
+        auto owner = area->owner();
+        if (!owner || !hasFlags(area->options(), TrackingAreaOptions::MouseEnteredAndExited))
+            continue;
+        if (inside)
+            owner->mouseEntered(event.withTrackingArea(EventType::MouseEntered, area));
+        else
+            owner->mouseExited(event.withTrackingArea(EventType::MouseExited, area));
+    }
+    for (auto const& area : moves) {
+        if (auto owner = area->owner())
+            owner->mouseMoved(event.withTrackingArea(EventType::MouseMoved, area));
+    }
+}
+
+// Sheets.
+
+namespace {
+
+std::shared_ptr<SheetPresenter>& installedSheetPresenter()
+{
+    static std::shared_ptr<SheetPresenter> presenter;
+    return presenter;
+}
+
+}
+
+std::shared_ptr<SheetPresenter> Window::setSheetPresenter(std::shared_ptr<SheetPresenter> presenter)
+{
+    return std::exchange(installedSheetPresenter(), std::move(presenter));
+}
+
+std::shared_ptr<SheetPresenter> Window::sheetPresenter()
+{
+    return installedSheetPresenter();
+}
+
+std::optional<ModalResponse> Window::answerAsSheet(Window& parent)
+{
+    auto presenter = installedSheetPresenter();
+    return presenter ? presenter->answerSheet(parent, *this) : std::nullopt;
+}
+
+void Window::beginSheet(std::shared_ptr<Window> const& sheet, std::function<void(ModalResponse)> completion)
+{
+    assertOnMainThread("Window::beginSheet");
+    KIT_ASSERT(sheet && sheet.get() != this, "a window needs another window as its sheet");
+    sheet->m_sheetParent = weakAs<Window>();
+    m_pendingSheets.push_back({ sheet, std::move(completion) });
+    if (!m_attachedSheet)
+        attachNextSheet();
+}
+
+void Window::attachNextSheet()
+{
+    if (m_attachedSheet || m_pendingSheets.empty())
+        return;
+    auto next = std::move(m_pendingSheets.front());
+    m_pendingSheets.pop_front();
+    m_attachedSheet = next.sheet;
+    m_sheetCompletion = std::move(next.completion);
+    Rect frame = m_attachedSheet->frame();
+    m_attachedSheet->setFrameOrigin({ m_frame.minX() + (m_frame.width() - frame.width()) / 2, m_frame.maxY() - kTitleBarHeight - frame.height() });
+    m_attachedSheet->makeKeyAndOrderFront();
+    // The presenter answers later, as the user would, never inside the call that began it.
+    MainQueue::async([weakParent = weakAs<Window>(), weakSheet = std::weak_ptr<Window>(m_attachedSheet)] {
+        auto parent = weakParent.lock();
+        auto sheet = weakSheet.lock();
+        if (!parent || !sheet || parent->m_attachedSheet != sheet)
+            return;
+        if (auto response = sheet->answerAsSheet(*parent))
+            parent->endSheet(sheet, *response);
+    });
+}
+
+void Window::endSheet(std::shared_ptr<Window> const& sheet, ModalResponse response)
+{
+    assertOnMainThread("Window::endSheet");
+    if (!sheet)
+        return;
+    if (sheet != m_attachedSheet) {
+        // A sheet that never showed leaves the queue without an answer.
+        std::erase_if(m_pendingSheets, [&](PendingSheet const& p) { return p.sheet == sheet; });
+        return;
+    }
+    auto keep = sharedAs<Window>();
+    auto completion = std::exchange(m_sheetCompletion, nullptr);
+    m_attachedSheet.reset();
+    sheet->orderOut();
+    sheet->m_sheetParent.reset();
+    if (completion)
+        completion(response);
+    attachNextSheet();
+}
+
+// Child windows.
+
+void Window::addChildWindow(std::shared_ptr<Window> const& child, WindowOrderingMode)
+{
+    KIT_ASSERT(child && child.get() != this, "a window needs another window as its child");
+    if (auto old = child->parentWindow())
+        old->removeChildWindow(child);
+    child->m_parentWindow = weakAs<Window>();
+    m_childWindows.push_back(child);
+}
+
+void Window::removeChildWindow(std::shared_ptr<Window> const& child)
+{
+    std::erase_if(m_childWindows, [&](auto const& weak) { return weak.expired() || weak.lock() == child; });
+    if (child && child->parentWindow().get() == this)
+        child->m_parentWindow.reset();
+}
+
+std::vector<std::shared_ptr<Window>> Window::childWindows() const
+{
+    std::vector<std::shared_ptr<Window>> children;
+    for (auto const& weak : m_childWindows) {
+        if (auto child = weak.lock())
+            children.push_back(std::move(child));
+    }
+    return children;
+}
+
+// Toolbar and the content layout guide.
+
+void Window::setToolbar(std::shared_ptr<Toolbar> toolbar)
+{
+    m_toolbar = std::move(toolbar);
+    placeContentLayoutGuide();
+}
+
+double Window::titlebarAndToolbarHeight() const
+{
+    double height = hasFlags(m_styleMask, WindowStyleMask::Titled) ? kTitleBarHeight : 0;
+    if (m_toolbar && m_toolbar->isVisible())
+        height += Toolbar::kHeight;
+    return height;
+}
+
+std::shared_ptr<View> Window::contentLayoutGuide()
+{
+    if (!m_contentLayoutGuide) {
+        m_contentLayoutGuide = std::make_shared<LayoutGuide>();
+        placeContentLayoutGuide();
+    }
+    return m_contentLayoutGuide;
+}
+
+void Window::placeContentLayoutGuide()
+{
+    if (!m_contentLayoutGuide)
+        return;
+    auto content = contentView();
+    if (m_contentLayoutGuide->superview() != content)
+        content->insertSubview(m_contentLayoutGuide, 0);
+    Rect bounds = content->bounds();
+    // Only a full-size content view reaches under the title bar and toolbar.
+    double covered = hasFlags(m_styleMask, WindowStyleMask::FullSizeContentView) ? titlebarAndToolbarHeight() : 0;
+    covered = std::min(covered, bounds.height());
+    m_contentLayoutGuide->setFrame({ bounds.minX(), content->isFlipped() ? bounds.minY() + covered : bounds.minY(), bounds.width(),
+        bounds.height() - covered });
 }
 
 }

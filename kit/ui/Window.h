@@ -1,19 +1,27 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "kit/foundation/Geometry.h"
+#include "kit/ui/Alert.h"
 #include "kit/ui/Appearance.h"
+#include "kit/ui/UserInterfaceValidation.h"
 #include "kit/ui/Flags.h"
 #include "kit/ui/Responder.h"
 
 namespace kit {
 
 class Button;
+class Event;
 class Screen;
+class Toolbar;
+class TouchBar;
 class UndoManager;
 class View;
 class ViewController;
@@ -67,6 +75,22 @@ template<>
 struct IsFlagEnum<WindowCollectionBehavior> : std::true_type { };
 
 enum class WindowButton { Close = 0, Miniaturize = 1, Zoom = 2 };
+enum class WindowOrderingMode : long { Below = -1, Out = 0, Above = 1 };
+enum class WindowTitleVisibility : long { Visible = 0, Hidden = 1 };
+enum class WindowToolbarStyle : long { Automatic = 0, Expanded = 1, Preference = 2, Unified = 3, UnifiedCompact = 4 };
+
+// Answers the sheets that come up on windows: the desktop layer shows them to the user; tests
+// install kit::testing::ModalResponder. It is asked on the main queue once a sheet is
+// attached; none leaves the sheet to whoever ends it (its own buttons).
+class SheetPresenter {
+public:
+    virtual ~SheetPresenter() = default;
+    virtual std::optional<ModalResponse> answerSheet(Window& parent, Window& sheet) = 0;
+};
+
+// The area of a window's content that its title bar and toolbar leave free, as a view that
+// constraints can name; it draws nothing and describe leaves it out.
+class LayoutGuide;
 
 // What a window tells its delegate (all optional).
 class WindowDelegate {
@@ -89,7 +113,7 @@ public:
 // with itself as sender and tells its delegate. A window joins the application's windows list
 // when it gets content or is first ordered front; closing orders it out and, once the close
 // callbacks have run, lets the application check whether that was the last window.
-class Window : public Responder {
+class Window : public Responder, public MenuItemValidation {
 public:
     static constexpr auto kDidBecomeKeyNotification = "NSWindowDidBecomeKeyNotification";
     static constexpr auto kDidResignKeyNotification = "NSWindowDidResignKeyNotification";
@@ -173,8 +197,59 @@ public:
     std::string const& frameAutosaveName() const { return m_autosaveName; }
     bool setFrameAutosaveName(std::string name);
 
-    // The undo manager the delegate supplies, else the window's own.
+    // The undo manager the delegate supplies, else the window's own; "undo:" and "redo:" go to
+    // it and are enabled while it can undo or redo.
     std::shared_ptr<UndoManager> undoManager();
+    bool validateMenuItem(MenuItem& item) override;
+
+    // Input: a mouse event goes to the view under the pointer (drags and the release to the
+    // view that took the press, which becomes first responder when it accepts); moves and
+    // drags update the tracking areas of the window's views.
+    void sendEvent(Event const& event);
+    bool acceptsMouseMovedEvents() const { return m_acceptsMouseMovedEvents; }
+    void setAcceptsMouseMovedEvents(bool accepts) { m_acceptsMouseMovedEvents = accepts; }
+    bool ignoresMouseEvents() const { return m_ignoresMouseEvents; }
+    void setIgnoresMouseEvents(bool ignores) { m_ignoresMouseEvents = ignores; }
+
+    // Sheets: beginSheet returns at once; the sheet shows when no other sheet is attached (a
+    // second one waits for the first), and its completion runs once, when it ends, with the
+    // response endSheet gives.
+    void beginSheet(std::shared_ptr<Window> const& sheet, std::function<void(ModalResponse)> completion = {});
+    void endSheet(std::shared_ptr<Window> const& sheet, ModalResponse response = kModalResponseStop);
+    std::shared_ptr<Window> attachedSheet() const { return m_attachedSheet; }
+    std::shared_ptr<Window> sheetParent() const { return m_sheetParent.lock(); }
+    bool isSheet() const { return !m_sheetParent.expired(); }
+    // Sheets waiting for the attached one to end.
+    std::size_t pendingSheetCount() const { return m_pendingSheets.size(); }
+    static std::shared_ptr<SheetPresenter> setSheetPresenter(std::shared_ptr<SheetPresenter> presenter);
+    static std::shared_ptr<SheetPresenter> sheetPresenter();
+    // How this window, shown as a sheet on `parent`, gets its answer: from the sheet presenter
+    // (an alert's sheet asks the alert presenter).
+    virtual std::optional<ModalResponse> answerAsSheet(Window& parent);
+
+    // Child windows move with their parent.
+    void addChildWindow(std::shared_ptr<Window> const& child, WindowOrderingMode ordering);
+    void removeChildWindow(std::shared_ptr<Window> const& child);
+    std::vector<std::shared_ptr<Window>> childWindows() const;
+    std::shared_ptr<Window> parentWindow() const { return m_parentWindow.lock(); }
+
+    // Toolbar and touch bar slots.
+    std::shared_ptr<Toolbar> const& toolbar() const { return m_toolbar; }
+    void setToolbar(std::shared_ptr<Toolbar> toolbar);
+    std::shared_ptr<TouchBar> const& touchBar() const { return m_touchBar; }
+    void setTouchBar(std::shared_ptr<TouchBar> touchBar) { m_touchBar = std::move(touchBar); }
+    WindowTitleVisibility titleVisibility() const { return m_titleVisibility; }
+    void setTitleVisibility(WindowTitleVisibility visibility) { m_titleVisibility = visibility; }
+    bool titlebarAppearsTransparent() const { return m_titlebarAppearsTransparent; }
+    void setTitlebarAppearsTransparent(bool transparent) { m_titlebarAppearsTransparent = transparent; }
+    WindowToolbarStyle toolbarStyle() const { return m_toolbarStyle; }
+    void setToolbarStyle(WindowToolbarStyle style) { m_toolbarStyle = style; }
+
+    // The content area below the title bar and toolbar, which a full-size content view
+    // reaches under; constraints can name it.
+    std::shared_ptr<View> contentLayoutGuide();
+    // The height the title bar (and a shown toolbar) takes from the top of the content.
+    double titlebarAndToolbarHeight() const;
 
     std::optional<Appearance> const& appearance() const { return m_appearance; }
     void setAppearance(std::optional<Appearance> appearance);
@@ -182,6 +257,8 @@ public:
 
     bool performKeyEquivalent(Event const& event) override;
     std::shared_ptr<Responder> nextResponder() const override;
+    // "firstResponder", "frame" and "title" can be observed.
+    std::any valueForKey(std::string const& key) const override;
 
     // Whether windows may be merged into tabs by the system; a process-wide setting.
     static void setAllowsAutomaticWindowTabbing(bool allows);
@@ -207,6 +284,14 @@ private:
     void saveFrame();
     void attachContentView(std::shared_ptr<View> const& view);
     void detachContentView(std::shared_ptr<View> const& view);
+    void attachNextSheet();
+    void updateTrackingAreas(Event const& event);
+    void placeContentLayoutGuide();
+
+    struct PendingSheet {
+        std::shared_ptr<Window> sheet;
+        std::function<void(ModalResponse)> completion;
+    };
 
     Rect m_frame;
     std::string m_title;
@@ -227,6 +312,21 @@ private:
     bool m_closing = false;
     bool m_restoringFrame = false;
     bool m_countsAsApplicationWindow = true;
+    bool m_acceptsMouseMovedEvents = false;
+    bool m_ignoresMouseEvents = false;
+    std::weak_ptr<View> m_mouseDownView;
+    std::shared_ptr<Window> m_attachedSheet;
+    std::function<void(ModalResponse)> m_sheetCompletion;
+    std::deque<PendingSheet> m_pendingSheets;
+    std::weak_ptr<Window> m_sheetParent;
+    std::vector<std::weak_ptr<Window>> m_childWindows;
+    std::weak_ptr<Window> m_parentWindow;
+    std::shared_ptr<Toolbar> m_toolbar;
+    std::shared_ptr<TouchBar> m_touchBar;
+    WindowTitleVisibility m_titleVisibility = WindowTitleVisibility::Visible;
+    bool m_titlebarAppearsTransparent = false;
+    WindowToolbarStyle m_toolbarStyle = WindowToolbarStyle::Automatic;
+    std::shared_ptr<View> m_contentLayoutGuide;
 };
 
 }

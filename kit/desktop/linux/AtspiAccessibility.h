@@ -27,7 +27,10 @@ std::string_view axRoleForAtspiRole(int atspiRole);
 // use it when the bus answers and the desktop's switch for assistive programs
 // (org.a11y.Status IsEnabled) is on. Calls come from the tracker's main thread.
 class AtspiAccessibility final : public AccessibilityBackend, public std::enable_shared_from_this<AtspiAccessibility> {
+    struct Private { };
+
 public:
+    explicit AtspiAccessibility(Private) { }
     static constexpr double kDefaultMessagingTimeout = 6.0;
     // How long a process that has no accessibility tree is not asked again.
     static constexpr std::chrono::seconds kAbsentApplicationRetry { 5 };
@@ -58,7 +61,6 @@ public:
     void pumpEvents();
 
 private:
-    AtspiAccessibility() = default;
     std::optional<bool> readIsEnabled();
 
     std::unique_ptr<DBusConnection> m_sessionBus;

@@ -16,8 +16,7 @@ Result<std::shared_ptr<DesktopNotifications>> DesktopNotifications::open(std::st
     auto bus = DBusConnection::open(DBusConnection::Bus::Session);
     if (!bus.ok())
         return bus.error();
-    std::shared_ptr<DesktopNotifications> notifications(
-        new DesktopNotifications(std::move(bus).value(), std::move(applicationName)));
+    auto notifications = std::make_shared<DesktopNotifications>(Private(), std::move(bus).value(), std::move(applicationName));
     notifications->subscribe();
     return notifications;
 }

@@ -17,6 +17,8 @@ namespace kit {
 // comes back as the response, which the centre hands to its delegate on the main thread.
 // Permission is the server's presence: this desktop asks the user nothing.
 class DesktopNotifications final : public UserNotificationBackend, public std::enable_shared_from_this<DesktopNotifications> {
+    struct Private { };
+
 public:
     static constexpr auto kService = "org.freedesktop.Notifications";
     static constexpr auto kPath = "/org/freedesktop/Notifications";
@@ -31,12 +33,13 @@ public:
     Status show(UserNotification const& notification, std::optional<UserNotificationCategory> const& category) override;
     void remove(std::vector<std::string> const& identifiers) override;
 
-private:
-    DesktopNotifications(std::unique_ptr<DBusConnection> bus, std::string applicationName)
+    DesktopNotifications(Private, std::unique_ptr<DBusConnection> bus, std::string applicationName)
         : m_bus(std::move(bus))
         , m_applicationName(std::move(applicationName))
     {
     }
+
+private:
     void subscribe();
     void actionInvoked(std::uint32_t serverIdentifier, std::string const& action);
     void closed(std::uint32_t serverIdentifier, std::uint32_t reason);

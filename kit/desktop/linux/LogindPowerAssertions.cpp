@@ -70,7 +70,7 @@ Result<std::shared_ptr<LogindPowerAssertions>> LogindPowerAssertions::open()
     auto bus = DBusConnection::open(DBusConnection::Bus::System);
     if (!bus.ok())
         return bus.error();
-    return std::shared_ptr<LogindPowerAssertions>(new LogindPowerAssertions(std::move(bus).value()));
+    return std::make_shared<LogindPowerAssertions>(Private(), std::move(bus).value());
 }
 
 Result<AssertionsByProcess> LogindPowerAssertions::copyAssertionsByProcess()

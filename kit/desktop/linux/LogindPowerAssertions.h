@@ -18,7 +18,10 @@ namespace kit {
 // still exists, with who took it as the process name and why as the assertion's name. logind
 // does not tell when an inhibitor was taken; the first query that saw it stands in.
 class LogindPowerAssertions final : public PowerAssertionsBackend {
+    struct Private { };
+
 public:
+    LogindPowerAssertions(Private, std::unique_ptr<DBusConnection> bus) : m_bus(std::move(bus)) { }
     static constexpr auto kService = "org.freedesktop.login1";
     static constexpr auto kPath = "/org/freedesktop/login1";
     static constexpr auto kManagerInterface = "org.freedesktop.login1.Manager";
@@ -28,7 +31,6 @@ public:
     Result<AssertionsByProcess> copyAssertionsByProcess() override;
 
 private:
-    explicit LogindPowerAssertions(std::unique_ptr<DBusConnection> bus) : m_bus(std::move(bus)) { }
 
     using Key = std::tuple<std::string, std::string, std::string, std::uint32_t>;
     std::mutex m_mutex;

@@ -20,7 +20,7 @@ Result<std::shared_ptr<LogindUserInput>> LogindUserInput::open()
     auto bus = DBusConnection::open(DBusConnection::Bus::System);
     if (!bus.ok())
         return bus.error();
-    return std::shared_ptr<LogindUserInput>(new LogindUserInput(std::move(bus).value()));
+    return std::make_shared<LogindUserInput>(Private(), std::move(bus).value());
 }
 
 double LogindUserInput::secondsSinceLastUserInput()

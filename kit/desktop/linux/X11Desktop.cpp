@@ -88,11 +88,10 @@ Result<std::shared_ptr<X11Desktop>> X11Desktop::open(std::optional<std::string> 
     auto connection = XConnection::open(display);
     if (!connection.ok())
         return connection.error();
-    std::shared_ptr<X11Desktop> desktop(new X11Desktop(std::move(connection).value(), std::move(entries)));
-    return desktop;
+    return std::make_shared<X11Desktop>(Private(), std::move(connection).value(), std::move(entries));
 }
 
-X11Desktop::X11Desktop(std::unique_ptr<XConnection> connection, DesktopEntries entries)
+X11Desktop::X11Desktop(Private, std::unique_ptr<XConnection> connection, DesktopEntries entries)
     : m_x(std::move(connection))
     , m_entries(std::move(entries))
     , m_hostName(localHostName())

@@ -34,6 +34,9 @@ public:
         m_replay.push_back(std::move(initial));
     }
 
+    // A replay subject hands late subscribers its buffer before the end; the others only the end.
+    void setReplaysAfterTermination(bool replays) { m_replaysAfterTermination = replays; }
+
     Disposable subscribe(Observer<T> const& observer)
     {
         auto entry = std::make_shared<Entry>(observer);
@@ -43,12 +46,14 @@ public:
             std::lock_guard lock(m_mutex);
             entry->since = m_sequence;
             terminal = m_terminal;
-            if (!terminal) {
+            if (!terminal || m_replaysAfterTermination)
                 replay.assign(m_replay.begin(), m_replay.end());
+            if (!terminal)
                 m_entries.push_back(entry);
-            }
         }
         if (terminal) {
+            for (auto const& value : replay)
+                observer.onNext(value);
             deliver(observer, *terminal);
             return Disposable();
         }
@@ -161,6 +166,7 @@ private:
     std::optional<Event<T>> m_terminal;
     std::uint64_t m_sequence = 0;
     bool m_delivering = false;
+    bool m_replaysAfterTermination = false;
 };
 
 }

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <vector>
+
+#include "kit/ui/View.h"
+
+namespace kit {
+
+// The view behind one row of a table: it holds the row's cell views and knows whether the
+// row is selected or a group row. Drawing hooks are called each time the row would draw,
+// and the rectangles they were given are kept, so a subclass that skips its superclass
+// shows in tests; the base class records the separator it would draw.
+class TableRowView : public View {
+public:
+    static std::shared_ptr<TableRowView> make(Rect frame = {});
+    explicit TableRowView(Rect frame = {}) : View(frame) { }
+
+    bool isSelected() const { return m_selected; }
+    virtual void setSelected(bool selected) { m_selected = selected; }
+    bool isGroupRowStyle() const { return m_groupRowStyle; }
+    void setGroupRowStyle(bool group) { m_groupRowStyle = group; }
+    bool isEmphasized() const { return m_emphasized; }
+    void setEmphasized(bool emphasized) { m_emphasized = emphasized; }
+    bool isFloating() const { return m_floating; }
+    void setFloating(bool floating) { m_floating = floating; }
+
+    // The separator below the row; the base records `rect` in drawnSeparatorRects.
+    virtual void drawSeparatorInRect(Rect rect);
+    // What the table calls when it draws the row.
+    void display();
+    std::vector<Rect> const& drawnSeparatorRects() const { return m_drawnSeparators; }
+
+    std::string kindName() const override { return "TableRowView"; }
+    void describeProperties(std::vector<std::string>& parts) const override;
+
+private:
+    bool m_selected = false;
+    bool m_groupRowStyle = false;
+    bool m_emphasized = true;
+    bool m_floating = false;
+    std::vector<Rect> m_drawnSeparators;
+};
+
+}
