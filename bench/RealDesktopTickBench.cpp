@@ -144,13 +144,11 @@ int main()
     real.value()->install();
     accessibility.value()->install();
     (void)accessibility.value()->enableAssistiveTechnologies();
-    auto counting = capture_testing::CountingAccessibilityBackend::installOver(accessibility.value());
 
     auto first = tick();
     for (int i = 1; i < kWarmUpTicks; ++i)
         tick();
     std::printf("front: %s, \"%s\"\n", first.bundleIdentifier.value_or("nothing").c_str(), first.title.value_or("").c_str());
-    counting->counts().reset();
     auto atspiBefore = accessibility.value()->callCount();
     auto requestsBefore = real.value()->connection().nextSequenceNumber();
     CALLGRIND_START_INSTRUMENTATION;
@@ -159,9 +157,14 @@ int main()
     CALLGRIND_STOP_INSTRUMENTATION;
     CALLGRIND_DUMP_STATS_AT("real");
     auto requests = real.value()->connection().nextSequenceNumber() - requestsBefore - 1;
+    auto atspiCalls = accessibility.value()->callCount() - atspiBefore;
+    // The program's own calls are counted apart, so that the counting costs the loop nothing.
+    auto counting = capture_testing::CountingAccessibilityBackend::installOver(accessibility.value());
+    for (int i = 0; i < kTicks; ++i)
+        tick();
     std::printf("real: per tick %.2f X requests, %.2f accessibility calls of the program, %.2f AT-SPI calls\n",
         double(requests) / kTicks, double(counting->counts().total()) / kTicks,
-        double(accessibility.value()->callCount() - atspiBefore) / kTicks);
+        double(atspiCalls) / kTicks);
 
     auto simulated = sameShape(*real.value());
     kit::AccessibilityBackend::install(nullptr);
