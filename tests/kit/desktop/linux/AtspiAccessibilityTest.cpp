@@ -37,6 +37,7 @@ TEST(AtspiRoleTableTest, RolesReadAsTheTextsTheExtractorsCompare)
         { ATSPI_ROLE_TABLE_CELL, "AXCell" },
         { ATSPI_ROLE_APPLICATION, "AXApplication" },
         { ATSPI_ROLE_INVALID, "AXUnknown" },
+        { ATSPI_ROLE_LAST_DEFINED, "AXUnknown" },
         { 100000, "AXUnknown" },
     };
     for (auto const& c : cases) {
