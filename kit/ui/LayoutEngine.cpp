@@ -299,6 +299,11 @@ Size fittingSize(View const& view)
     return { applyOwnSizeConstraints(view, Axis::Horizontal, width), applyOwnSizeConstraints(view, Axis::Vertical, height) };
 }
 
+Size applyOwnSizeConstraints(View const& view, Size size)
+{
+    return { applyOwnSizeConstraints(view, Axis::Horizontal, size.width), applyOwnSizeConstraints(view, Axis::Vertical, size.height) };
+}
+
 void placeSubviews(View& view)
 {
     auto subviews = view.subviews();

@@ -201,11 +201,9 @@ Size StackView::fittingSize() const
     double insetsAcross = isHorizontal(m_orientation) ? m_edgeInsets.top + m_edgeInsets.bottom : m_edgeInsets.left + m_edgeInsets.right;
     length += insetsAlong;
     thickness += insetsAcross;
-    Size own = View::fittingSize();
     Size fit = isHorizontal(m_orientation) ? Size { length, thickness } : Size { thickness, length };
     // Size constraints of the stack's own still decide.
-    bool ownWidth = own.width > 0, ownHeight = own.height > 0;
-    return { ownWidth ? own.width : fit.width, ownHeight ? own.height : fit.height };
+    return layout::applyOwnSizeConstraints(*this, fit);
 }
 
 Size StackView::intrinsicContentSize() const
