@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "kit/foundation/NotificationCenter.h"
+#include "kit/ui/TextFieldEditing.h"
 #include "kit/ui/Window.h"
 
 namespace kit {
@@ -23,6 +24,7 @@ std::shared_ptr<TextField> TextField::make(std::string text)
 TextField::TextField(std::string text)
 {
     Control::setStringValue(std::move(text));
+    installStandardEditActions(*this);
 }
 
 void TextField::setBezeled(bool bezeled)
