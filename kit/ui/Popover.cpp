@@ -140,6 +140,20 @@ void Popover::showRelativeToRect(Rect positioningRect, std::shared_ptr<View> con
     NotificationCenter::defaultCenter().post(kDidShowNotification, this);
 }
 
+bool Popover::detach()
+{
+    if (!m_shown || m_detached)
+        return m_detached;
+    auto keep = sharedAs<Popover>();
+    auto delegate = this->delegate();
+    if (!delegate || !delegate->popoverShouldDetach(*this))
+        return false;
+    m_detached = true;
+    m_anchorWindowClosing.reset();
+    delegate->popoverDidDetach(*this);
+    return true;
+}
+
 void Popover::close()
 {
     if (!m_shown)
@@ -150,6 +164,7 @@ void Popover::close()
     NotificationCenter::defaultCenter().post(kWillCloseNotification, this);
     m_shown = false;
     m_anchorWindowClosing.reset();
+    m_detached = false;
     if (m_window)
         m_window->orderOut();
     if (auto delegate = this->delegate())
