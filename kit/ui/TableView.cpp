@@ -392,7 +392,6 @@ TableView::PlacedRow& TableView::placeRow(long row)
     }
     auto& stored = m_placedRows[row] = std::move(placed);
     addSubview(stored.rowView);
-    stored.rowView->display();
     rowViewAdded(*stored.rowView, row);
     return stored;
 }
@@ -456,6 +455,19 @@ void TableView::tile()
     for (auto& [row, placed] : m_placedRows)
         placed.rowView->setFrame(rectOfRow(row));
     m_tiling = false;
+    display();
+}
+
+void TableView::display()
+{
+    drawGridInClipRect(visibleRect());
+    for (auto& [row, placed] : m_placedRows)
+        placed.rowView->display();
+}
+
+void TableView::drawGridInClipRect(Rect clipRect)
+{
+    m_drawnGridRects.push_back(clipRect);
 }
 
 void TableView::layout()
