@@ -5,6 +5,8 @@
 #include <numeric>
 #include <sstream>
 
+#include <fmt/format.h>
+
 #include "kit/foundation/Fatal.h"
 #include "kit/foundation/UserDefaults.h"
 
@@ -13,13 +15,6 @@ namespace kit {
 namespace {
 
 constexpr auto kFramesKeyPrefix = "NSSplitView Subview Frames ";
-
-std::string number(double value)
-{
-    char text[32];
-    std::snprintf(text, sizeof text, "%g", value);
-    return text;
-}
 
 }
 
@@ -251,8 +246,8 @@ void SplitView::save()
         Rect f = m_panes[i]->frame();
         double thickness = m_state[i].thickness;
         std::string collapsed = m_state[i].collapsed ? "YES" : "NO";
-        std::string text = number(f.minX()) + ", " + number(f.minY()) + ", " + number(m_vertical ? thickness : f.width()) + ", "
-            + number(m_vertical ? f.height() : thickness) + ", " + collapsed + ", NO";
+        std::string text = fmt::format("{}, {}, {}, {}, {}, NO", f.minX(), f.minY(), m_vertical ? thickness : f.width(),
+            m_vertical ? f.height() : thickness, collapsed);
         frames.push_back(Value(text));
     }
     UserDefaults::standard()->set(kFramesKeyPrefix + m_autosaveName, Value(std::move(frames)));
