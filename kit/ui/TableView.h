@@ -318,6 +318,8 @@ private:
     std::optional<std::pair<long, TableViewDropOperation>> m_retargetedDrop;
     bool m_tiling = false;
     std::vector<Rect> m_drawnGridRects;
+    // Which columns were hidden when the placed rows got their cells.
+    std::vector<bool> m_placedColumnsHidden;
 };
 
 }

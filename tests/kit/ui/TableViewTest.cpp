@@ -195,6 +195,8 @@ TEST_F(TableViewTest, TheLastColumnTakesTheRoomTheOthersLeaveAndHiddenColumnsTak
     EXPECT_EQ(table->frameOfCellAtColumn(3, 0).minX(), 83 + 63 + 1.5);
     EXPECT_EQ(table->columnAtPoint({ 150, 5 }), 3);
     EXPECT_FALSE(table->viewAtColumn(2, 0, false));
+    hidden->setHidden(false);
+    EXPECT_TRUE(table->viewAtColumn(2, 0, false));
 }
 
 TEST_F(TableViewTest, ReloadingGivenRowsAsksOnlyForThem)
