@@ -1,7 +1,9 @@
 // One tracking tick's capture as the loop runs it: MVInfoExtractor's current activity, then the
 // extractor for its bundle identifier, on a simulated desktop whose front window is a document
 // with a few hundred accessibility elements. Reports the time per capture and, as counters, the
-// accessibility calls per capture (attribute reads, hit tests). Run: bench_capture (built with
+// accessibility calls per capture (attribute reads, hit tests), for an unchanged front window
+// (what the capture read of it is kept) and for one whose title changes before every capture.
+// A last benchmark cleans titles of unsaved-changes markers. Run: bench_capture (built with
 // -DMOVIRA_BENCHMARKS=ON).
 
 #include <benchmark/benchmark.h>
@@ -21,6 +23,7 @@
 #include "kit/desktop/AXConstants.h"
 #include "kit/desktop/SimulatedDesktop.h"
 #include "kit/foundation/Fatal.h"
+#include "kit/foundation/OnceValue.h"
 #include "kit/foundation/UserDefaults.h"
 #include "kit/testing/CountingAccessibilityBackend.h"
 
@@ -51,6 +54,8 @@ public:
 private:
     fs::path m_root;
 };
+
+constexpr auto kDocumentWindowIdentifier = "document-window";
 
 enum class FrontWindow {
     Document, // an ordinary document window: main and focused are the same window
@@ -98,7 +103,8 @@ std::shared_ptr<kit::SimulatedDesktop> makeDesktop(FrontWindow front, int paragr
         { { kit::kAXTitleAttribute, front == FrontWindow::Catalyst ? "Pages" : "Quarterly report.pages — Edited" },
             { kit::kAXDocumentAttribute, "file:///Users/a/Documents/Quarterly%20report.pages" },
             { kit::kAXIdentifierAttribute, "document-1" }, { "AXFullScreen", false },
-            { kit::kAXSizeAttribute, kit::Size { 1400, 1000 } }, { kit::kAXPositionAttribute, kit::Point { 40, 60 } } });
+            { kit::kAXSizeAttribute, kit::Size { 1400, 1000 } }, { kit::kAXPositionAttribute, kit::Point { 40, 60 } } },
+        kDocumentWindowIdentifier);
     if (front == FrontWindow::Catalyst) {
         auto content = window->addChild(kit::kAXGroupRole, { { kit::kAXSubroleAttribute, "iOSContentGroup" } });
         auto innermost = content->addChild(kit::kAXGroupRole)->addChild(kit::kAXGroupRole);
@@ -134,13 +140,16 @@ std::shared_ptr<kit::SimulatedDesktop> makeDesktop(FrontWindow front, int paragr
     return desktop;
 }
 
-void captureTick(benchmark::State& state, FrontWindow front, bool trusted)
+enum class Changes { None, TitleEveryTick };
+
+void captureTick(benchmark::State& state, FrontWindow front, bool trusted, Changes changes = Changes::None)
 {
     ScratchHome home;
     auto desktop = makeDesktop(front, static_cast<int>(state.range(0)), trusted);
     desktop->install();
     auto counting = capture_testing::CountingAccessibilityBackend::installOver(desktop);
     MVInfoExtractorCurrentActivity::resetForTesting();
+    kit::resetOnceValuesForTesting();
     MVInfoExtractor::resetRegistryForTesting();
 
     // The first capture builds the lists and sets the timeout; ticks after it are the steady state.
@@ -148,8 +157,11 @@ void captureTick(benchmark::State& state, FrontWindow front, bool trusted)
         kit::fatal("the front application gave no activity");
     counting->counts().reset();
 
+    auto window = desktop->elementWithIdentifier(kDocumentWindowIdentifier);
     std::int64_t captures = 0;
     for (auto _ : state) {
+        if (changes == Changes::TitleEveryTick)
+            window->setAttribute(kit::kAXTitleAttribute, "Quarterly report " + std::to_string(captures) + ".pages");
         auto activity = MVInfoExtractorCurrentActivity::currentActivity();
         if (activity)
             MVInfoExtractor::callInfoExtractorForActivity(*activity);
@@ -165,6 +177,7 @@ void captureTick(benchmark::State& state, FrontWindow front, bool trusted)
 
     kit::SimulatedDesktop::uninstall();
     MVInfoExtractorCurrentActivity::resetForTesting();
+    kit::resetOnceValuesForTesting();
     MVInfoExtractor::resetRegistryForTesting();
 }
 
@@ -172,6 +185,29 @@ void documentWindow(benchmark::State& state) { captureTick(state, FrontWindow::D
 void documentWindowWithSaveSheet(benchmark::State& state) { captureTick(state, FrontWindow::DocumentWithSheet, true); }
 void catalystWindow(benchmark::State& state) { captureTick(state, FrontWindow::Catalyst, true); }
 void accessibilityNotTrusted(benchmark::State& state) { captureTick(state, FrontWindow::Document, false); }
+void documentWindowRetitledEveryTick(benchmark::State& state)
+{
+    captureTick(state, FrontWindow::Document, true, Changes::TitleEveryTick);
+}
+
+// Cleaning a capture's titles: the same plain title, the same marked title, or a new marked
+// title every time (what is kept of the last cleaning never helps).
+void titleCleanup(benchmark::State& state)
+{
+    auto desktop = kit::SimulatedDesktop::create();
+    auto activity = MVActivity::create(desktop->addApplication(500, "com.example.Pages", "Pages")->runningApplication());
+    std::int64_t calls = 0;
+    for (auto _ : state) {
+        std::string title = state.range(0) == 0 ? "Quarterly report.pages"
+            : state.range(0) == 1                ? "Quarterly report.pages — Edited"
+                                                 : "Quarterly report " + std::to_string(calls) + ".pages — Edited";
+        activity->details()->setWindowTitle(std::move(title));
+        activity->details()->setDocumentTitle("Quarterly report.pages");
+        MVInfoExtractorCurrentActivity::cleanUpTitles(*activity);
+        benchmark::DoNotOptimize(activity->details()->windowTitle());
+        ++calls;
+    }
+}
 
 }
 
@@ -180,5 +216,7 @@ BENCHMARK(documentWindow)->Arg(100)->Arg(300)->Unit(benchmark::kMicrosecond);
 BENCHMARK(documentWindowWithSaveSheet)->Arg(300)->Unit(benchmark::kMicrosecond);
 BENCHMARK(catalystWindow)->Arg(300)->Unit(benchmark::kMicrosecond);
 BENCHMARK(accessibilityNotTrusted)->Arg(300)->Unit(benchmark::kMicrosecond);
+BENCHMARK(documentWindowRetitledEveryTick)->Arg(300)->Unit(benchmark::kMicrosecond);
+BENCHMARK(titleCleanup)->Arg(0)->Arg(1)->Arg(2);
 
 BENCHMARK_MAIN();

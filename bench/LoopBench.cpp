@@ -25,8 +25,8 @@
 #include "kit/desktop/RunningApplication.h"
 #include "kit/foundation/Clock.h"
 #include "kit/foundation/DispatchQueue.h"
-#include "kit/foundation/ManualClock.h"
 #include "kit/foundation/RunLoop.h"
+#include "kit/foundation/SteppedClock.h"
 #include "kit/foundation/UserDefaults.h"
 
 namespace {
@@ -134,6 +134,7 @@ public:
         m_extractor = std::make_shared<TrivialExtractor>(ticksPerWindow);
         m_logger = InfoLogger::create();
         m_logger->setInfoExtractor(m_extractor);
+        m_logger->setActivityWriter((*wrapper)->activityWriter());
         m_logger->setShouldTrack(true);
     }
     ~Harness()
@@ -166,7 +167,7 @@ private:
     }
 
     fs::path m_home;
-    kit::ManualClock m_clock;
+    kit::SteppedClock m_clock;
     std::shared_ptr<TrivialExtractor> m_extractor;
     std::shared_ptr<InfoLogger> m_logger;
 };
@@ -202,6 +203,23 @@ void BM_TickSwitchingWindows(benchmark::State& state)
     reportPerTick(state, before);
 }
 BENCHMARK(BM_TickSwitchingWindows)->Arg(5)->Arg(60);
+
+// The steady state with a long timeline waiting on the run loop (the simulated desktop
+// schedules every step of a replay up front): the cost of a tick must not grow with it.
+void BM_TickWithPendingTimeline(benchmark::State& state)
+{
+    Harness harness(0);
+    auto steps = state.range(0);
+    for (std::int64_t step = 0; step < steps; ++step)
+        kit::RunLoop::main().asyncAfter(1e6 + static_cast<double>(step), [] { });
+    for (int i = 0; i < 20; ++i)
+        harness.tick();
+    auto before = g_allocations.load();
+    for (auto _ : state)
+        harness.tick();
+    reportPerTick(state, before);
+}
+BENCHMARK(BM_TickWithPendingTimeline)->Arg(0)->Arg(1000)->Arg(20000);
 
 // Heap in use after 10,000 and after 100,000 ticks with a switch every 7 ticks: the difference
 // must stay near zero.

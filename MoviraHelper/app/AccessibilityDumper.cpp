@@ -55,11 +55,6 @@ void dumpElement(std::ostream& out, kit::AXElementRef const& element, std::strin
     }
 }
 
-bool endsWith(std::string const& text, std::string const& suffix)
-{
-    return text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
-}
-
 }
 
 bool AccessibilityDumper::dumpWindowsForApplicationWithBundleIdentifier(std::string const& bundleIdentifier, std::ostream& out)
@@ -128,7 +123,7 @@ bool AccessibilityDumper::dumpIconForApplicationWithPossibleBundleIdentifier(std
         return false;
     }
     std::string iconName = *iconFile;
-    if (!endsWith(iconName, kIconExtension))
+    if (!iconName.ends_with(kIconExtension))
         iconName += kIconExtension;
     auto iconPath = bundle->resourcePath() / iconName;
     std::error_code error;

@@ -8,22 +8,21 @@
 
 #include "MoviraHelper/app/AccessibilityDumper.h"
 #include "MoviraHelper/app/IntegrationsPostSyncUpdater.h"
-#include "MoviraHelper/app/MVInfoExtractorAccessibilityStats.h"
 #include "MoviraHelper/app/ShortcutBinder.h"
+#include "MoviraHelper/app/TrackerActions.h"
 #include "MoviraHelper/calls/RunningCallDetector.h"
 #include "MoviraHelper/capture/AccessibilityToolkit.h"
-#include "MoviraHelper/capture/MVInfoExtractor.h"
+#include "MoviraHelper/capture/ActivityCapture.h"
 #include "frameworks/MoviraLegacy/HelperPreferences.h"
-#include "frameworks/MoviraLegacy/MVDurationToStringFormatter.h"
 #include "frameworks/MoviraLegacy/MVHelper.h"
 #include "frameworks/MoviraLegacy/MVStartupManager.h"
 #include "frameworks/MoviraLegacy/MainAppPreferences.h"
 #include "frameworks/MoviraUI/ActivityWriter.h"
 #include "frameworks/MoviraUI/DatabaseWrapper.h"
+#include "frameworks/MoviraUI/FullStateReloadNotification.h"
 #include "frameworks/MoviraUI/FakeShortcutTransformer.h"
 #include "frameworks/MoviraUI/FakeShortcutWithExtraShiftTransformer.h"
 #include "frameworks/MoviraUI/HelperHelper.h"
-#include "frameworks/MoviraUI/HelperPreferencesExtensions.h"
 #include "frameworks/MoviraUI/Hint.h"
 #include "frameworks/MoviraUI/InfoLogger.h"
 #include "frameworks/MoviraUI/OngoingTaskActivityManager.h"
@@ -42,11 +41,7 @@
 #include "kit/foundation/UserDefaults.h"
 #include "kit/ui/Alert.h"
 #include "kit/ui/Button.h"
-#include "kit/ui/Event.h"
 #include "kit/ui/MenuItem.h"
-#include "kit/ui/StatusBar.h"
-#include "kit/ui/StatusBarButton.h"
-#include "kit/ui/StatusItem.h"
 
 namespace {
 
@@ -68,37 +63,9 @@ double standardNumber(char const* key)
     return standardDefaults()->doubleForKey(key).value_or(0);
 }
 
-std::shared_ptr<OngoingTaskActivityManager> runningTimerManager()
-{
-    auto wrapper = DatabaseWrapper::sharedInstance();
-    if (!wrapper || !wrapper->activityWriter())
-        return nullptr;
-    return wrapper->activityWriter()->ongoingTaskActivityManager();
-}
-
-bool hasRunningTimer()
-{
-    auto manager = runningTimerManager();
-    return manager && manager->hasRunningActivity();
-}
-
 bool isSuppressionOn(kit::Alert& alert)
 {
     return alert.suppressionButton()->state() == kit::ControlStateValue::On;
-}
-
-void setStartTaskKeyEquivalent(kit::MenuItem& item)
-{
-    auto shortcut = startTaskShortcut(*HelperPreferences::sharedInstance());
-    auto key = shortcut ? shortcut->keyCodeStringForKeyEquivalent() : std::nullopt;
-    item.setKeyEquivalent(key.value_or(""));
-    item.setKeyEquivalentModifierMask(shortcut ? shortcut->keyEquivalentModifierMask() : kit::ModifierFlags::None);
-}
-
-void clearKeyEquivalent(kit::MenuItem& item)
-{
-    item.setKeyEquivalent("");
-    item.setKeyEquivalentModifierMask(kit::ModifierFlags::None);
 }
 
 MVHelperAppDelegate::RelaunchScriptRunner& relaunchScriptRunner()
@@ -133,6 +100,20 @@ std::shared_ptr<MVHelperAppDelegate> MVHelperAppDelegate::create()
 {
     auto delegate = std::make_shared<MVHelperAppDelegate>();
     delegate->registerActions();
+    std::weak_ptr<MVHelperAppDelegate> weak = delegate;
+    delegate->m_capture = ActivityCapture::create([weak](double seconds) {
+        if (auto self = weak.lock())
+            self->relaunchWithDelay(seconds);
+    });
+    auto const& controller = delegate->m_statusMenuController;
+    controller->timedPauseEnd = [weak] {
+        auto self = weak.lock();
+        return self ? self->resumeTrackingFireDate() : std::nullopt;
+    };
+    controller->onOpenWithOptionKey = [weak] {
+        if (auto self = weak.lock())
+            self->startMainApplication(nullptr);
+    };
     return delegate;
 }
 
@@ -142,19 +123,20 @@ MVHelperAppDelegate::~MVHelperAppDelegate() = default;
 
 void MVHelperAppDelegate::registerActions()
 {
-    addAction("startMainApplication:", &MVHelperAppDelegate::startMainApplication);
-    addAction("startTask:", &MVHelperAppDelegate::startTask);
-    addAction("stopTask:", &MVHelperAppDelegate::stopTask);
-    addAction("editRunningOrLatestTask:", &MVHelperAppDelegate::editRunningOrLatestTask);
-    addAction("toggleAutomaticLaunch:", &MVHelperAppDelegate::toggleAutomaticLaunch);
-    addAction("toggleAskAfterIdle:", &MVHelperAppDelegate::toggleAskAfterIdle);
-    addAction("askToQuit:", &MVHelperAppDelegate::askToQuit);
-    addAction("toggleTracking:", &MVHelperAppDelegate::toggleTracking);
-    addAction("pauseTrackingFor:", &MVHelperAppDelegate::pauseTrackingFor);
-    addAction("relaunch:", &MVHelperAppDelegate::relaunch);
+    addAction(TrackerActions::kStartMainApplication, &MVHelperAppDelegate::startMainApplication);
+    addAction(TrackerActions::kStartTask, &MVHelperAppDelegate::startTask);
+    addAction(TrackerActions::kStopTask, &MVHelperAppDelegate::stopTask);
+    addAction(TrackerActions::kEditRunningOrLatestTask, &MVHelperAppDelegate::editRunningOrLatestTask);
+    addAction(TrackerActions::kToggleAutomaticLaunch, &MVHelperAppDelegate::toggleAutomaticLaunch);
+    addAction(TrackerActions::kToggleAskAfterIdle, &MVHelperAppDelegate::toggleAskAfterIdle);
+    addAction(TrackerActions::kAskToQuit, &MVHelperAppDelegate::askToQuit);
+    addAction(TrackerActions::kToggleTracking, &MVHelperAppDelegate::toggleTracking);
+    addAction(TrackerActions::kPauseTrackingFor, &MVHelperAppDelegate::pauseTrackingFor);
+    addAction(TrackerActions::kRelaunch, &MVHelperAppDelegate::relaunch);
     // Items that only show information or hold a submenu.
-    for (auto const* selector : { "totalTimeSpentToday:", "showCurrentTaskInfo:", "syncStatus:", "pauseTrackingForContainer:" })
-        addAction(selector, [](std::shared_ptr<kit::Object> const&) { });
+    for (auto const* action : { TrackerActions::kTotalTimeSpentToday, TrackerActions::kShowCurrentTaskInfo, TrackerActions::kSyncStatus,
+             TrackerActions::kPauseTrackingForContainer })
+        addAction(action, [](std::shared_ptr<kit::Object> const&) { });
 }
 
 // MARK: Start-up
@@ -162,85 +144,47 @@ void MVHelperAppDelegate::registerActions()
 void MVHelperAppDelegate::awakeFromNib()
 {
     KIT_ASSERT(kit::isMainThread(), "the tracker starts on the main thread");
-    auto self = sharedAs<MVHelperAppDelegate>();
-
-    // 1, 2
-    MainAppPreferences::sharedInstance();
-    HelperPreferences::sharedInstance();
-    HelperHelper::activateLogging();
-
-    // 3
-    if (auto status = performDiagnosticSwitches(kit::ProcessInfo::arguments())) {
-        kit::logInfo("{}", kDumpFinishedMessage);
-        std::cout.flush();
-        std::exit(*status);
-    }
-
-    // 4, 5
+    touchPreferenceStores();
+    activateLogging();
+    answerDiagnosticSwitches();
     askToLaunchAtLogin();
     askToEnableAccessibility();
-
-    // 6, 7
     setUpStatusItem();
-    observeStatusItemAppearance();
-    m_activeSpaceObserver = kit::Workspace::shared().notificationCenter().addObserver(
-        kit::kWorkspaceActiveSpaceDidChangeNotification, [weak = weakAs<MVHelperAppDelegate>()](kit::Notification const&) {
-            if (auto self = weak.lock())
-                self->activeSpaceChanged();
-        });
-
-    // 8
-    auto logger = InfoLogger::sharedInstance();
-    logger->setPresenter(std::weak_ptr<InfoLoggerPresenter>(self));
-    logger->setInfoExtractor(std::weak_ptr<InfoLoggerExtractor>(self));
-    logger->setCallDetector(std::weak_ptr<InfoLoggerCallDetector>(RunningCallDetector::sharedInstance()));
-    logger->setShouldTrack(true);
-    // The capture tells the user once when it switches on another program's accessibility.
-    setAdvancedAccessibilityHintHandler([] { Hint::advancedAccessibilityTrackingEnabled().enqueueForNotification(); });
-
-    // 9
-    StatusItemInfoProvider::sharedInstance()->setPresenter(std::weak_ptr<StatusItemPresenter>(self));
-    updateStatusItemTransparency();
-    updateStatusItemProperties();
-
-    // 10
-    if (auto executable = kit::Bundle::main().executablePath()) {
-        auto watcher = kit::FileSystemEventWatcher::shared();
-        watcher->setListener(std::weak_ptr<kit::FileSystemEventWatcherListener>(self));
-        if (auto watching = watcher->watch({ executable->parent_path() }); !watching.ok())
-            kit::logWarning("Cannot watch the program's folder for updates: {}", watching.error().message);
-    }
-
-    // 11, 12
-    auto& center = kit::NotificationCenter::defaultCenter();
-    m_startTaskRequestedObserver = center.addObserver(OngoingTaskActivityManager::kStartTaskRequestedNotification,
-        [weak = weakAs<MVHelperAppDelegate>()](kit::Notification const&) {
-            if (auto self = weak.lock())
-                self->startTask(nullptr);
-        });
-    m_fullStateReloadObserver = center.addObserver(HelperHelper::kFullStateReloadNotification,
-        [weak = weakAs<MVHelperAppDelegate>()](kit::Notification const&) {
-            if (auto self = weak.lock())
-                self->updateStartTaskShortcut();
-        });
+    observeStatusItem();
+    wireTrackingLoop();
+    presentStatusItem();
+    watchProgramFolder();
+    observeTimerRequests();
     updateStartTaskShortcut();
+    prepareDatabase();
+    searchForOtherRunningTrackers();
+    logLaunch();
+    armFirstSync();
+    armAutomaticBackup();
+    armAccessibilityCheck();
+    initializeHelperAndObserveTheme();
+    armUpdateCheckAndPeriodicRelaunch();
+}
 
-    // 13, 14, 15
-    if (auto wrapper = DatabaseWrapper::sharedInstance()) {
-        // The tracker owns the running timer; the main program only observes it.
-        if (auto const& writer = wrapper->activityWriter(); writer && !writer->ongoingTaskActivityManager())
-            writer->setOngoingTaskActivityManager(OngoingTaskActivityManager::create(wrapper->db(), OngoingTaskActivityManager::Mode::tracker));
-        wrapper->generateAllSampleDataIfNeeded();
-        setupPostSyncUpdater(*wrapper);
-    }
+void MVHelperAppDelegate::touchPreferenceStores()
+{
+    MainAppPreferences::sharedInstance();
+    HelperPreferences::sharedInstance();
+}
 
-    // 16, 17
-    HelperHelper::sharedInstance()->searchForOtherRunningHelpersAndMaybeDisplayAWarning();
-    TaskActivityQuickStartProvider::sharedInstance();
-    HelperHelper::sharedInstance()->logLaunchEvents();
+void MVHelperAppDelegate::activateLogging()
+{
+    HelperHelper::activateLogging();
+}
 
-    // 18 to 22
-    armStartupTimers();
+void MVHelperAppDelegate::answerDiagnosticSwitches()
+{
+    auto status = performDiagnosticSwitches(kit::ProcessInfo::arguments());
+    if (!status)
+        return;
+    kit::logInfo("{}", kDumpFinishedMessage);
+    std::cout.flush();
+    std::exit(*status);
 }
 
 std::optional<int> MVHelperAppDelegate::performDiagnosticSwitches(std::vector<std::string> const& arguments)
@@ -303,81 +247,135 @@ void MVHelperAppDelegate::askToEnableAccessibility()
 
 void MVHelperAppDelegate::setUpStatusItem()
 {
-    m_statusItem = kit::StatusBar::system()->statusItemWithLength(kit::StatusBar::kVariableLength);
-    auto identifier = kit::Bundle::main().bundleIdentifier().value_or(MVHelper::helperBundleIdentifier());
-    m_statusItem->setAutosaveName(identifier + ".mainStatusItem");
-    if (m_statusMenu) {
-        m_statusMenu->setDelegate(weakAs<MVHelperAppDelegate>());
-        m_statusItem->setMenu(m_statusMenu);
-    }
-    auto const& button = m_statusItem->button();
-    auto maximumWidth = standardNumber(kMaxStatusItemWidthKey);
-    if (maximumWidth == 0)
-        maximumWidth = kDefaultMaxStatusItemWidth;
-    if (maximumWidth > 0)
-        button->widthAnchor().constraintLessThanOrEqualToConstant(maximumWidth)->setActive(true);
-    button->setAlignment(kit::TextAlignment::Right);
-    button->setLineBreakMode(kit::LineBreakMode::ByTruncatingMiddle);
+    m_statusMenuController->setUpStatusItem();
 }
 
-void MVHelperAppDelegate::observeStatusItemAppearance()
+void MVHelperAppDelegate::observeStatusItem()
 {
-    if (standardBool(kDontObserveStatusItemEffectiveAppearanceKey) || !m_statusItem)
+    m_statusMenuController->observeStatusItem();
+}
+
+void MVHelperAppDelegate::wireTrackingLoop()
+{
+    auto logger = InfoLogger::sharedInstance();
+    logger->setPresenter(std::weak_ptr<InfoLoggerPresenter>(m_statusMenuController));
+    logger->setInfoExtractor(std::weak_ptr<InfoLoggerExtractor>(m_capture));
+    logger->setCallDetector(std::weak_ptr<InfoLoggerCallDetector>(RunningCallDetector::sharedInstance()));
+    logger->setShouldTrack(true);
+    // The capture tells the user once when it switches on another program's accessibility.
+    setAdvancedAccessibilityHintHandler([] { Hint::advancedAccessibilityTrackingEnabled().enqueueForNotification(); });
+}
+
+void MVHelperAppDelegate::presentStatusItem()
+{
+    StatusItemInfoProvider::sharedInstance()->setPresenter(std::weak_ptr<StatusItemPresenter>(m_statusMenuController));
+    updateStatusItemTransparency();
+    updateStatusItemProperties();
+}
+
+void MVHelperAppDelegate::watchProgramFolder()
+{
+    auto executable = kit::Bundle::main().executablePath();
+    if (!executable)
         return;
-    m_appearanceObservation = m_statusItem->button()->observeEffectiveAppearance(
-        [weak = weakAs<MVHelperAppDelegate>()](kit::Appearance const&, kit::Appearance const&) {
-            if (auto self = weak.lock())
-                self->statusItemEffectiveAppearanceChanged();
-        });
+    auto watcher = kit::FileSystemEventWatcher::shared();
+    watcher->setListener(std::weak_ptr<kit::FileSystemEventWatcherListener>(sharedAs<MVHelperAppDelegate>()));
+    if (auto watching = watcher->watch({ executable->parent_path() }); !watching.ok())
+        kit::logWarning("Cannot watch the program's folder for updates: {}", watching.error().message);
 }
 
-void MVHelperAppDelegate::armStartupTimers()
+void MVHelperAppDelegate::observeTimerRequests()
 {
-    auto& globalQueue = kit::DispatchQueue::global(kit::QualityOfService::Default);
+    auto& center = kit::NotificationCenter::defaultCenter();
+    center.addObserver(OngoingTaskActivityManager::kStartTaskRequestedNotification,
+        [weak = weakAs<MVHelperAppDelegate>()](kit::Notification const&) {
+            if (auto self = weak.lock())
+                self->startTask(nullptr);
+        }).disposedBy(m_disposeBag);
+    center.addObserver(kFullStateReloadNotification, [weak = weakAs<MVHelperAppDelegate>()](kit::Notification const&) {
+        if (auto self = weak.lock())
+            self->updateStartTaskShortcut();
+    }).disposedBy(m_disposeBag);
+}
 
-    // 18: the first sync, spread over a second so that trackers started together do not sync at once.
+void MVHelperAppDelegate::prepareDatabase()
+{
+    auto wrapper = DatabaseWrapper::sharedInstance();
+    if (!wrapper)
+        return;
+    InfoLogger::sharedInstance()->setActivityWriter(wrapper->activityWriter());
+    // The tracker owns the running timer; the main program only observes it.
+    if (auto const& writer = wrapper->activityWriter(); writer && !writer->ongoingTaskActivityManager())
+        writer->setOngoingTaskActivityManager(OngoingTaskActivityManager::create(wrapper->db(), OngoingTaskActivityManager::Mode::tracker));
+    wrapper->generateAllSampleDataIfNeeded();
+    setupPostSyncUpdater(*wrapper);
+}
+
+void MVHelperAppDelegate::searchForOtherRunningTrackers()
+{
+    HelperHelper::sharedInstance()->searchForOtherRunningHelpersAndMaybeDisplayAWarning();
+}
+
+void MVHelperAppDelegate::logLaunch()
+{
+    TaskActivityQuickStartProvider::sharedInstance();
+    HelperHelper::sharedInstance()->logLaunchEvents();
+}
+
+void MVHelperAppDelegate::armFirstSync()
+{
+    // Spread over a second, so that trackers started together do not sync at once.
     auto initialSyncDelay = standardNumber(kInitialSyncDelayKey);
     if (initialSyncDelay == 0)
         initialSyncDelay = kDefaultInitialSyncDelay;
     initialSyncDelay += static_cast<double>(::random()) / 2147483647.0;
-    globalQueue.asyncAfter(std::max(initialSyncDelay, 0.0), [] {
+    kit::DispatchQueue::global(kit::QualityOfService::Default).asyncAfter(std::max(initialSyncDelay, 0.0), [] {
         if (auto wrapper = DatabaseWrapper::sharedInstance(); wrapper && wrapper->syncManager())
             wrapper->syncManager()->dispatchSyncRequestWithDelay(kInitialSyncRequestDelay);
     });
+}
 
-    // 19
-    globalQueue.asyncAfter(kAutomaticBackupDelay, [] {
-        if (auto wrapper = DatabaseWrapper::sharedInstance()) {
-            if (auto backup = wrapper->createAutomaticBackup(); !backup.ok())
-                kit::logWarning("The automatic backup failed: {}", backup.error().message);
-        }
+void MVHelperAppDelegate::armAutomaticBackup()
+{
+    kit::DispatchQueue::global(kit::QualityOfService::Default).asyncAfter(kAutomaticBackupDelay, [] {
+        auto wrapper = DatabaseWrapper::sharedInstance();
+        if (!wrapper)
+            return;
+        if (auto backup = wrapper->createAutomaticBackup(); !backup.ok())
+            kit::logWarning("The automatic backup failed: {}", backup.error().message);
     });
+}
 
-    // 20
+void MVHelperAppDelegate::armAccessibilityCheck()
+{
     kit::MainQueue::asyncAfter(kAccessibilityCheckDelay, [weak = weakAs<MVHelperAppDelegate>()] {
         if (auto self = weak.lock())
             self->checkForAccessibilitySuccess();
     });
+}
 
-    // 21
+void MVHelperAppDelegate::initializeHelperAndObserveTheme()
+{
     HelperHelper::sharedInstance()->initializeHelper();
-    m_themeChangedObserver = kit::DistributedNotificationCenter::defaultCenter().addObserver(kAppleInterfaceThemeChangedNotification,
+    kit::DistributedNotificationCenter::defaultCenter().addObserver(kAppleInterfaceThemeChangedNotification,
         [weak = weakAs<MVHelperAppDelegate>()](kit::Notification const&) {
             if (auto self = weak.lock())
                 self->updateStatusItemProperties();
-        });
+        }).disposedBy(m_disposeBag);
     UpdateHandler::sharedInstance();
+}
 
-    // 22
+void MVHelperAppDelegate::armUpdateCheckAndPeriodicRelaunch()
+{
     if (!standardBool(kDisableUpdateCheckAtLaunchKey))
         kit::MainQueue::asyncAfter(kUpdateCheckDelay, [] { UpdateHandler::sharedInstance()->updater().checkForUpdatesInBackground(); });
     auto relaunchInterval = standardNumber(kRelaunchIntervalKey);
-    if (relaunchInterval > 0) {
-        kit::MainQueue::asyncAfter(relaunchInterval, [weak = weakAs<MVHelperAppDelegate>()] {
-            if (auto self = weak.lock())
-                self->relaunchWithDelay(kPeriodicRelaunchDelay);
-        });
-    }
+    if (relaunchInterval <= 0)
+        return;
+    kit::MainQueue::asyncAfter(relaunchInterval, [weak = weakAs<MVHelperAppDelegate>()] {
+        if (auto self = weak.lock())
+            self->relaunchWithDelay(kPeriodicRelaunchDelay);
+    });
 }
 
 void MVHelperAppDelegate::applicationDidFinishLaunching(kit::Notification const&)
@@ -389,19 +387,16 @@ void MVHelperAppDelegate::applicationDidFinishLaunching(kit::Notification const&
 
 kit::TerminateReply MVHelperAppDelegate::applicationShouldTerminate(kit::Application&)
 {
-    if (m_statusItem) {
-        if (auto bar = m_statusItem->statusBar())
-            bar->removeStatusItem(m_statusItem);
-    }
+    m_statusMenuController->removeStatusItem();
     // A relaunch starts the quit flow before it asks the application to terminate; the second
     // request waits for the same flush.
     if (!m_shutdownStarted) {
         m_shutdownStarted = true;
-        m_flushFinishedObserver = kit::NotificationCenter::defaultCenter().addObserver(ActivityWriter::kFlushAndSyncFinishedNotification,
+        kit::NotificationCenter::defaultCenter().addObserver(ActivityWriter::kFlushAndSyncFinishedNotification,
             [weak = weakAs<MVHelperAppDelegate>()](kit::Notification const&) {
                 if (auto self = weak.lock())
                     self->flushAndSyncFinished();
-            });
+            }).disposedBy(m_flushFinishedObservation);
         m_loopIsFlushing = InfoLogger::sharedInstance()->prepareForShutdown();
         if (m_loopIsFlushing) {
             kit::MainQueue::asyncAfter(kTerminateReplyTimeout, [weak = weakAs<MVHelperAppDelegate>()] {
@@ -425,7 +420,7 @@ void MVHelperAppDelegate::replyToTerminateRequest()
     if (m_terminateReplyDue)
         return;
     m_terminateReplyDue = true;
-    m_flushFinishedObserver.reset();
+    m_flushFinishedObservation = kit::DisposeBag();
     kit::Application::shared()->replyToApplicationShouldTerminate(true);
 }
 
@@ -436,87 +431,7 @@ void MVHelperAppDelegate::applicationWillTerminate(kit::Notification const&)
 
 void MVHelperAppDelegate::checkForAccessibilitySuccess()
 {
-    HelperHelper::sharedInstance()->checkForAccessibilitySuccessWithAccessibilityStatsProvider(
-        *MVInfoExtractorAccessibilityStats::sharedInstance());
-}
-
-// MARK: InfoLoggerExtractor
-
-std::set<std::string> MVHelperAppDelegate::noAccessibilityApplicationBundleIdentifiers()
-{
-    return MVInfoExtractor::noAccessibilityApplicationBundleIdentifiers();
-}
-
-std::shared_ptr<MVActivity> MVHelperAppDelegate::getCurrentActivity()
-{
-    return MVInfoExtractor::currentActivity();
-}
-
-void MVHelperAppDelegate::callInfoExtractorFor(MVActivity& activity)
-{
-    MVInfoExtractor::callInfoExtractorForActivity(activity);
-}
-
-std::shared_ptr<InfoLoggerAccessibilityStatsProvider> MVHelperAppDelegate::accessibilityStatsProvider()
-{
-    return MVInfoExtractorAccessibilityStats::sharedInstance();
-}
-
-// MARK: Status item
-
-void MVHelperAppDelegate::updateStatusItemTransparency()
-{
-    if (!m_statusItem)
-        return;
-    m_statusItem->button()->setAppearsDisabled(!InfoLogger::sharedInstance()->appearsActive());
-}
-
-void MVHelperAppDelegate::updateStatusItemProperties()
-{
-    StatusItemInfoProvider::sharedInstance()->updateStatusItem(m_statusItem, m_productivityScoreMenuItem, m_taskStatusMenuItem);
-    updateStatusItemVisibility();
-}
-
-void MVHelperAppDelegate::updateStatusItemVisibility()
-{
-    if (!m_statusItem)
-        return;
-    bool visible = HelperPreferences::sharedInstance()->statusItemVisible();
-    if (m_statusItem->isVisible() != visible)
-        m_statusItem->setVisible(visible);
-}
-
-void MVHelperAppDelegate::updateSyncStatusItemWithTitle(std::optional<std::string> const& title)
-{
-    if (!m_syncStatusMenuItem)
-        return;
-    if (!shouldShowSyncStatusItem()) {
-        m_syncStatusMenuItem->setHidden(true);
-        m_syncStatusMenuItem->setTitle("");
-        return;
-    }
-    m_syncStatusMenuItem->setHidden(!title.has_value());
-    m_syncStatusMenuItem->setTitle(title.value_or(""));
-}
-
-bool MVHelperAppDelegate::shouldShowSyncStatusItem()
-{
-    return standardBool(kShouldShowSyncStatusItemKey);
-}
-
-void MVHelperAppDelegate::activeSpaceChanged()
-{
-    StatusItemInfoProvider::sharedInstance()->dispatchStatusUpdateRequest();
-}
-
-void MVHelperAppDelegate::statusItemEffectiveAppearanceChanged()
-{
-    auto now = kit::Date::now();
-    if (m_lastEffectiveAppearanceChangeDispatched
-        && now.timeIntervalSince(*m_lastEffectiveAppearanceChangeDispatched) <= kAppearanceChangeThrottle)
-        return;
-    StatusItemInfoProvider::sharedInstance()->dispatchStatusUpdateRequest();
-    m_lastEffectiveAppearanceChangeDispatched = now;
+    HelperHelper::sharedInstance()->checkForAccessibilitySuccessWithAccessibilityStatsProvider(*m_capture);
 }
 
 // MARK: Menu actions
@@ -530,22 +445,23 @@ void MVHelperAppDelegate::startMainApplication(std::shared_ptr<kit::Object> cons
 
 void MVHelperAppDelegate::startTask(std::shared_ptr<kit::Object> const&)
 {
-    HelperHelper::logEventWithName(kUserInteractionEvent);
+    HelperHelper::logEventWithName(StatusMenuController::kUserInteractionEvent);
     HelperHelper::logEventWithName(kStartTaskEvent);
     updateStatusItemVisibility();
-    if (auto manager = runningTimerManager())
+    if (auto manager = StatusMenuController::runningTimerManager())
         manager->showEditorToStartTaskActivity();
 }
 
 void MVHelperAppDelegate::stopTask(std::shared_ptr<kit::Object> const&)
 {
-    if (auto manager = runningTimerManager())
-        manager->stopRunningActivityWithShowNotification(true, false);
+    if (auto manager = StatusMenuController::runningTimerManager())
+        manager->stopRunningActivityWithShowNotification(OngoingTaskActivityManager::StopNotification::Shown,
+            OngoingTaskActivityManager::StopCause::Manual);
 }
 
 void MVHelperAppDelegate::editRunningOrLatestTask(std::shared_ptr<kit::Object> const&)
 {
-    if (auto manager = runningTimerManager())
+    if (auto manager = StatusMenuController::runningTimerManager())
         manager->editRunningOrLatestTask();
 }
 
@@ -596,97 +512,7 @@ void MVHelperAppDelegate::logQuitEvent()
     defaults->synchronize();
 }
 
-// MARK: Status menu
-
-void MVHelperAppDelegate::menuWillOpen(kit::Menu& menu)
-{
-    HelperHelper::logEventWithName(kUserInteractionEvent);
-    HelperHelper::logEventWithName(kMenuWillOpenEvent);
-    StatusItemInfoProvider::sharedInstance()->setStatusItemHighlighted(true);
-    InfoLogger::sharedInstance()->statusItemClicked();
-    updateStatusItemProperties();
-    TaskActivityQuickStartProvider::sharedInstance()->insertQuickStartMenuItemsInto(menu);
-    if (kit::hasFlags(kit::Event::currentModifierFlags(), kit::ModifierFlags::Option))
-        startMainApplication(nullptr);
-}
-
-void MVHelperAppDelegate::menuDidClose(kit::Menu&)
-{
-    StatusItemInfoProvider::sharedInstance()->setStatusItemHighlighted(false);
-    updateStatusItemProperties();
-}
-
-bool MVHelperAppDelegate::validateMenuItem(kit::MenuItem& item)
-{
-    auto action = item.action();
-    if (action == kit::Selector("toggleAutomaticLaunch:")) {
-        item.setState(MVStartupManager::shouldStartAtLogin() ? kit::ControlStateValue::On : kit::ControlStateValue::Off);
-        return true;
-    }
-    if (action == kit::Selector("toggleAskAfterIdle:")) {
-        auto preferences = HelperPreferences::sharedInstance();
-        item.setState(preferences->shouldAskForTaskAfterIdle() ? kit::ControlStateValue::On : kit::ControlStateValue::Off);
-        return preferences->shouldSuspendTrackingUponIdle();
-    }
-    if (action == kit::Selector("toggleTracking:")) {
-        item.setTitle(InfoLogger::sharedInstance()->shouldTrack()
-                ? kit::localized("Pause until Tomorrow", "Status menu item that pauses tracking until the next day.")
-                : kit::localized("Resume App Tracking", "Status menu item that resumes paused tracking."));
-        return true;
-    }
-    if (action == kit::Selector("pauseTrackingForContainer:")) {
-        auto fireDate = resumeTrackingFireDate();
-        auto now = kit::Date::now();
-        if (!InfoLogger::sharedInstance()->shouldTrack() && fireDate && *fireDate > now) {
-            auto remaining = MVDurationToStringFormatter::shortStringForDuration(fireDate->timeIntervalSince(now), 2, false);
-            item.setTitle(kit::localizedFormat(
-                kit::localized("Paused for the next %@", "Status menu item during a timed pause; %@ is the time left."), remaining));
-        } else {
-            item.setTitle(kit::localized("Pause App Tracking for…", "Status menu item that holds the pause durations."));
-        }
-        return true;
-    }
-    if (action == kit::Selector("totalTimeSpentToday:") || action == kit::Selector("showCurrentTaskInfo:")) {
-        item.setHidden(false);
-        return false;
-    }
-    if (action == kit::Selector("syncStatus:")) {
-        if (!shouldShowSyncStatusItem()) {
-            item.setHidden(true);
-            return false;
-        }
-        if (item.title() == "Sync Status")
-            item.setTitle(kit::localized("Determining Sync Status…", "Status menu line while the sync status is not known yet."));
-        StatusItemInfoProvider::sharedInstance()->prepareSyncStatusMenuItem(nullptr);
-        return false;
-    }
-    if (action == kit::Selector("editRunningOrLatestTask:")) {
-        if (auto manager = runningTimerManager())
-            manager->updateEditRunningOrLatestTaskMenuItem(item);
-        return HelperHelper::sharedInstance()->taskButtonsEnabled();
-    }
-    if (action == kit::Selector("startTask:")) {
-        if (hasRunningTimer()) {
-            item.setTitle(kit::localized("Switch Timer…", "Status menu item that starts another timer while one runs."));
-            clearKeyEquivalent(item);
-        } else {
-            item.setTitle(kit::localized("Start Timer…", "Status menu item that starts a timer."));
-            setStartTaskKeyEquivalent(item);
-        }
-        item.setHidden(false);
-        return HelperHelper::sharedInstance()->taskButtonsEnabled();
-    }
-    if (action == kit::Selector("stopTask:")) {
-        bool running = hasRunningTimer();
-        if (running)
-            setStartTaskKeyEquivalent(item);
-        else
-            clearKeyEquivalent(item);
-        item.setHidden(!running);
-        return HelperHelper::sharedInstance()->taskButtonsEnabled();
-    }
-    return true;
-}
+// MARK: Shortcut
 
 void MVHelperAppDelegate::updateStartTaskShortcut()
 {
@@ -701,7 +527,7 @@ void MVHelperAppDelegate::updateStartTaskShortcut()
         auto self = weak.lock();
         if (!self)
             return;
-        if (hasRunningTimer())
+        if (StatusMenuController::hasRunningTimer())
             self->stopTask(nullptr);
         else
             self->startTask(nullptr);

@@ -7,19 +7,18 @@
 #include <set>
 #include <string>
 
-#include "frameworks/MoviraUI/InfoLoggerExtractor.h"
-#include "frameworks/MoviraUI/InfoLoggerPresenter.h"
-#include "frameworks/MoviraUI/StatusItemPresenter.h"
+#include "MoviraHelper/app/StatusMenuController.h"
 #include "kit/foundation/Date.h"
+#include "kit/foundation/DisposeBag.h"
 #include "kit/foundation/FileSystemEventWatcher.h"
 #include "kit/foundation/NotificationCenter.h"
 #include "kit/foundation/Process.h"
 #include "kit/foundation/Result.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/Menu.h"
-#include "kit/ui/ObserverList.h"
 #include "kit/ui/UserInterfaceValidation.h"
 
+class ActivityCapture;
 class ShortcutBinder;
 
 namespace kit {
@@ -29,30 +28,24 @@ class Timer;
 }
 
 // The tracker's application delegate, made by the main menu nib together with the status menu.
-// Its awakeFromNib starts the whole tracker in a fixed order (settings, diagnostic switches,
-// the two start-up questions, the status item, the tracking loop's wiring, the watcher of the
-// program's own folder, the shortcut, the database and the timers); it then is the loop's
-// presenter and extractor, runs the status menu, pauses and resumes tracking, relaunches the
-// program after an update and lets the loop flush before the program ends. It lives for the
-// whole run; everything it observes ends with it.
+// Its awakeFromNib starts the whole tracker, one named step after the other (settings,
+// diagnostic switches, the two start-up questions, the status item, the tracking loop's wiring,
+// the watcher of the program's own folder, the shortcut, the database and the timers). It owns
+// the capture that answers the loop and the controller of the status item and menu, answers
+// the menu's actions, pauses and resumes tracking, relaunches the program after an update and
+// lets the loop flush before the program ends. It lives for the whole run; everything it
+// observes ends with it.
 class MVHelperAppDelegate final : public kit::Object,
                                   public kit::ApplicationDelegate,
-                                  public kit::MenuDelegate,
                                   public kit::MenuItemValidation,
-                                  public InfoLoggerPresenter,
-                                  public InfoLoggerExtractor,
-                                  public StatusItemPresenter,
                                   public kit::FileSystemEventWatcherListener {
 public:
     // Settings of the tracker's standard defaults.
     static constexpr auto kDontAskToLaunchAtLoginKey = "dontAskToLaunchAtLogin";
     static constexpr auto kDontNotifyAboutDisabledAccessibilityAPIKey = "dontNotifyAboutDisabledAccessibilityAPI";
-    static constexpr auto kDontObserveStatusItemEffectiveAppearanceKey = "MVHelperAppDelegate_dontObserveStatusItemEffectiveAppearance";
     static constexpr auto kInitialSyncDelayKey = "initialSyncDelay";
     static constexpr auto kDisableUpdateCheckAtLaunchKey = "MVHelperAppDelegate_disableUpdateCheckAtLaunch";
     static constexpr auto kRelaunchIntervalKey = "MVHelperAppDelegate_relaunchInterval";
-    static constexpr auto kMaxStatusItemWidthKey = "MVHelperAppDelegate_maxStatusItemWidth";
-    static constexpr auto kShouldShowSyncStatusItemKey = "MVHelperAppDelegate_shouldShowSyncStatusItem";
     static constexpr auto kShouldQuitHelperFromMenuItemKey = "shouldQuitHelperFromMenuItem";
     static constexpr auto kLastManualQuitsKey = "MVHelperAppDelegate_lastManualQuits";
     static constexpr auto kLastSelfRelaunchAtKey = "lastSelfRelaunchAt";
@@ -62,9 +55,7 @@ public:
     static constexpr auto kAppleInterfaceThemeChangedNotification = "AppleInterfaceThemeChangedNotification";
 
     // Usage events.
-    static constexpr auto kUserInteractionEvent = "Parvex.UserInteraction";
     static constexpr auto kStartTaskEvent = "Parvex.UserInteraction.startTask";
-    static constexpr auto kMenuWillOpenEvent = "Parvex.UserInteraction.menuWillOpen";
     static constexpr auto kRelaunchForUpdateEvent = "MVHelperAppDelegate.relaunchForUpdate";
 
     // Delays of the start-up timers, in seconds.
@@ -77,8 +68,6 @@ public:
     // The longest the loop may take to flush and sync before the program ends anyway.
     static constexpr double kTerminateReplyTimeout = 5.0;
     static constexpr double kRelaunchDelay = 15.0;
-    static constexpr double kDefaultMaxStatusItemWidth = 200.0;
-    static constexpr double kAppearanceChangeThrottle = 10.0;
     static constexpr long kMaximumRememberedManualQuits = 5;
 
     // The script that starts the program again once this process has ended: $1 is this
@@ -90,22 +79,28 @@ public:
     MVHelperAppDelegate();
     ~MVHelperAppDelegate() override;
 
-    // Outlets, connected by the nib.
-    std::shared_ptr<kit::Menu> const& statusMenu() const { return m_statusMenu; }
-    void setStatusMenu(std::shared_ptr<kit::Menu> menu) { m_statusMenu = std::move(menu); }
-    std::shared_ptr<kit::MenuItem> const& productivityScoreMenuItem() const { return m_productivityScoreMenuItem; }
-    void setProductivityScoreMenuItem(std::shared_ptr<kit::MenuItem> item) { m_productivityScoreMenuItem = std::move(item); }
-    std::shared_ptr<kit::MenuItem> const& syncStatusMenuItem() const { return m_syncStatusMenuItem; }
-    void setSyncStatusMenuItem(std::shared_ptr<kit::MenuItem> item) { m_syncStatusMenuItem = std::move(item); }
-    std::shared_ptr<kit::MenuItem> const& taskStatusMenuItem() const { return m_taskStatusMenuItem; }
-    void setTaskStatusMenuItem(std::shared_ptr<kit::MenuItem> item) { m_taskStatusMenuItem = std::move(item); }
+    // Outlets, connected by the nib; the status menu controller shows them.
+    std::shared_ptr<kit::Menu> const& statusMenu() const { return m_statusMenuController->statusMenu(); }
+    void setStatusMenu(std::shared_ptr<kit::Menu> menu) { m_statusMenuController->setStatusMenu(std::move(menu)); }
+    std::shared_ptr<kit::MenuItem> const& productivityScoreMenuItem() const { return m_statusMenuController->productivityScoreMenuItem(); }
+    void setProductivityScoreMenuItem(std::shared_ptr<kit::MenuItem> item) { m_statusMenuController->setProductivityScoreMenuItem(std::move(item)); }
+    std::shared_ptr<kit::MenuItem> const& syncStatusMenuItem() const { return m_statusMenuController->syncStatusMenuItem(); }
+    void setSyncStatusMenuItem(std::shared_ptr<kit::MenuItem> item) { m_statusMenuController->setSyncStatusMenuItem(std::move(item)); }
+    std::shared_ptr<kit::MenuItem> const& taskStatusMenuItem() const { return m_statusMenuController->taskStatusMenuItem(); }
+    void setTaskStatusMenuItem(std::shared_ptr<kit::MenuItem> item) { m_statusMenuController->setTaskStatusMenuItem(std::move(item)); }
 
-    std::shared_ptr<kit::StatusItem> const& statusItem() const { return m_statusItem; }
+    std::shared_ptr<kit::StatusItem> const& statusItem() const { return m_statusMenuController->statusItem(); }
     std::shared_ptr<kit::Timer> const& resumeTrackingTimer() const { return m_resumeTrackingTimer; }
     // When the pending resume timer fires; none without one.
     std::optional<kit::Date> resumeTrackingFireDate() const;
-    std::optional<kit::Date> lastEffectiveAppearanceChangeDispatched() const { return m_lastEffectiveAppearanceChangeDispatched; }
+    std::optional<kit::Date> lastEffectiveAppearanceChangeDispatched() const
+    {
+        return m_statusMenuController->lastEffectiveAppearanceChangeDispatched();
+    }
     std::shared_ptr<ShortcutBinder> const& editTaskShortcutBinder() const { return m_editTaskShortcutBinder; }
+    // The loop's extractor and the presenter of the status item and menu.
+    std::shared_ptr<ActivityCapture> const& capture() const { return m_capture; }
+    std::shared_ptr<StatusMenuController> const& statusMenuController() const { return m_statusMenuController; }
 
     // Start-up.
     void awakeFromNib() override;
@@ -121,24 +116,21 @@ public:
 
     void checkForAccessibilitySuccess();
 
-    // InfoLoggerExtractor
-    std::set<std::string> noAccessibilityApplicationBundleIdentifiers() override;
-    std::shared_ptr<MVActivity> getCurrentActivity() override;
-    void callInfoExtractorFor(MVActivity& activity) override;
-    void relaunchWithDelay(double seconds) override;
-    std::shared_ptr<InfoLoggerAccessibilityStatsProvider> accessibilityStatsProvider() override;
+    // Restarts the program after the delay (the loop asks for it through the capture).
+    void relaunchWithDelay(double seconds);
 
-    // InfoLoggerPresenter and StatusItemPresenter
-    void updateStatusItemTransparency() override;
-    void updateStatusItemProperties() override;
-    void updateSyncStatusItemWithTitle(std::optional<std::string> const& title) override;
-    void updateStatusItemVisibility();
-    static bool shouldShowSyncStatusItem();
-    void activeSpaceChanged();
-    // The status button's effective appearance changed (throttled to one status update a 10 s).
-    void statusItemEffectiveAppearanceChanged();
+    // The status item, as the system asks the delegate about it; the controller answers.
+    void updateStatusItemTransparency() { m_statusMenuController->updateStatusItemTransparency(); }
+    void updateStatusItemProperties() { m_statusMenuController->updateStatusItemProperties(); }
+    void updateSyncStatusItemWithTitle(std::optional<std::string> const& title)
+    {
+        m_statusMenuController->updateSyncStatusItemWithTitle(title);
+    }
+    void updateStatusItemVisibility() { m_statusMenuController->updateStatusItemVisibility(); }
+    static bool shouldShowSyncStatusItem() { return StatusMenuController::shouldShowSyncStatusItem(); }
+    void activeSpaceChanged() { m_statusMenuController->activeSpaceChanged(); }
 
-    // Menu actions; each is also registered under its selector ("startTask:", ...).
+    // Menu actions; each is also registered under its name in TrackerActions.
     void startMainApplication(std::shared_ptr<kit::Object> const& sender);
     void startTask(std::shared_ptr<kit::Object> const& sender);
     void stopTask(std::shared_ptr<kit::Object> const& sender);
@@ -148,10 +140,8 @@ public:
     void askToQuit(std::shared_ptr<kit::Object> const& sender);
     void logQuitEvent();
 
-    // kit::MenuDelegate and kit::MenuItemValidation
-    void menuWillOpen(kit::Menu& menu) override;
-    void menuDidClose(kit::Menu& menu) override;
-    bool validateMenuItem(kit::MenuItem& item) override;
+    // The items' target validates them through the status menu controller.
+    bool validateMenuItem(kit::MenuItem& item) override { return m_statusMenuController->validateMenuItem(item); }
 
     // The start-task shortcut and the edit shortcut (with Shift), bound anew on each call.
     void updateStartTaskShortcut();
@@ -182,19 +172,32 @@ public:
 
 private:
     void registerActions();
+
+    // The start-up, one step each, in the order awakeFromNib runs them.
+    void touchPreferenceStores();
+    void activateLogging();
+    void answerDiagnosticSwitches();
     void askToLaunchAtLogin();
     void askToEnableAccessibility();
     void setUpStatusItem();
-    void observeStatusItemAppearance();
-    void armStartupTimers();
+    void observeStatusItem();
+    void wireTrackingLoop();
+    void presentStatusItem();
+    void watchProgramFolder();
+    void observeTimerRequests();
+    void prepareDatabase();
+    void searchForOtherRunningTrackers();
+    void logLaunch();
+    void armFirstSync();
+    void armAutomaticBackup();
+    void armAccessibilityCheck();
+    void initializeHelperAndObserveTheme();
+    void armUpdateCheckAndPeriodicRelaunch();
+
     void replyToTerminateRequest();
 
-    std::shared_ptr<kit::Menu> m_statusMenu;
-    std::shared_ptr<kit::StatusItem> m_statusItem;
-    std::shared_ptr<kit::MenuItem> m_productivityScoreMenuItem;
-    std::shared_ptr<kit::MenuItem> m_syncStatusMenuItem;
-    std::shared_ptr<kit::MenuItem> m_taskStatusMenuItem;
-    std::optional<kit::Date> m_lastEffectiveAppearanceChangeDispatched;
+    std::shared_ptr<StatusMenuController> m_statusMenuController = StatusMenuController::create();
+    std::shared_ptr<ActivityCapture> m_capture;
     std::shared_ptr<ShortcutBinder> m_editTaskShortcutBinder;
     std::optional<kit::Date> m_resumeTrackingFireDate;
 
@@ -206,11 +209,7 @@ private:
     std::atomic<bool> m_relaunchStarted = false;
 
     // Observations and timers go first when the delegate goes.
-    kit::ObserverToken m_flushFinishedObserver;
-    kit::ObserverToken m_activeSpaceObserver;
-    kit::ObserverToken m_startTaskRequestedObserver;
-    kit::ObserverToken m_fullStateReloadObserver;
-    kit::ObserverToken m_themeChangedObserver;
-    kit::ObservationToken m_appearanceObservation;
+    kit::DisposeBag m_flushFinishedObservation;
+    kit::DisposeBag m_disposeBag;
     std::shared_ptr<kit::Timer> m_resumeTrackingTimer;
 };

@@ -1,6 +1,7 @@
 #include "MoviraHelper/app/MainMenuNib.h"
 
 #include "MoviraHelper/app/MVHelperAppDelegate.h"
+#include "MoviraHelper/app/TrackerActions.h"
 #include "kit/foundation/Localization.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/Menu.h"
@@ -43,35 +44,35 @@ std::vector<std::shared_ptr<kit::Object>> makeMainMenu(std::shared_ptr<kit::Obje
         return item;
     };
 
-    auto taskStatus = add(menu, kit::localized("No Timer Running", "Status menu line about the running timer."), "showCurrentTaskInfo:");
-    auto productivity = add(menu, kit::localized("Time Tracked Today", "Status menu line about today's tracked time."), "totalTimeSpentToday:");
-    auto syncStatus = add(menu, "Sync Status", "syncStatus:");
+    auto taskStatus = add(menu, kit::localized("No Timer Running", "Status menu line about the running timer."), TrackerActions::kShowCurrentTaskInfo);
+    auto productivity = add(menu, kit::localized("Time Tracked Today", "Status menu line about today's tracked time."), TrackerActions::kTotalTimeSpentToday);
+    auto syncStatus = add(menu, "Sync Status", TrackerActions::kSyncStatus);
     syncStatus->setHidden(true);
     menu->addItem(kit::MenuItem::separator());
 
-    add(menu, kit::localized("Start Timer…", "Status menu item that starts a timer."), "startTask:");
-    add(menu, kit::localized("Stop Timer", "Status menu item that stops the running timer."), "stopTask:");
-    add(menu, kit::localized("Edit Running Timer…", "Status menu item that edits the running or latest timer."), "editRunningOrLatestTask:");
+    add(menu, kit::localized("Start Timer…", "Status menu item that starts a timer."), TrackerActions::kStartTask);
+    add(menu, kit::localized("Stop Timer", "Status menu item that stops the running timer."), TrackerActions::kStopTask);
+    add(menu, kit::localized("Edit Running Timer…", "Status menu item that edits the running or latest timer."), TrackerActions::kEditRunningOrLatestTask);
     menu->addItem(kit::MenuItem::separator());
 
-    add(menu, kit::localized("Pause until Tomorrow", "Status menu item that pauses tracking until the next day."), "toggleTracking:");
+    add(menu, kit::localized("Pause until Tomorrow", "Status menu item that pauses tracking until the next day."), TrackerActions::kToggleTracking);
     auto pauseContainer = add(menu, kit::localized("Pause App Tracking for…", "Status menu item that holds the pause durations."),
-        "pauseTrackingForContainer:");
+        TrackerActions::kPauseTrackingForContainer);
     auto pauseMenu = kit::Menu::make(pauseContainer->title());
     for (long seconds : MainMenuNib::kPauseDurations) {
         if (seconds == 0)
             pauseMenu->addItem(kit::MenuItem::separator());
-        add(pauseMenu, pauseDurationTitle(seconds), "pauseTrackingFor:")->setTag(seconds);
+        add(pauseMenu, pauseDurationTitle(seconds), TrackerActions::kPauseTrackingFor)->setTag(seconds);
     }
     pauseContainer->setSubmenu(pauseMenu);
     menu->addItem(kit::MenuItem::separator());
 
-    add(menu, kit::localized("Open Movira", "Status menu item that opens the main program."), "startMainApplication:", "o");
-    add(menu, kit::localized("Launch at Login", "Status menu item that starts the tracker at login."), "toggleAutomaticLaunch:");
+    add(menu, kit::localized("Open Movira", "Status menu item that opens the main program."), TrackerActions::kStartMainApplication, "o");
+    add(menu, kit::localized("Launch at Login", "Status menu item that starts the tracker at login."), TrackerActions::kToggleAutomaticLaunch);
     add(menu, kit::localized("Ask for a Timer after Being Away", "Status menu item about asking for a timer after idle time."),
-        "toggleAskAfterIdle:");
+        TrackerActions::kToggleAskAfterIdle);
     menu->addItem(kit::MenuItem::separator());
-    add(menu, kit::localized("Quit Movira Tracker", "Status menu item that quits the tracker."), "askToQuit:", "q");
+    add(menu, kit::localized("Quit Movira Tracker", "Status menu item that quits the tracker."), TrackerActions::kAskToQuit, "q");
 
     delegate->setStatusMenu(menu);
     delegate->setTaskStatusMenuItem(taskStatus);

@@ -7,22 +7,29 @@
 #include <fmt/format.h>
 
 #include "MoviraHelper/app/DefaultAnswerAlertPresenter.h"
+#include "MoviraHelper/app/MVHelperAppDelegate.h"
 #include "MoviraHelper/app/MainMenuNib.h"
 #include "MoviraHelper/app/TrackerScriptingDefinition.h"
+#include "frameworks/MoviraDatabase/ErrorLogger.h"
 #include "frameworks/MoviraDatabase/PotentiallyMutableDatabase.h"
 #include "frameworks/MoviraIntegrations/IntegrationsSampleDataSource.h"
 #include "frameworks/MoviraLegacy/HelperPreferences.h"
 #include "frameworks/MoviraLegacy/MVDurationToStringFormatter.h"
 #include "frameworks/MoviraLegacy/MVHelper.h"
+#include "frameworks/MoviraUI/DataFolderLock.h"
+#include "frameworks/MoviraUI/DatabaseWrapper.h"
 #include "frameworks/MoviraUI/HelperHelper.h"
 #include "kit/desktop/SimulatedDesktop.h"
 #include "kit/desktop/SimulatedDesktopFile.h"
+#include "kit/desktop/linux/LinuxDesktop.h"
 #include "kit/foundation/Bundle.h"
 #include "kit/foundation/DateFormatter.h"
 #include "kit/foundation/DispatchQueue.h"
+#include "kit/foundation/Localization.h"
 #include "kit/foundation/Log.h"
-#include "kit/foundation/ManualClock.h"
+#include "kit/foundation/Paths.h"
 #include "kit/foundation/ProcessInfo.h"
+#include "kit/foundation/SteppedClock.h"
 #include "kit/foundation/UserDefaults.h"
 #include "kit/ui/Alert.h"
 #include "kit/ui/Application.h"
@@ -76,15 +83,108 @@ std::string documentOrURL(AppActivity const& activity)
     return activity.documentTitle.value_or("");
 }
 
-// The quit request of the system (a signal) goes through the application's quit flow, so the
-// loop flushes before the program ends. A thread of its own waits for the signals, which every
-// other thread keeps blocked.
-void routeTerminationSignalsToQuitFlow()
+}
+
+kit::Result<TrackerProgram::Options> TrackerProgram::parseCommandLine(std::vector<std::string> const& arguments)
+{
+    Options options;
+    if (!arguments.empty())
+        options.applicationArguments.push_back(arguments.front());
+    for (std::size_t i = 1; i < arguments.size(); ++i) {
+        auto const& argument = arguments[i];
+        if (argument == kHelpOption || argument == kShortHelpOption) {
+            options.request = Request::Help;
+            return options;
+        }
+        if (argument == kVersionOption) {
+            options.request = Request::Version;
+            return options;
+        }
+        if (argument == kDesktopOption) {
+            if (i + 1 >= arguments.size())
+                return kit::Error(fmt::format("{} needs the path of a desktop file", kDesktopOption));
+            options.desktopFile = arguments[++i];
+            continue;
+        }
+        if (argument == kReplayOption) {
+            options.replay = true;
+            continue;
+        }
+        if (argument == MVHelperAppDelegate::kDumpApplicationWindowsSwitch || argument == MVHelperAppDelegate::kDumpApplicationIconSwitch) {
+            // The application reads its switch as its first argument and the identifier after it.
+            if (options.diagnosticRun)
+                return kit::Error(fmt::format("{} cannot follow another dump", argument));
+            if (i + 1 >= arguments.size())
+                return kit::Error(fmt::format("{} needs a bundle identifier", argument));
+            options.diagnosticRun = true;
+            options.applicationArguments.push_back(argument);
+            options.applicationArguments.push_back(arguments[++i]);
+            continue;
+        }
+        if (argument.starts_with('-'))
+            return kit::Error(fmt::format("unknown option {}", kit::escapedForMessage(argument)));
+        return kit::Error(fmt::format("unexpected argument {}", kit::escapedForMessage(argument)));
+    }
+    if (options.replay && !options.desktopFile)
+        return kit::Error(fmt::format("{} needs {} FILE", kReplayOption, kDesktopOption));
+    return options;
+}
+
+std::string TrackerProgram::usage()
+{
+    constexpr auto kName = HelperHelper::kHelperExecutableName;
+    return fmt::format(
+        "Usage: {0} [{1} FILE [{2}]]\n"
+        "       {0} {3} BUNDLE-ID | {4} BUNDLE-ID\n"
+        "       {0} {5} | {6}\n"
+        "\n"
+        "The Movira tracker: records which application, window and document is in front, and for how long.\n"
+        "Without options it tracks this desktop live until it is quit from its menu, or ended with Ctrl-C,\n"
+        "SIGTERM or SIGHUP; each of these saves what was recorded before it ends.\n"
+        "\n"
+        "Options:\n"
+        "  {1} FILE    track the simulated desktop in FILE (see docs/simulated-desktop.md)\n"
+        "  {2}          with {1}: play the desktop's timeline as fast as it can, print the\n"
+        "                    activities it recorded, and quit\n"
+        "  {3} BUNDLE-ID  print the accessibility tree of an application's windows\n"
+        "  {4} BUNDLE-ID     write an application's icon\n"
+        "  {5}            show this text\n"
+        "  {6}         show the version\n"
+        "\n"
+        "Where the data goes: with MOVIRA_HOME set, every folder lies under it; otherwise the XDG\n"
+        "folders are used. Only one tracker runs on a data folder at a time. Now:\n"
+        "  settings  {7}\n"
+        "  database  {8}\n",
+        kName, kDesktopOption, kReplayOption, MVHelperAppDelegate::kDumpApplicationWindowsSwitch,
+        MVHelperAppDelegate::kDumpApplicationIconSwitch, kHelpOption, kVersionOption, kit::Paths::settingsFolder().string(),
+        (kit::Paths::dataFolder() / PotentiallyMutableDatabase::kFileName).string());
+}
+
+bool TrackerProgram::openDatabaseOrTellTheUser(std::ostream& err)
+{
+    if (DatabaseWrapper::sharedInstance())
+        return true;
+    auto presented = ErrorLogger::sharedInstance().presentedErrors();
+    std::string reason = presented.empty() ? std::string("the database cannot be opened") : presented.back().error.error.message;
+    auto alert = kit::Alert::make();
+    alert->setAlertStyle(kit::AlertStyle::Critical);
+    alert->setMessageText(kit::localized("Movira cannot record your activities.", "Alert when the tracker cannot open its database."));
+    alert->setInformativeText(kit::localizedFormat(
+        kit::localized("%@\n\nThe tracker quits; the database was left as it is.", "Alert when the tracker cannot open its database; %@ is the reason."),
+        reason));
+    alert->addButton(kit::localized("Quit", "Button of the alert when the tracker cannot open its database."));
+    alert->runModal();
+    err << HelperHelper::kHelperExecutableName << ": " << reason << '\n';
+    return false;
+}
+
+void TrackerProgram::routeQuitSignalsToQuitFlow()
 {
     sigset_t signals;
     sigemptyset(&signals);
     sigaddset(&signals, SIGTERM);
     sigaddset(&signals, SIGINT);
+    sigaddset(&signals, SIGHUP);
     if (pthread_sigmask(SIG_BLOCK, &signals, nullptr) != 0)
         return;
     std::thread([signals] {
@@ -95,30 +195,6 @@ void routeTerminationSignalsToQuitFlow()
             kit::RunLoop::main().async([] { kit::Application::shared()->terminate(); });
         }
     }).detach();
-}
-
-}
-
-kit::Result<TrackerProgram::Options> TrackerProgram::parseCommandLine(std::vector<std::string> const& arguments)
-{
-    Options options;
-    for (std::size_t i = 0; i < arguments.size(); ++i) {
-        auto const& argument = arguments[i];
-        if (i > 0 && argument == kDesktopOption) {
-            if (i + 1 >= arguments.size())
-                return kit::Error(fmt::format("{} needs the path of a desktop file", kDesktopOption));
-            options.desktopFile = arguments[++i];
-            continue;
-        }
-        if (i > 0 && argument == kReplayOption) {
-            options.replay = true;
-            continue;
-        }
-        options.applicationArguments.push_back(argument);
-    }
-    if (options.replay && !options.desktopFile)
-        return kit::Error(fmt::format("{} needs {} FILE", kReplayOption, kDesktopOption));
-    return options;
 }
 
 void TrackerProgram::registerProgram()
@@ -138,10 +214,25 @@ int TrackerProgram::main(std::vector<std::string> const& arguments, std::ostream
 {
     auto parsed = parseCommandLine(arguments);
     if (!parsed.ok()) {
-        err << HelperHelper::kHelperExecutableName << ": " << parsed.error().message << '\n';
+        err << HelperHelper::kHelperExecutableName << ": " << parsed.error().message << "\n\n" << usage();
         return 2;
     }
     auto options = std::move(parsed).value();
+    if (options.request == Request::Help) {
+        out << usage();
+        return 0;
+    }
+    if (options.request == Request::Version) {
+        out << HelperHelper::kHelperExecutableName << ' ' << kVersion << '\n';
+        return 0;
+    }
+    // Before anything is read or written: a second tracker on this data folder stops here.
+    if (!options.diagnosticRun) {
+        if (auto locked = DataFolderLock::holdForProcessLifetime(kit::Paths::dataFolder()); !locked) {
+            err << HelperHelper::kHelperExecutableName << ": " << locked.error().message << '\n';
+            return 1;
+        }
+    }
 
     std::shared_ptr<kit::SimulatedDesktop> desktop;
     if (options.desktopFile) {
@@ -156,7 +247,7 @@ int TrackerProgram::main(std::vector<std::string> const& arguments, std::ostream
     if (options.replay) {
         // The replay's time: nothing waits, the run loop jumps to whatever falls due next, and
         // the queues run on the main loop so that every write is done before time moves on.
-        static kit::ManualClock replayClock;
+        static kit::SteppedClock replayClock;
         kit::Clock::setCurrent(&replayClock);
         kit::DispatchQueue::setRunsInlineForTesting(true);
     }
@@ -164,11 +255,17 @@ int TrackerProgram::main(std::vector<std::string> const& arguments, std::ostream
     if (!kit::Alert::presenter())
         kit::Alert::setPresenter(std::make_shared<DefaultAnswerAlertPresenter>());
     kit::ProcessInfo::setArguments(options.applicationArguments);
-    routeTerminationSignalsToQuitFlow();
+    routeQuitSignalsToQuitFlow();
     registerProgram();
 
     if (desktop)
         desktop->install();
+    else
+        kit::LinuxDesktop::installFromEnvironment();
+    if (!options.diagnosticRun && !openDatabaseOrTellTheUser(err)) {
+        kit::Clock::setCurrent(nullptr);
+        return 1;
+    }
     if (options.replay) {
         int status = replay(*desktop, out, options.desktopFile->filename().string());
         // Whatever runs during the process's exit reads the system clock again.
@@ -185,8 +282,13 @@ int TrackerProgram::replay(kit::SimulatedDesktop& desktop, std::ostream& out, st
     auto application = kit::Application::shared();
     auto start = kit::Date::now();
     double duration = desktop.timelineDuration() + kReplayTail;
+    // The report reads through the database the tracker opened, so a replay opens and checks
+    // the file once.
+    auto recorded = std::make_shared<std::shared_ptr<PotentiallyMutableDatabase>>();
     // Runs once launching is over, so the timeline and the tracking loop start together.
-    kit::MainQueue::async([keep = desktop.shared_from_this(), duration] {
+    kit::MainQueue::async([keep = desktop.shared_from_this(), duration, recorded] {
+        if (auto wrapper = DatabaseWrapper::sharedInstance())
+            *recorded = wrapper->db();
         keep->startTimeline();
         kit::MainQueue::asyncAfter(duration, [] { kit::Application::shared()->terminate(); });
     });
@@ -197,7 +299,8 @@ int TrackerProgram::replay(kit::SimulatedDesktop& desktop, std::ostream& out, st
         kit::logWarning("Timeline step skipped: {}", message);
 
     auto path = PotentiallyMutableDatabase::defaultPath();
-    auto opened = PotentiallyMutableDatabase::open(path);
+    auto opened = *recorded ? kit::Result<std::shared_ptr<PotentiallyMutableDatabase>>(*recorded)
+                            : PotentiallyMutableDatabase::open(path);
     if (!opened.ok()) {
         out << "The database at " << path.string() << " cannot be read: " << opened.error().message << '\n';
         return status == 0 ? 1 : status;

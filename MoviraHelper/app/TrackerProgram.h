@@ -33,14 +33,28 @@ public:
     // state is recorded too.
     static constexpr double kReplayTail = 30.0;
 
+    static constexpr auto kHelpOption = "--help";
+    static constexpr auto kShortHelpOption = "-h";
+    static constexpr auto kVersionOption = "--version";
+
+    // What the command line asks for: a run of the tracker, or only a text about it.
+    enum class Request { Run, Help, Version };
+
     struct Options {
+        Request request = Request::Run;
         std::optional<std::filesystem::path> desktopFile;
         bool replay = false;
+        // One of the application's diagnostic switches (a dump) is among its arguments.
+        bool diagnosticRun = false;
         // The program path first, then every argument the program's own options left.
         std::vector<std::string> applicationArguments;
     };
-    // Fails for "--desktop" without a file and for "--replay" without a desktop.
+    // Fails for an option it does not know, a stray argument, "--desktop" without a file and
+    // "--replay" without a desktop.
     static kit::Result<Options> parseCommandLine(std::vector<std::string> const& arguments);
+
+    // The text of "--help": the options, where the data goes and how a live run ends.
+    static std::string usage();
 
     // The whole program; the exit status.
     static int main(std::vector<std::string> const& arguments, std::ostream& out = std::cout, std::ostream& err = std::cerr);
@@ -58,4 +72,14 @@ public:
     // Readies the process-wide parts the program shares with its tests: the bundle, the
     // settings domain, the scripting dictionary and the main interface.
     static void registerProgram();
+
+    // The quit requests of the system (SIGTERM, SIGINT, SIGHUP) go through the application's
+    // quit flow, so the loop flushes before the program ends. A thread of its own waits for the
+    // signals, which every other thread keeps blocked; call it before starting other threads.
+    static void routeQuitSignalsToQuitFlow();
+
+    // Opens the shared database before the application starts. When it cannot be opened the
+    // user is told through the alert presenter and on `err`, and the program is to end: a
+    // tracker that records nothing must not look as if it ran.
+    static bool openDatabaseOrTellTheUser(std::ostream& err);
 };

@@ -93,12 +93,18 @@ bool isBrowser(std::string const& bundleIdentifier)
     return std::any_of(browsers.begin(), browsers.end(), [&](auto const& browser) { return contains(bundleIdentifier, browser); });
 }
 
-// Whether the activity was captured from this browser: its own process, or a helper process
-// whose identifier extends the browser's.
+// Whether the activity was captured from the browser that holds the call: the same identifier,
+// or the call is held by a helper whose identifier continues the activity's after a "." (a
+// "com.google.Chrome.helper" for "com.google.Chrome"). Another browser never qualifies, even
+// when its identifier looks like one of those helpers ("com.google.Chrome.beta").
 bool activityBelongsToBrowser(MVActivity const& activity, std::string const& browserBundleIdentifier)
 {
     auto const& identifier = activity.applicationBundleIdentifier();
-    return identifier && !identifier->empty() && browserBundleIdentifier.starts_with(*identifier);
+    if (!identifier || identifier->empty())
+        return false;
+    if (browserBundleIdentifier == *identifier)
+        return true;
+    return browserBundleIdentifier.starts_with(*identifier + ".") && !ApplicationList::webBrowsing().contains(browserBundleIdentifier);
 }
 
 std::string wherebyMeetingTitle(std::string const& title)

@@ -85,6 +85,6 @@ std::shared_ptr<AddOrEditTaskActivityController> CallTimeEntries::createTaskForC
     editor->setSaveHandler([context = SaveContext { wrapper, bundleIdentifier, call }](TaskActivityDescriptor const& descriptor) {
         saveTimeEntry(context, descriptor);
     });
-    presentEditorInPopoverSubstituteWindow(editor, true, false);
+    presentEditorInPopoverSubstituteWindow(editor, kit::PopoverSubstituteWindow::Focus::Obtain, kit::PopoverSubstituteWindow::Placement::NearPointer);
     return editor;
 }

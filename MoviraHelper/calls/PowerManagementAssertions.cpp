@@ -3,35 +3,24 @@
 #include <algorithm>
 #include <cstdio>
 #include <limits>
-#include <mutex>
 
 #include "MoviraHelper/calls/RunningCallDetectorSettings.h"
 #include "frameworks/MoviraDatabase/StringHelpers.h"
 #include "frameworks/MoviraLegacy/MVHelper.h"
 #include "kit/foundation/Bundle.h"
+#include "kit/foundation/OnceValue.h"
 #include "kit/foundation/UserDefaults.h"
 #include "kit/foundation/Value.h"
 
 namespace {
 
-struct DumpSetting {
-    std::mutex mutex;
-    std::optional<bool> enabled;
-};
-
-DumpSetting& dumpSetting()
-{
-    static DumpSetting setting;
-    return setting;
-}
+kit::OnceValue<bool> g_dumpEnabled;
 
 bool dumpEnabled()
 {
-    auto& setting = dumpSetting();
-    std::lock_guard lock(setting.mutex);
-    if (!setting.enabled)
-        setting.enabled = kit::UserDefaults::standard()->boolForKey(PowerManagementAssertions::kDumpRecordedAssertionsKey).value_or(false);
-    return *setting.enabled;
+    return g_dumpEnabled.get([] {
+        return kit::UserDefaults::standard()->boolForKey(PowerManagementAssertions::kDumpRecordedAssertionsKey).value_or(false);
+    });
 }
 
 bool sharesElement(std::set<std::string> const& a, std::set<std::string> const& b)
@@ -119,12 +108,14 @@ PowerManagementAssertions::PowerManagementAssertions()
 {
 }
 
-PowerManagementAssertions::PowerManagementAssertions(kit::Result<kit::AssertionsByProcess> const& assertionsByProcess,
+PowerManagementAssertions::PowerManagementAssertions(kit::Result<kit::AssertionsByProcess> assertionsByProcess,
     kit::Date now)
+    : m_takenAt(now)
+    , m_maximumAge(RunningCallDetectorSettings::maximumPMAssertionAge())
 {
     if (!assertionsByProcess || !isWellFormed(*assertionsByProcess))
         return;
-    double maximumAge = RunningCallDetectorSettings::maximumPMAssertionAge();
+    double const maximumAge = m_maximumAge;
 
     std::set<std::int32_t> combined;
     std::set<std::int32_t> inputOnly;
@@ -148,6 +139,11 @@ PowerManagementAssertions::PowerManagementAssertions(kit::Result<kit::Assertions
 
             if (assertion.startedAt && now.timeIntervalSince(*assertion.startedAt) >= maximumAge)
                 continue;
+            if (assertion.startedAt) {
+                auto expiry = assertion.startedAt->addingTimeInterval(maximumAge);
+                if (!m_firstExpiry || expiry < *m_firstExpiry)
+                    m_firstExpiry = expiry;
+            }
 
             if (assertion.resourcesUsed) {
                 auto const& resources = *assertion.resourcesUsed;
@@ -182,6 +178,21 @@ PowerManagementAssertions::PowerManagementAssertions(kit::Result<kit::Assertions
         std::printf("PowerManagementAssertions.result: %s\n", description().c_str());
         std::fflush(stdout);
     }
+    m_source = std::move(assertionsByProcess).value();
+}
+
+bool PowerManagementAssertions::stillDescribes(kit::Result<kit::AssertionsByProcess> const& assertionsByProcess,
+    kit::Date now) const
+{
+    if (dumpEnabled() || !m_appsWithMeetingRelatedPMAssertions.empty())
+        return false;
+    // A clock set back could make an assertion that was too old count again.
+    if (now < m_takenAt || (m_firstExpiry && now >= *m_firstExpiry))
+        return false;
+    bool const usable = assertionsByProcess && isWellFormed(*assertionsByProcess);
+    if (usable != m_source.has_value() || (usable && *assertionsByProcess != *m_source))
+        return false;
+    return RunningCallDetectorSettings::maximumPMAssertionAge() == m_maximumAge;
 }
 
 PowerManagementAssertions::PIDAndRunningApplication PowerManagementAssertions::resolveProcess(std::int32_t pid)
@@ -258,11 +269,4 @@ std::set<std::string> const& PowerManagementAssertions::audioOutputResources()
 {
     static std::set<std::string> const resources { "audio-out", "BuiltInSpeakerDevice" };
     return resources;
-}
-
-void PowerManagementAssertions::resetForTesting()
-{
-    auto& setting = dumpSetting();
-    std::lock_guard lock(setting.mutex);
-    setting.enabled.reset();
 }

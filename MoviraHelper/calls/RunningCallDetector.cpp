@@ -150,7 +150,10 @@ void RunningCallDetector::updateCallStatusForActivity(MVActivity const* activity
     if (!RunningCallDetectorSettings::pmAssertionBasedCallDetectionEnabled())
         return;
     auto now = kit::Date::now();
-    PowerManagementAssertions snapshot;
+    auto assertionsByProcess = kit::PowerAssertions::copyAssertionsByProcess();
+    if (!m_assertions || !m_assertions->stillDescribes(assertionsByProcess, now))
+        m_assertions.emplace(std::move(assertionsByProcess), now);
+    auto const& snapshot = *m_assertions;
 
     for (auto const& app : snapshot.appsWithMeetingRelatedPMAssertions()) {
         auto bundleIdentifier = app.application ? app.application->bundleIdentifier() : std::nullopt;
@@ -242,7 +245,7 @@ RunningCallDetector::Keep RunningCallDetector::endCallIfOver(std::string const& 
             if (created && mode != HelperPreferencesCallNotificationMode::nothing) {
                 *action = ActionTaken::saveAndEdit;
                 if (auto current = ongoingTaskActivityManager())
-                    current->editTaskActivity(*created, false);
+                    current->editTaskActivity(*created, kit::PopoverSubstituteWindow::Placement::NearPointer);
             }
         } else {
             switch (mode) {

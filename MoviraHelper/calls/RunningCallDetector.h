@@ -7,6 +7,7 @@
 #include <string>
 
 #include "MoviraHelper/calls/CallRecords.h"
+#include "MoviraHelper/calls/PowerManagementAssertions.h"
 #include "frameworks/MoviraDatabase/UserNotificationCenter.h"
 #include "frameworks/MoviraUI/InfoLoggerCallDetector.h"
 #include "kit/foundation/Date.h"
@@ -74,4 +75,6 @@ private:
 
     std::map<std::string, CallProperties> m_runningCallsByBundleIdentifier;
     std::set<std::string> m_analyticsEventsSentForMeetingPMAssertionsWithBundleIdentifiers;
+    // The last snapshot, kept while the system reports the same assertions.
+    std::optional<PowerManagementAssertions> m_assertions;
 };

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string_view>
 
 #include "frameworks/MoviraLegacy/HelperPreferences.h"
+#include "kit/foundation/OnceValue.h"
 #include "kit/foundation/Value.h"
 
 namespace {
@@ -192,7 +192,8 @@ OnceValues readOnceValues()
     auto extraApps = RunningCallDetectorSettings::builtInExtraAppsForCallTracking();
     for (auto const& text : storedTexts(RunningCallDetectorSettings::kExtraAppsForCallTrackingKey)) {
         auto parts = splitAtColons(text);
-        if (parts.size() != 2)
+        // An empty fragment occurs in every identifier: it would make every application a call.
+        if (parts.size() != 2 || parts[0].empty())
             continue;
         auto known = std::find_if(extraApps.begin(), extraApps.end(), [&](auto const& entry) { return entry.first == parts[0]; });
         if (known != extraApps.end())
@@ -207,25 +208,11 @@ OnceValues readOnceValues()
     return values;
 }
 
-std::mutex& onceMutex()
-{
-    static std::mutex mutex;
-    return mutex;
-}
-
-std::unique_ptr<OnceValues const>& onceStorage()
-{
-    static std::unique_ptr<OnceValues const> values;
-    return values;
-}
+kit::OnceValue<OnceValues> g_onceValues;
 
 OnceValues const& onceValues()
 {
-    std::lock_guard lock(onceMutex());
-    auto& values = onceStorage();
-    if (!values)
-        values = std::make_unique<OnceValues const>(readOnceValues());
-    return *values;
+    return g_onceValues.get(readOnceValues);
 }
 
 }
@@ -303,10 +290,4 @@ RunningCallDetectorSettings::ExtraApps RunningCallDetectorSettings::builtInExtra
     for (auto const& [fragment, serviceName] : kBuiltInExtraApps)
         apps.emplace_back(fragment, serviceName);
     return apps;
-}
-
-void RunningCallDetectorSettings::resetForTesting()
-{
-    std::lock_guard lock(onceMutex());
-    onceStorage().reset();
 }

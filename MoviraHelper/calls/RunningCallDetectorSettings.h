@@ -60,7 +60,4 @@ public:
     // include the versioned ones).
     static std::set<std::string> builtInAppsWithCallTrackingDisabled();
     static ExtraApps builtInExtraAppsForCallTracking();
-
-    // Forgets the values read once, so that the next use reads the store again.
-    static void resetForTesting();
 };

@@ -2,6 +2,9 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "kit/desktop/AXConstants.h"
 #include "kit/desktop/Screens.h"
@@ -85,16 +88,131 @@ std::optional<kit::Value> converted(std::string const& text, kit::Value const& c
     }
 }
 
+// What was read of the elements reached from remembered ones, kept while the backend's
+// generation stays the same: the front window's role, children and titles, read tick after tick,
+// then cost no call to the other program. Per thread, so that it needs no lock.
+struct ReadMemo {
+    struct Known {
+        kit::AXElementRef handle; // keeps the key's address from being reused
+        // The few attributes read of one element, in the order they were first read.
+        std::vector<std::pair<std::string, std::optional<kit::Value>>> values;
+
+        std::optional<kit::Value> const* find(std::string const& attribute) const
+        {
+            for (auto const& [name, value] : values) {
+                if (name == attribute)
+                    return &value;
+            }
+            return nullptr;
+        }
+    };
+
+    // Bounds what an unchanging desktop can make the memo hold.
+    static constexpr std::size_t kMaximumRoots = 8;
+    static constexpr std::size_t kMaximumKnownElements = 4096;
+
+    std::uint64_t generation = 0;
+    std::vector<kit::AXElementRef> roots;
+    std::unordered_map<kit::AXElement const*, Known> known;
+
+    void restart(std::uint64_t newGeneration)
+    {
+        generation = newGeneration;
+        roots.clear();
+        known.clear();
+    }
+
+    bool isCurrent(kit::AXElement const& element) const
+    {
+        auto current = element.generation();
+        return current && *current == generation;
+    }
+
+    void learn(kit::AXElementRef const& element)
+    {
+        if (element && known.size() < kMaximumKnownElements)
+            known.try_emplace(element.get(), Known { element, {} });
+    }
+
+    // Elements in a remembered value (a window, children) are read through the memo as well.
+    void learnElementsIn(kit::Value const& value)
+    {
+        if (auto const* array = value.arrayPointer()) {
+            for (auto const& item : *array)
+                learn(kit::AXElement::fromValue(item));
+            return;
+        }
+        learn(kit::AXElement::fromValue(value));
+    }
+};
+
+ReadMemo& readMemo()
+{
+    thread_local ReadMemo memo;
+    return memo;
+}
+
+// Answers that stay the same while the element does; a timeout or a vanished element may not.
+bool isLastingAnswer(kit::Error const& error)
+{
+    auto code = kit::axErrorOf(error);
+    return code == kit::AXError::AttributeUnsupported || code == kit::AXError::NoValue;
+}
+
+std::optional<kit::Value> readNow(kit::AXElementRef const& element, std::string const& attribute)
+{
+    auto result = element->copyAttributeValue(attribute);
+    if (!result)
+        return std::nullopt;
+    return std::move(result).value();
+}
+
+}
+
+kit::AXElementRef AXAttributeReader::remembered(kit::AXElementRef const& element)
+{
+    if (!element)
+        return element;
+    auto generation = element->generation();
+    if (!generation)
+        return element;
+    auto& memo = readMemo();
+    if (*generation != memo.generation || memo.roots.size() >= ReadMemo::kMaximumRoots)
+        memo.restart(*generation);
+    for (auto const& root : memo.roots) {
+        if (root->isEqualTo(*element))
+            return root;
+    }
+    memo.roots.push_back(element);
+    memo.learn(element);
+    return element;
 }
 
 std::optional<kit::Value> AXAttributeReader::value(kit::AXElementRef const& element, std::string const& attribute)
 {
     if (!element)
         return std::nullopt;
+    auto& memo = readMemo();
+    auto found = memo.known.find(element.get());
+    if (found == memo.known.end())
+        return readNow(element, attribute);
+    if (!memo.isCurrent(*element)) {
+        memo.restart(0);
+        return readNow(element, attribute);
+    }
+    auto& known = found->second;
+    if (auto const* kept = known.find(attribute))
+        return *kept;
     auto result = element->copyAttributeValue(attribute);
-    if (!result)
+    if (!result && !isLastingAnswer(result.error()))
         return std::nullopt;
-    return std::move(result).value();
+    std::optional<kit::Value> value;
+    if (result) {
+        value = std::move(result).value();
+        memo.learnElementsIn(*value);
+    }
+    known.values.emplace_back(attribute, value);
+    return value;
 }
 
 std::optional<std::string> AXAttributeReader::textValue(kit::AXElementRef const& element, std::string const& attribute)

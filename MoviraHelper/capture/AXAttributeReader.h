@@ -10,13 +10,19 @@
 // The thinnest layer over the accessibility interface: copies and sets attribute values of an
 // element of another program. A read that fails for any reason (no permission, no answer within
 // the messaging timeout, an element that is gone, an attribute the element lacks) gives no
-// value; writes report nothing. A null element reads as one that has no attributes.
+// value; writes report nothing. A null element reads as one that has no attributes. Reads of
+// remembered elements are kept while nothing on the desktop changed.
 class AXAttributeReader {
 public:
     AXAttributeReader() = delete;
 
     // The attribute's value; none when the call fails.
     static std::optional<kit::Value> value(kit::AXElementRef const& element, std::string const& attribute);
+    // The handle to read `element` through so that what is read of it, and of the elements read
+    // from it, is kept while the backend reports the same generation (AXElement::generation):
+    // an equal handle remembered earlier, or `element` itself from now on. A backend that
+    // reports no generation gets every read passed on.
+    static kit::AXElementRef remembered(kit::AXElementRef const& element);
     // The value when it is text.
     static std::optional<std::string> textValue(kit::AXElementRef const& element, std::string const& attribute);
     // "AXRole" as text.

@@ -6,6 +6,7 @@
 #include "frameworks/MoviraLegacy/HelperPreferences.h"
 #include "frameworks/MoviraLegacy/MVActivity.h"
 #include "kit/desktop/AXConstants.h"
+#include "kit/foundation/OnceValue.h"
 #include "kit/foundation/Process.h"
 #include "kit/foundation/UserDefaults.h"
 
@@ -73,13 +74,11 @@ std::string axTreeDescription(kit::AXElementRef const& element, std::size_t dept
     return text;
 }
 
-// Process-wide settings of the toolkit: the defaults tool, the hint, and the manual-accessibility
-// preference, read once.
+// Process-wide settings of the toolkit: the defaults tool and the hint, set by the tracker.
 struct ToolkitSettings {
     std::mutex mutex;
     std::optional<std::filesystem::path> defaultsToolPath;
     std::function<void()> hintHandler;
-    std::optional<bool> shouldSetManualAccessibility;
 };
 
 ToolkitSettings& settings()
@@ -88,14 +87,14 @@ ToolkitSettings& settings()
     return instance;
 }
 
+kit::OnceValue<bool> g_shouldSetManualAccessibility;
+
+// Read once, by the first application that gets advanced accessibility.
 bool shouldSetManualAccessibility()
 {
-    auto& state = settings();
-    std::lock_guard lock(state.mutex);
-    if (!state.shouldSetManualAccessibility)
-        state.shouldSetManualAccessibility
-            = HelperPreferences::sharedInstance()->getBool(kShouldSetManualAccessibilityKey).value_or(false);
-    return *state.shouldSetManualAccessibility;
+    return g_shouldSetManualAccessibility.get([] {
+        return HelperPreferences::sharedInstance()->getBool(kShouldSetManualAccessibilityKey).value_or(false);
+    });
 }
 
 void showAdvancedAccessibilityHint()
@@ -458,11 +457,4 @@ std::filesystem::path defaultsToolPath()
     auto& state = settings();
     std::lock_guard lock(state.mutex);
     return state.defaultsToolPath.value_or(kDefaultsToolPath);
-}
-
-void resetAccessibilityToolkitForTesting()
-{
-    auto& state = settings();
-    std::lock_guard lock(state.mutex);
-    state.shouldSetManualAccessibility.reset();
 }

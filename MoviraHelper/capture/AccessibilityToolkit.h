@@ -126,5 +126,3 @@ void setAdvancedAccessibilityHintHandler(std::function<void()> handler);
 // A tool that is missing or fails is passed over: the flag is then written through the domain.
 void setDefaultsToolPath(std::optional<std::filesystem::path> path);
 std::filesystem::path defaultsToolPath();
-// Forgets the once-read manual-accessibility setting, so the next use reads it again.
-void resetAccessibilityToolkitForTesting();

@@ -1,7 +1,6 @@
 #include "MoviraHelper/capture/FirefoxInfoExtractor.h"
 
 #include <array>
-#include <mutex>
 #include <string_view>
 
 #include "MoviraHelper/capture/AXAttributeReader.h"
@@ -10,6 +9,7 @@
 #include "frameworks/MoviraLegacy/HelperPreferences.h"
 #include "frameworks/MoviraLegacy/MVActivity.h"
 #include "kit/desktop/AXConstants.h"
+#include "kit/foundation/OnceValue.h"
 #include "kit/foundation/Regex.h"
 
 namespace {
@@ -28,48 +28,34 @@ struct Settings {
     bool ignoreUrlBarWhileFocused = true;
 };
 
-struct SettingsState {
-    std::mutex mutex;
-    std::optional<Settings> settings;
-};
+kit::OnceValue<Settings> g_settings;
 
-SettingsState& settingsState()
+Settings readSettings()
 {
-    static SettingsState state;
-    return state;
+    auto preferences = HelperPreferences::sharedInstance();
+    Settings read;
+    read.extraPrivateBrowsingSuffix = preferences->getString(FirefoxInfoExtractor::kExtraPrivateBrowsingSuffixKey);
+    // An empty ending would be the end of every title and make all browsing private.
+    if (read.extraPrivateBrowsingSuffix && read.extraPrivateBrowsingSuffix->empty())
+        read.extraPrivateBrowsingSuffix.reset();
+    read.ignoreUrlBarWhileFocused
+        = preferences->getBool(FirefoxInfoExtractor::kIgnoreUrlBarWhileFocusedKey).value_or(true);
+    return read;
 }
 
 // Read on first use and kept: a change takes effect at the next launch.
-Settings settings()
+Settings const& settings()
 {
-    auto& state = settingsState();
-    std::lock_guard lock(state.mutex);
-    if (!state.settings) {
-        auto preferences = HelperPreferences::sharedInstance();
-        Settings read;
-        read.extraPrivateBrowsingSuffix = preferences->getString(FirefoxInfoExtractor::kExtraPrivateBrowsingSuffixKey);
-        // An empty ending would be the end of every title and make all browsing private.
-        if (read.extraPrivateBrowsingSuffix && read.extraPrivateBrowsingSuffix->empty())
-            read.extraPrivateBrowsingSuffix.reset();
-        read.ignoreUrlBarWhileFocused
-            = preferences->getBool(FirefoxInfoExtractor::kIgnoreUrlBarWhileFocusedKey).value_or(true);
-        state.settings = std::move(read);
-    }
-    return *state.settings;
-}
-
-bool endsWith(std::string_view text, std::string_view suffix)
-{
-    return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
+    return g_settings.get(readSettings);
 }
 
 bool isPrivateWindowTitle(std::string_view title, Settings const& settings)
 {
     for (auto suffix : kPrivateBrowsingSuffixes) {
-        if (endsWith(title, suffix))
+        if (title.ends_with(suffix))
             return true;
     }
-    return settings.extraPrivateBrowsingSuffix && endsWith(title, *settings.extraPrivateBrowsingSuffix);
+    return settings.extraPrivateBrowsingSuffix && title.ends_with(*settings.extraPrivateBrowsingSuffix);
 }
 
 // A scheme and its colon ("about:", "mailto:"), but not a host followed by a port
@@ -162,11 +148,4 @@ void FirefoxInfoExtractor::writeDetailsForActivity(MVActivity& activity)
     if (auto address = FirefoxSessionStoreReader::sessionStoreURL(activity.applicationBundleIdentifier(),
             details->windowTitle()))
         details->setDocumentPath(std::move(address));
-}
-
-void FirefoxInfoExtractor::resetForTesting()
-{
-    auto& state = settingsState();
-    std::lock_guard lock(state.mutex);
-    state.settings.reset();
 }

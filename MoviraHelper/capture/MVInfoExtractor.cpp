@@ -20,6 +20,7 @@
 #include "MoviraHelper/capture/SlackInfoExtractor.h"
 #include "MoviraHelper/capture/WhatsAppInfoExtractor.h"
 #include "frameworks/MoviraLegacy/MVActivity.h"
+#include "kit/foundation/OnceValue.h"
 #include "kit/foundation/UserDefaults.h"
 
 namespace {
@@ -52,8 +53,9 @@ struct Registry {
     bool filled = false;
     MVInfoExtractor::ExtractorClassCatalog catalog;
     std::map<std::string, MVApplicationInfoExtractorClass> extractors;
-    std::unique_ptr<std::set<std::string> const> noAccessibility;
 };
+
+kit::OnceValue<std::set<std::string>> g_noAccessibility;
 
 Registry& registry()
 {
@@ -134,11 +136,7 @@ void MVInfoExtractor::callInfoExtractorForActivity(MVActivity& activity)
 
 std::set<std::string> const& MVInfoExtractor::noAccessibilityApplicationBundleIdentifiers()
 {
-    auto& state = registry();
-    std::lock_guard lock(state.mutex);
-    if (!state.noAccessibility)
-        state.noAccessibility = std::make_unique<std::set<std::string> const>(makeNoAccessibilitySet());
-    return *state.noAccessibility;
+    return g_noAccessibility.get(makeNoAccessibilitySet);
 }
 
 std::optional<MVApplicationInfoExtractorClass> MVInfoExtractor::extractorForBundleIdentifier(
@@ -202,5 +200,4 @@ void MVInfoExtractor::resetRegistryForTesting(ExtractorClassCatalog catalog)
     state.catalog = std::move(catalog);
     state.filled = false;
     state.extractors.clear();
-    state.noAccessibility.reset();
 }

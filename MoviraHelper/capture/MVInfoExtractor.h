@@ -58,24 +58,11 @@ public:
 
     // Looks an extractor class up by name while the registry is filled.
     using ExtractorClassCatalog = std::function<std::optional<MVApplicationInfoExtractorClass>(std::string_view name)>;
-    // Empties the registry and the no-accessibility set; the next use fills them again from
-    // the settings of that moment, taking the classes from `catalog` when one is given (stand-ins
+    // Empties the registry; the next use fills it again from the settings of that moment, taking the classes from `catalog` when one is given (stand-ins
     // for extractors a test does not want to run) and else from builtInExtractorClass.
     static void resetRegistryForTesting(ExtractorClassCatalog catalog = {});
 
     // The first half of every tick (MVInfoExtractorCurrentActivity): a new activity of the
     // frontmost application, or none when there is nothing to record.
     static std::shared_ptr<MVActivity> currentActivity();
-    // How well the accessibility interface has worked since launch, for the accessibility check
-    // (MVInfoExtractorCurrentActivity::Statistics says what each means).
-    static std::int64_t numberOfTimesWeHaveSeenAlwaysIgnoredApplications();
-    static std::optional<std::string> lastAlwaysIgnoredApplication();
-    static bool hasEnteredAccessibilityBranchAtAll();
-    static bool hasSuccessfullyFetchedAccessibilityApplication();
-    static bool hasSuccessfullyFetchedAccessibilityWindow();
-    static std::optional<kit::Date> lastSuccessfulAccessibilityWindowFetch();
-    static std::int64_t unsuccessfulWindowFetchesSinceLastSuccessful();
-    static std::optional<std::string> lastApplicationWithoutWindow();
-    static std::int64_t lastWindowFetchError();
-    static bool hasSuccessfullyUsedAccessibility();
 };

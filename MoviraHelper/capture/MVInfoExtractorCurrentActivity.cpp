@@ -3,7 +3,6 @@
 #include "frameworks/MoviraLegacy/MVHelper.h"
 
 #include <array>
-#include <atomic>
 #include <initializer_list>
 #include <vector>
 
@@ -17,6 +16,7 @@
 #include "kit/desktop/Screens.h"
 #include "kit/desktop/WindowList.h"
 #include "kit/desktop/Workspace.h"
+#include "kit/foundation/OnceValue.h"
 #include "kit/foundation/Regex.h"
 #include "kit/foundation/UserDefaults.h"
 
@@ -68,11 +68,12 @@ constexpr std::initializer_list<char const*> kNoWindowTitleBundleIdentifiers = {
 // Process-wide, used by one capture at a time (the loop's thread), so without locks.
 struct CaptureState {
     Capture::Statistics statistics;
-    std::optional<std::set<std::string>> alwaysIgnoredBundleIdentifiers;
-    std::optional<std::set<std::string>> alwaysIgnoredExecutableNames;
-    std::optional<std::set<std::string>> noWindowTitleBundleIdentifiers;
-    std::atomic<bool> messagingTimeoutSet = false;
 };
+
+kit::OnceValue<std::set<std::string>> g_alwaysIgnoredBundleIdentifiers;
+kit::OnceValue<std::set<std::string>> g_alwaysIgnoredExecutableNames;
+kit::OnceValue<std::set<std::string>> g_noWindowTitleBundleIdentifiers;
+kit::OnceValue<bool> g_messagingTimeoutSet;
 
 CaptureState& state()
 {
@@ -80,9 +81,10 @@ CaptureState& state()
     return instance;
 }
 
-bool isOn(std::string const& key)
+// The capture looks the settings up once and reads each switch from them.
+bool isOn(kit::UserDefaults& settings, std::string const& key)
 {
-    return kit::UserDefaults::standard()->boolForKey(key).value_or(false);
+    return settings.boolForKey(key).value_or(false);
 }
 
 // The built-in entries plus the texts of the array under `key`; anything else stored there is
@@ -100,12 +102,10 @@ std::set<std::string> makeList(std::initializer_list<char const*> builtIn, std::
     return list;
 }
 
-std::set<std::string> const& lazyList(std::optional<std::set<std::string>>& list,
+std::set<std::string> const& lazyList(kit::OnceValue<std::set<std::string>>& list,
     std::initializer_list<char const*> builtIn, std::string const& key)
 {
-    if (!list)
-        list = makeList(builtIn, key);
-    return *list;
+    return list.get([&] { return makeList(builtIn, key); });
 }
 
 bool contains(std::set<std::string> const& list, std::optional<std::string> const& text)
@@ -176,11 +176,12 @@ bool mayUseAccessibility(MVActivity const& activity)
 // answer cannot hold up a tick for long.
 void setMessagingTimeoutOnce()
 {
-    if (state().messagingTimeoutSet.exchange(true))
-        return;
-    auto seconds = kit::UserDefaults::standard()->doubleForKey(Capture::kGlobalAccessibilityTimeoutKey);
-    if (auto systemWide = kit::AXElement::systemWide())
-        (void)systemWide->setMessagingTimeout(seconds.value_or(Capture::kDefaultGlobalAccessibilityTimeout));
+    g_messagingTimeoutSet.get([] {
+        auto seconds = kit::UserDefaults::standard()->doubleForKey(Capture::kGlobalAccessibilityTimeoutKey);
+        if (auto systemWide = kit::AXElement::systemWide())
+            (void)systemWide->setMessagingTimeout(seconds.value_or(Capture::kDefaultGlobalAccessibilityTimeout));
+        return true;
+    });
 }
 
 // A sheet stands for the window that owns it. A chain of parents that ends, or runs absurdly
@@ -270,7 +271,8 @@ void readAccessibilityWindows(MVActivity& activity, std::vector<kit::Size> const
     auto created = kit::AXElement::application(activity.applicationProcessIdentifier());
     if (!created)
         return;
-    auto application = created.value();
+    // The same application element every tick, so that reads of its unchanged windows are kept.
+    auto application = AXAttributeReader::remembered(created.value());
     if (!application)
         return;
     statistics.hasSuccessfullyFetchedAccessibilityApplication = true;
@@ -291,9 +293,9 @@ void readAccessibilityWindows(MVActivity& activity, std::vector<kit::Size> const
     GeneralAccessibilityInfoExtractor::extractAdditionalInformationFor(activity);
 }
 
-void requestScreenCaptureAccessIfAsked()
+void requestScreenCaptureAccessIfAsked(kit::UserDefaults& settings)
 {
-    if (!isOn(Capture::kShouldRequestScreenCaptureAccessKey))
+    if (!isOn(settings, Capture::kShouldRequestScreenCaptureAccessKey))
         return;
     if (!kit::WindowList::preflightScreenCaptureAccess())
         (void)kit::WindowList::requestScreenCaptureAccess();
@@ -329,15 +331,15 @@ void readWindowListEntries(MVActivity& activity, std::vector<kit::Size> const& s
     }
 }
 
-void readWindowDetails(MVActivity& activity)
+void readWindowDetails(MVActivity& activity, kit::UserDefaults& settings)
 {
     auto const screens = screenSizes();
     if (mayUseAccessibility(activity))
         readAccessibilityWindows(activity, screens);
-    requestScreenCaptureAccessIfAsked();
+    requestScreenCaptureAccessIfAsked(settings);
     auto const& details = activity.details();
     // Only a missing title sends the capture to the window list; an empty one was still read.
-    if (details && !details->windowTitle() && !isOn(Capture::kSkipWindowTitleExtractionKey))
+    if (details && !details->windowTitle() && !isOn(settings, Capture::kSkipWindowTitleExtractionKey))
         readWindowListEntries(activity, screens);
 }
 
@@ -360,18 +362,53 @@ kit::Regex const& mailTitleCleanupPattern()
     return pattern;
 }
 
-std::optional<std::string> removingMatches(std::optional<std::string> const& text, kit::Regex const& pattern)
+// Text each pattern needs in order to match: most titles hold none, and then no matcher runs.
+constexpr std::array<std::string_view, 3> kTitleCleanupLiterals = { "*", "Edited", "Edited" };
+constexpr std::string_view kMailTitleCleanupLiteral = "(";
+
+std::string removingMatches(std::string text, kit::Regex const& pattern, std::string_view requiredLiteral)
 {
-    if (!text)
+    if (text.find(requiredLiteral) == std::string::npos)
         return text;
-    return pattern.replacingMatches(*text, "");
+    return pattern.replacingMatches(text, "");
+}
+
+std::string cleanedTitle(std::string text, bool removesMessageCount)
+{
+    auto const& patterns = titleCleanupPatterns();
+    for (std::size_t i = 0; i < patterns.size(); ++i)
+        text = removingMatches(std::move(text), patterns[i], kTitleCleanupLiterals[i]);
+    if (removesMessageCount)
+        text = removingMatches(std::move(text), mailTitleCleanupPattern(), kMailTitleCleanupLiteral);
+    return text;
+}
+
+// The last title of one kind and its cleaned form: a window keeps its title for many ticks.
+struct CleanedTitleMemo {
+    std::string title;
+    bool removesMessageCount = false;
+    std::string cleaned;
+    bool filled = false;
+};
+
+// The cleaned form of `title`, computed again only when it is not the memo's title.
+std::string const& cleaned(std::string const& title, bool removesMessageCount, CleanedTitleMemo& memo)
+{
+    if (!memo.filled || memo.title != title || memo.removesMessageCount != removesMessageCount) {
+        memo.cleaned = cleanedTitle(title, removesMessageCount);
+        memo.title = title;
+        memo.removesMessageCount = removesMessageCount;
+        memo.filled = true;
+    }
+    return memo.cleaned;
 }
 
 }
 
 std::shared_ptr<MVActivity> MVInfoExtractorCurrentActivity::currentActivity()
 {
-    if (isOn(kSkipAllTrackingKey))
+    auto const settings = kit::UserDefaults::standard();
+    if (isOn(*settings, kSkipAllTrackingKey))
         return nullptr;
     auto application = kit::Workspace::shared().frontmostApplication();
     if (!application)
@@ -387,11 +424,11 @@ std::shared_ptr<MVActivity> MVInfoExtractorCurrentActivity::currentActivity()
 
     auto const& noWindowTitle = noWindowTitleApplicationBundleIdentifiers();
     auto const skipsWindows
-        = isOn(kSkipAccessibilityTrackingKey) || contains(noWindowTitle, activity->applicationBundleIdentifier());
+        = isOn(*settings, kSkipAccessibilityTrackingKey) || contains(noWindowTitle, activity->applicationBundleIdentifier());
     if (!skipsWindows)
-        readWindowDetails(*activity);
+        readWindowDetails(*activity, *settings);
 
-    if (!isOn(kSkipTrackingPostprocessingKey))
+    if (!isOn(*settings, kSkipTrackingPostprocessingKey))
         cleanUpTitles(*activity);
     return activity;
 }
@@ -403,19 +440,19 @@ MVInfoExtractorCurrentActivity::Statistics const& MVInfoExtractorCurrentActivity
 
 std::set<std::string> const& MVInfoExtractorCurrentActivity::alwaysIgnoredApplicationBundleIdentifiers()
 {
-    return lazyList(state().alwaysIgnoredBundleIdentifiers, kAlwaysIgnoredBundleIdentifiers,
+    return lazyList(g_alwaysIgnoredBundleIdentifiers, kAlwaysIgnoredBundleIdentifiers,
         kExtraAlwaysIgnoredApplicationBundleIdentifiersKey);
 }
 
 std::set<std::string> const& MVInfoExtractorCurrentActivity::alwaysIgnoredApplicationExecutableNames()
 {
-    return lazyList(state().alwaysIgnoredExecutableNames, kAlwaysIgnoredExecutableNames,
+    return lazyList(g_alwaysIgnoredExecutableNames, kAlwaysIgnoredExecutableNames,
         kExtraAlwaysIgnoredApplicationExecutableNamesKey);
 }
 
 std::set<std::string> const& MVInfoExtractorCurrentActivity::noWindowTitleApplicationBundleIdentifiers()
 {
-    return lazyList(state().noWindowTitleBundleIdentifiers, kNoWindowTitleBundleIdentifiers,
+    return lazyList(g_noWindowTitleBundleIdentifiers, kNoWindowTitleBundleIdentifiers,
         kExtraNoWindowTitleApplicationBundleIdentifiersKey);
 }
 
@@ -424,75 +461,26 @@ void MVInfoExtractorCurrentActivity::cleanUpTitles(MVActivity& activity)
     auto const& details = activity.details();
     if (!details)
         return;
-    for (auto const& pattern : titleCleanupPatterns()) {
-        details->setWindowTitle(removingMatches(details->windowTitle(), pattern));
-        details->setDocumentTitle(removingMatches(details->documentTitle(), pattern));
+    // Per thread, so that captures on different threads (tests) never share one.
+    thread_local CleanedTitleMemo windowTitles;
+    thread_local CleanedTitleMemo documentTitles;
+    if (auto const& title = details->windowTitle()) {
+        if (auto const& clean = cleaned(*title, false, windowTitles); clean != *title)
+            details->setWindowTitle(clean);
     }
-    if (activity.applicationBundleIdentifier() == kMailBundleIdentifier)
-        details->setDocumentTitle(removingMatches(details->documentTitle(), mailTitleCleanupPattern()));
+    bool isMail = activity.applicationBundleIdentifier() == kMailBundleIdentifier;
+    if (auto const& title = details->documentTitle()) {
+        if (auto const& clean = cleaned(*title, isMail, documentTitles); clean != *title)
+            details->setDocumentTitle(clean);
+    }
 }
 
 void MVInfoExtractorCurrentActivity::resetForTesting()
 {
-    auto& current = state();
-    current.statistics = {};
-    current.alwaysIgnoredBundleIdentifiers.reset();
-    current.alwaysIgnoredExecutableNames.reset();
-    current.noWindowTitleBundleIdentifiers.reset();
-    current.messagingTimeoutSet = false;
+    state().statistics = {};
 }
 
 std::shared_ptr<MVActivity> MVInfoExtractor::currentActivity()
 {
     return MVInfoExtractorCurrentActivity::currentActivity();
-}
-
-std::int64_t MVInfoExtractor::numberOfTimesWeHaveSeenAlwaysIgnoredApplications()
-{
-    return state().statistics.numberOfTimesWeHaveSeenAlwaysIgnoredApplications;
-}
-
-std::optional<std::string> MVInfoExtractor::lastAlwaysIgnoredApplication()
-{
-    return state().statistics.lastAlwaysIgnoredApplication;
-}
-
-bool MVInfoExtractor::hasEnteredAccessibilityBranchAtAll()
-{
-    return state().statistics.hasEnteredAccessibilityBranchAtAll;
-}
-
-bool MVInfoExtractor::hasSuccessfullyFetchedAccessibilityApplication()
-{
-    return state().statistics.hasSuccessfullyFetchedAccessibilityApplication;
-}
-
-bool MVInfoExtractor::hasSuccessfullyFetchedAccessibilityWindow()
-{
-    return state().statistics.hasSuccessfullyFetchedAccessibilityWindow;
-}
-
-std::optional<kit::Date> MVInfoExtractor::lastSuccessfulAccessibilityWindowFetch()
-{
-    return state().statistics.lastSuccessfulAccessibilityWindowFetch;
-}
-
-std::int64_t MVInfoExtractor::unsuccessfulWindowFetchesSinceLastSuccessful()
-{
-    return state().statistics.unsuccessfulWindowFetchesSinceLastSuccessful;
-}
-
-std::optional<std::string> MVInfoExtractor::lastApplicationWithoutWindow()
-{
-    return state().statistics.lastApplicationWithoutWindow;
-}
-
-std::int64_t MVInfoExtractor::lastWindowFetchError()
-{
-    return state().statistics.lastWindowFetchError;
-}
-
-bool MVInfoExtractor::hasSuccessfullyUsedAccessibility()
-{
-    return state().statistics.hasSuccessfullyUsedAccessibility;
 }

@@ -6,6 +6,7 @@
 #include <set>
 #include <string>
 
+#include "frameworks/MoviraUI/InfoLoggerAccessibilityStatsProvider.h"
 #include "kit/foundation/Date.h"
 
 class MVActivity;
@@ -35,26 +36,8 @@ public:
     static constexpr auto kExtraAlwaysIgnoredApplicationExecutableNamesKey = "extraAlwaysIgnoredApplicationExecutableNames";
     static constexpr auto kExtraNoWindowTitleApplicationBundleIdentifiersKey = "extraNoWindowTitleApplicationBundleIdentifiers";
 
-    // How well the accessibility interface has worked so far. Flags, once set, stay set.
-    struct Statistics {
-        // Captures that stopped because the frontmost application is on an ignore list.
-        std::int64_t numberOfTimesWeHaveSeenAlwaysIgnoredApplications = 0;
-        std::optional<std::string> lastAlwaysIgnoredApplication;
-        bool hasEnteredAccessibilityBranchAtAll = false;
-        bool hasSuccessfullyFetchedAccessibilityApplication = false;
-        // A main or focused window was read for an application that is not one of ours.
-        bool hasSuccessfullyFetchedAccessibilityWindow = false;
-        std::optional<kit::Date> lastSuccessfulAccessibilityWindowFetch;
-        std::int64_t unsuccessfulWindowFetchesSinceLastSuccessful = 0;
-        std::optional<std::string> lastApplicationWithoutWindow;
-        // The last non-zero accessibility error of the main-window read of a capture that found
-        // no window; 1 until there was one, so that it never reads as success.
-        std::int64_t lastWindowFetchError = 1;
-        // A window title or document path was read through the accessibility interface.
-        bool hasSuccessfullyUsedAccessibility = false;
-
-        bool operator==(Statistics const&) const = default;
-    };
+    // How well the accessibility interface has worked so far, as the loop reads it.
+    using Statistics = InfoLoggerAccessibilityStatistics;
 
     // A new activity of the frontmost application, or none when there is nothing to record:
     // tracking switched off, no frontmost application, or an ignored one.
@@ -71,7 +54,7 @@ public:
     // trailing message count from the document title.
     static void cleanUpTitles(MVActivity& activity);
 
-    // Puts the statistics back to their launch values and forgets the lists and that the
-    // messaging timeout was set, as a new process would.
+    // Puts the statistics back to their launch values. The lists and the messaging timeout are
+    // once-computed values (kit::resetOnceValuesForTesting).
     static void resetForTesting();
 };

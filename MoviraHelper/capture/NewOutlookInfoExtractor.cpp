@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <mutex>
 #include <optional>
 #include <string_view>
 #include <utility>
@@ -15,6 +14,7 @@
 #include "kit/desktop/AXConstants.h"
 #include "kit/foundation/Localization.h"
 #include "kit/foundation/Log.h"
+#include "kit/foundation/OnceValue.h"
 
 namespace {
 
@@ -24,16 +24,7 @@ constexpr auto kAXImageRole = "AXImage";
 constexpr auto kAXDisclosedByRowAttribute = "AXDisclosedByRow";
 constexpr auto kBadTranslationLogKey = "NewOutlookInfoExtractor.messageSummaryExpression";
 
-struct ExpressionCache {
-    std::mutex mutex;
-    std::optional<kit::Regex> expression;
-};
-
-ExpressionCache& expressionCache()
-{
-    static ExpressionCache cache;
-    return cache;
-}
+kit::OnceValue<kit::Regex> g_messageSummaryExpression;
 
 kit::Regex compileMessageSummaryExpression()
 {
@@ -235,18 +226,7 @@ std::vector<std::string> NewOutlookInfoExtractor::detailsFromSplitGroup(AXElemen
     return result;
 }
 
-kit::Regex NewOutlookInfoExtractor::messageSummaryExpression()
+kit::Regex const& NewOutlookInfoExtractor::messageSummaryExpression()
 {
-    auto& cache = expressionCache();
-    std::lock_guard lock(cache.mutex);
-    if (!cache.expression)
-        cache.expression = compileMessageSummaryExpression();
-    return *cache.expression;
-}
-
-void NewOutlookInfoExtractor::resetMessageSummaryExpressionForTesting()
-{
-    auto& cache = expressionCache();
-    std::lock_guard lock(cache.mutex);
-    cache.expression.reset();
+    return g_messageSummaryExpression.get(compileMessageSummaryExpression);
 }

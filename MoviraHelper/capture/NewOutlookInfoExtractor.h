@@ -36,7 +36,5 @@ public:
     // The message summary pattern in the current language, compiled on first use and kept. A
     // translation that does not compile is logged once and the English pattern used instead, so
     // one bad translation costs its users the subjects, not the tracker.
-    static kit::Regex messageSummaryExpression();
-    // Forgets the compiled pattern, so that the next use reads the translation again.
-    static void resetMessageSummaryExpressionForTesting();
+    static kit::Regex const& messageSummaryExpression();
 };

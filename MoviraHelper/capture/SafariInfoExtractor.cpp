@@ -1,6 +1,7 @@
 #include "MoviraHelper/capture/SafariInfoExtractor.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
@@ -18,7 +19,9 @@
 #include "frameworks/MoviraLegacy/MVActivity.h"
 #include "kit/desktop/AXConstants.h"
 #include "kit/foundation/Bundle.h"
+#include "kit/foundation/Hex.h"
 #include "kit/foundation/Localization.h"
+#include "kit/foundation/OnceValue.h"
 
 namespace {
 
@@ -38,26 +41,48 @@ struct PhraseLists {
     std::vector<std::string> fieldMarkers;
 };
 
-struct ExtractorState {
+kit::OnceValue<PhraseLists> g_phraseLists;
+
+struct LanguagesOverride {
     std::mutex mutex;
-    std::shared_ptr<PhraseLists const> lists;
-    std::optional<std::vector<std::string>> languagesOverride;
+    std::optional<std::vector<std::string>> languages;
 };
 
-ExtractorState& state()
+LanguagesOverride& languagesOverride()
 {
-    static ExtractorState instance;
+    static LanguagesOverride instance;
     return instance;
 }
 
 // Unicode's default lower-casing, the same in every locale.
-std::string lowercased(std::string_view text)
+std::string lowercasedNow(std::string_view text)
 {
     auto unicode = icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
     unicode.toLower(icu::Locale::getRoot());
     std::string result;
     unicode.toUTF8String(result);
     return result;
+}
+
+// The same, with the last few texts kept: a window's title and its address field's names stay
+// the same tick after tick.
+std::string lowercased(std::string_view text)
+{
+    struct Entry {
+        std::string text;
+        std::string lowercased;
+    };
+    thread_local std::array<Entry, 4> kept;
+    thread_local std::size_t next = 0;
+    for (auto const& entry : kept) {
+        if (entry.text == text)
+            return entry.lowercased;
+    }
+    auto& entry = kept[next];
+    next = (next + 1) % kept.size();
+    entry.text = std::string(text);
+    entry.lowercased = lowercasedNow(text);
+    return entry.lowercased;
 }
 
 bool containsAny(std::string_view text, std::vector<std::string> const& parts)
@@ -144,20 +169,6 @@ void appendCodePoint(std::string& out, char32_t codePoint)
         out += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
         out += static_cast<char>(0x80 | (codePoint & 0x3F));
     }
-}
-
-bool isHexDigit(char c)
-{
-    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-}
-
-unsigned hexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return static_cast<unsigned>(c - '0');
-    if (c >= 'a' && c <= 'f')
-        return static_cast<unsigned>(c - 'a' + 10);
-    return static_cast<unsigned>(c - 'A' + 10);
 }
 
 // The strings format of the desktop platform's property lists: "key" = "value"; pairs, with
@@ -283,8 +294,12 @@ private:
             if (escaped == 'U' || escaped == 'u') {
                 unsigned unit = 0;
                 int digits = 0;
-                while (digits < 4 && isHexDigit(peek())) {
-                    unit = unit << 4 | hexValue(m_text[m_position++]);
+                while (digits < 4) {
+                    auto digit = kit::hexDigitValue(peek());
+                    if (!digit)
+                        break;
+                    unit = unit << 4 | *digit;
+                    ++m_position;
                     ++digits;
                 }
                 if (digits == 0)
@@ -348,24 +363,16 @@ std::filesystem::path resourcesFolderOf(MVActivity const& activity)
 }
 
 // Built on the first call that needs them and then kept: the tables are not read again.
-std::shared_ptr<PhraseLists const> phraseLists(MVActivity const& activity)
+PhraseLists const& phraseLists(MVActivity const& activity)
 {
-    auto& shared = state();
-    {
-        std::lock_guard lock(shared.mutex);
-        if (shared.lists)
-            return shared.lists;
-    }
-    auto lists = std::make_shared<PhraseLists>();
-    lists->windowTexts = SafariInfoExtractor::privateWindowTextsFromTables(resourcesFolderOf(activity),
-        SafariInfoExtractor::preferredLanguages());
-    lists->fieldMarkers = lists->windowTexts;
-    lists->fieldMarkers.emplace_back(SafariInfoExtractor::kPrivateFieldMarker);
-    std::lock_guard lock(shared.mutex);
-    // Two threads may have built them at once; the first to finish is the one kept.
-    if (!shared.lists)
-        shared.lists = std::move(lists);
-    return shared.lists;
+    return g_phraseLists.get([&] {
+        PhraseLists lists;
+        lists.windowTexts = SafariInfoExtractor::privateWindowTextsFromTables(resourcesFolderOf(activity),
+            SafariInfoExtractor::preferredLanguages());
+        lists.fieldMarkers = lists.windowTexts;
+        lists.fieldMarkers.emplace_back(SafariInfoExtractor::kPrivateFieldMarker);
+        return lists;
+    });
 }
 
 bool isFullScreen(kit::AXElementRef const& window)
@@ -430,10 +437,10 @@ bool isPrivateField(kit::AXElementRef const& field, PhraseLists const& lists)
 std::vector<std::string> SafariInfoExtractor::preferredLanguages()
 {
     {
-        auto& shared = state();
-        std::lock_guard lock(shared.mutex);
-        if (shared.languagesOverride)
-            return *shared.languagesOverride;
+        auto& override = languagesOverride();
+        std::lock_guard lock(override.mutex);
+        if (override.languages)
+            return *override.languages;
     }
     std::vector<std::string> languages;
     if (char const* list = std::getenv("LANGUAGE")) {
@@ -492,9 +499,9 @@ std::vector<std::string> SafariInfoExtractor::privateWindowTextsFromTables(std::
 
 void SafariInfoExtractor::writeDetailsForActivity(MVActivity& activity)
 {
-    auto const lists = phraseLists(activity);
+    auto const& lists = phraseLists(activity);
     auto const& details = activity.details();
-    if (details && details->windowTitle() && containsAny(lowercased(*details->windowTitle()), lists->windowTexts))
+    if (details && details->windowTitle() && containsAny(lowercased(*details->windowTitle()), lists.windowTexts))
         details->setPrivateActivity(true);
 
     auto const& windows = activity.accessibilityWindows();
@@ -507,7 +514,7 @@ void SafariInfoExtractor::writeDetailsForActivity(MVActivity& activity)
         auto field = addressField(toolbarItems(toolbar));
         if (!field)
             continue;
-        if (details && isPrivateField(field, *lists))
+        if (details && isPrivateField(field, lists))
             details->setPrivateActivity(true);
         auto address = webAddress(axValue(firstElementWithRole(axChildren(field), kit::kAXStaticTextRole)));
         if (!address)
@@ -519,15 +526,7 @@ void SafariInfoExtractor::writeDetailsForActivity(MVActivity& activity)
 
 void SafariInfoExtractor::setPreferredLanguagesForTesting(std::optional<std::vector<std::string>> languages)
 {
-    auto& shared = state();
-    std::lock_guard lock(shared.mutex);
-    shared.languagesOverride = std::move(languages);
-}
-
-void SafariInfoExtractor::resetForTesting()
-{
-    auto& shared = state();
-    std::lock_guard lock(shared.mutex);
-    shared.lists.reset();
-    shared.languagesOverride.reset();
+    auto& override = languagesOverride();
+    std::lock_guard lock(override.mutex);
+    override.languages = std::move(languages);
 }

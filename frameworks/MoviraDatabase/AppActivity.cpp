@@ -7,11 +7,16 @@ kit::Result<std::vector<AppActivity>> AppActivity::fetchInRange(DatabaseReader c
 {
     std::vector<AppActivity> activities;
     auto status = db.read([&](SQLiteConnection& connection) {
-        return connection.query("SELECT " MOVIRA_APP_ACTIVITY_COLUMNS " FROM app_activities WHERE " MOVIRA_OVERLAPS_RANGE(
-                                    "app_activities") " ORDER BY app_activities.start_date, app_activities.id",
+        return connection.query("SELECT " MOVIRA_APP_ACTIVITY_COLUMNS " FROM " MOVIRA_APP_ACTIVITIES_IN_RANGE
+                                " ORDER BY app_activities.start_date, app_activities.id",
             { from, to }, [&](SQLiteRow const& row) { activities.push_back(EntityRows::appActivity(row)); });
     });
     if (!status)
         return status.error();
     return activities;
+}
+
+kit::Result<std::int64_t> AppActivity::count(DatabaseReader const& db)
+{
+    return EntityRows::countOf(db, "SELECT count(*) FROM app_activities");
 }

@@ -14,6 +14,8 @@ class DatabaseReader;
 // open document or web page, the application-specific path components (outermost first), and
 // whether the window was private or full screen.
 struct AppActivity {
+    static constexpr auto kDidChangePropertiesNotification = "AppActivity.DidChangePropertiesNotification";
+
     std::int64_t id = 0;
     kit::Date start {};
     kit::Date end {};
@@ -34,4 +36,6 @@ struct AppActivity {
     // The activities that overlap [from, to): they start before `to` and end after `from`; an
     // activity without length counts when it lies in the range. Ordered by start, then id.
     static kit::Result<std::vector<AppActivity>> fetchInRange(DatabaseReader const& db, kit::Date from, kit::Date to);
+    // How many activities are stored.
+    static kit::Result<std::int64_t> count(DatabaseReader const& db);
 };

@@ -12,6 +12,8 @@ class DatabaseReader;
 // An application that activities were recorded in, identified by its bundle identifier and its
 // executable (either may be missing, not both); the title is the name shown for it.
 struct Application {
+    static constexpr auto kDidChangePropertiesNotification = "Application.DidChangePropertiesNotification";
+
     std::int64_t id = 0;
     std::optional<std::string> bundleIdentifier {};
     std::optional<std::string> executable {};

@@ -1,9 +1,15 @@
 #include "frameworks/MoviraDatabase/DatabaseMutator.h"
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
+#include <map>
+
+#include <fmt/format.h>
 
 #include "frameworks/MoviraDatabase/EntityRows.h"
 #include "frameworks/MoviraDatabase/SQLiteConnection.h"
+#include "frameworks/MoviraDatabase/TextFolding.h"
 
 namespace {
 
@@ -45,6 +51,7 @@ kit::Result<Application> DatabaseMutator::findOrInsertApplication(Application co
                     { application.title, found->id });
                 if (!renamed)
                     return renamed.error();
+                noteChanged(ChangedEntity::applications);
                 found->title = application.title;
             }
             return *found;
@@ -54,6 +61,7 @@ kit::Result<Application> DatabaseMutator::findOrInsertApplication(Application co
             { application.bundleIdentifier, application.executable, application.title });
         if (!inserted)
             return inserted.error();
+        noteChanged(ChangedEntity::applications);
         Application stored = application;
         stored.id = m_connection.lastInsertRowID();
         return stored;
@@ -70,6 +78,7 @@ kit::Result<Device> DatabaseMutator::findOrInsertDevice(std::string const& ident
             { identifier, name });
         if (!written)
             return written.error();
+        noteChanged(ChangedEntity::devices);
         std::optional<Device> found;
         auto looked = m_connection.query("SELECT " MOVIRA_DEVICE_COLUMNS " FROM devices WHERE identifier = ?1",
             { identifier }, [&](SQLiteRow const& row) { found = EntityRows::device(row); });
@@ -94,6 +103,9 @@ kit::Result<AppActivity> DatabaseMutator::insertAppActivity(AppActivity const& a
                 activity.isPrivate, activity.isFullscreen, activity.deviceID, activity.projectID });
         if (!inserted)
             return inserted.error();
+        if (auto noted = noteActivityLength(activity.duration()); !noted)
+            return noted.error();
+        noteChanged(ChangedEntity::appActivities);
         AppActivity stored = activity;
         stored.id = m_connection.lastInsertRowID();
         return stored;
@@ -117,6 +129,7 @@ kit::Result<TaskActivity> DatabaseMutator::insertTaskActivity(TaskActivity const
                 entry.deletedDate });
         if (!inserted)
             return inserted.error();
+        noteChanged(ChangedEntity::taskActivities);
         TaskActivity stored = entry;
         stored.id = m_connection.lastInsertRowID();
         return stored;
@@ -127,18 +140,35 @@ kit::Result<Project> DatabaseMutator::insertProject(NewProject const& project)
 {
     if (!std::isfinite(project.productivityScore) || project.productivityScore < -1 || project.productivityScore > 1)
         return fail(kit::Error("A project's productivity score lies between -1 and 1."));
+    auto membership = project.membershipID;
+    if (project.parentID) {
+        auto parent = requireProject(*project.parentID);
+        if (!parent)
+            return parent.error();
+        // A subproject lives in its parent's list.
+        membership = parent->membershipID;
+    }
     return checked([&]() -> kit::Result<Project> {
         auto order = m_connection.queryInteger(
             "SELECT ifnull(max(sort_order) + 1, 0) FROM projects WHERE parent_id IS ?1", { project.parentID });
         if (!order)
             return order.error();
+        auto position = m_connection.queryInteger(
+            "SELECT ifnull(max(rule_list_position) + 1, 0) FROM projects WHERE membership_id IS ?1", { membership });
+        if (!position)
+            return position.error();
+        std::optional<std::string> predicate;
+        if (project.predicate)
+            predicate = project.predicate->textForm();
         auto inserted = m_connection.execute(
-            "INSERT INTO projects (parent_id, sort_order, title, color, productivity_score, is_sample)"
-            " VALUES (?1, ?2, ?3, ?4, ?5, ?6)",
+            "INSERT INTO projects (parent_id, sort_order, title, color, productivity_score, is_sample, membership_id,"
+            " predicate, rule_list_position, property_bag) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)",
             { project.parentID, order->value_or(0), project.title, project.color, project.productivityScore,
-                project.isSample });
+                project.isSample, membership, predicate, position->value_or(0),
+                EntityRows::encodePropertyBag(project.propertyBag) });
         if (!inserted)
             return inserted.error();
+        noteChanged(ChangedEntity::projects);
         Project stored;
         stored.id = m_connection.lastInsertRowID();
         stored.parentID = project.parentID;
@@ -147,6 +177,482 @@ kit::Result<Project> DatabaseMutator::insertProject(NewProject const& project)
         stored.color = project.color;
         stored.productivityScore = project.productivityScore;
         stored.isSample = project.isSample;
+        stored.membershipID = membership;
+        stored.predicate = predicate;
+        stored.ruleListPosition = position->value_or(0);
+        stored.propertyBag = project.propertyBag;
         return stored;
     }());
+}
+
+kit::Status DatabaseMutator::extendAppActivity(std::int64_t id, kit::Date end, bool isFullscreen)
+{
+    if (!std::isfinite(end.timeIntervalSince1970()))
+        return fail(kit::Error("An activity must end at a valid date."));
+    std::optional<double> length;
+    auto updated = m_connection.query(
+        "UPDATE app_activities SET end_date = ?1, is_fullscreen = ?2 WHERE id = ?3 RETURNING end_date - start_date",
+        { end, isFullscreen, id }, [&](SQLiteRow const& row) { length = row.real(0); });
+    if (!updated)
+        return fail(updated.error());
+    noteChanged(ChangedEntity::appActivities);
+    if (length)
+        return noteActivityLength(*length);
+    return {};
+}
+
+kit::Status DatabaseMutator::updateTaskActivity(TaskActivity const& entry)
+{
+    if (!isValidSpan(entry.start, entry.end))
+        return fail(kit::Error("A time entry must end at or after its start, at valid dates."));
+    auto const& p = entry.provenance;
+    std::optional<std::string> source;
+    if (p.suggestionSource)
+        source = p.suggestionSource->rawValue();
+    auto updated = m_connection.execute(
+        "UPDATE time_entries SET start_date = ?1, end_date = ?2, title = ?3, notes = ?4, project_id = ?5, "
+        "suggestion_source = ?6, meeting_app = ?7, meeting_service = ?8, meeting_title = ?9, calendar_title = ?10 "
+        "WHERE id = ?11",
+        { entry.start, entry.end, entry.title, entry.notes, entry.projectID, source, p.meetingApp, p.meetingService,
+            p.meetingTitle, p.calendarTitle, entry.id });
+    if (!updated)
+        return fail(updated.error());
+    noteChanged(ChangedEntity::taskActivities);
+    return {};
+}
+
+std::filesystem::path const& DatabaseMutator::databasePath() const
+{
+    return m_connection.path();
+}
+
+kit::Status DatabaseMutator::noteActivityLength(double length)
+{
+    if (!std::isfinite(length))
+        return fail(kit::Error("An activity must have a valid length."));
+    m_longestActivity = std::max(m_longestActivity, length);
+    return {};
+}
+
+kit::Status DatabaseMutator::finish()
+{
+    if (m_longestActivity <= 0)
+        return {};
+    // Range queries bound an activity's start by the longest length (docs/database.md): it is
+    // raised in the same transaction as the activity that needs it.
+    auto raised = m_connection.execute(
+        "UPDATE database_state SET longest_app_activity = ?1 WHERE longest_app_activity < ?1", { m_longestActivity });
+    if (!raised)
+        return fail(raised.error());
+    return {};
+}
+
+kit::Result<Project> DatabaseMutator::requireProject(std::int64_t id)
+{
+    auto found = Project::fetch(*this, id);
+    if (!found)
+        return fail(found.error());
+    if (!*found)
+        return fail(kit::Error(fmt::format("The project {} no longer exists.", id)));
+    return **found;
+}
+
+kit::Status DatabaseMutator::executeForEach(std::string_view sql, std::vector<std::int64_t> const& ids, SQLValue const& value)
+{
+    for (auto id : ids) {
+        if (auto done = m_connection.execute(sql, { value, id }); !done)
+            return fail(done.error());
+    }
+    return {};
+}
+
+kit::Status DatabaseMutator::renameProject(std::int64_t id, std::string const& title)
+{
+    if (auto project = requireProject(id); !project)
+        return project.error();
+    if (auto renamed = m_connection.execute("UPDATE projects SET title = ?1 WHERE id = ?2", { title, id }); !renamed)
+        return fail(renamed.error());
+    noteChanged(ChangedEntity::projects);
+    return {};
+}
+
+kit::Status DatabaseMutator::moveProject(std::int64_t id, std::optional<std::int64_t> parentID)
+{
+    auto project = requireProject(id);
+    if (!project)
+        return project.error();
+    std::optional<std::int64_t> membership = project->membershipID;
+    if (parentID) {
+        auto parent = requireProject(*parentID);
+        if (!parent)
+            return parent.error();
+        membership = parent->membershipID;
+    }
+    if (project->parentID == parentID)
+        return {};
+    auto order = m_connection.queryInteger("SELECT ifnull(max(sort_order) + 1, 0) FROM projects WHERE parent_id IS ?1", { parentID });
+    if (!order)
+        return fail(order.error());
+    // The schema's trigger refuses a move into the project's own subtree.
+    auto moved = m_connection.execute("UPDATE projects SET parent_id = ?1, sort_order = ?2 WHERE id = ?3",
+        { parentID, order->value_or(0), id });
+    if (!moved)
+        return fail(moved.error());
+    if (membership != project->membershipID) {
+        // The subtree follows its new parent into that parent's list.
+        auto relisted = m_connection.execute(
+            "WITH RECURSIVE subtree (id) AS (SELECT ?1 UNION SELECT projects.id FROM projects JOIN subtree ON projects.parent_id = subtree.id)"
+            " UPDATE projects SET membership_id = ?2 WHERE id IN subtree",
+            { id, membership });
+        if (!relisted)
+            return fail(relisted.error());
+    }
+    noteChanged(ChangedEntity::projects);
+    return {};
+}
+
+kit::Status DatabaseMutator::sortChildrenAlphabetically(std::optional<std::int64_t> parentID, Recursion recursion)
+{
+    if (parentID) {
+        if (auto parent = requireProject(*parentID); !parent)
+            return parent.error();
+    }
+    std::vector<std::pair<std::int64_t, std::string>> children;
+    auto listed = m_connection.query("SELECT id, title FROM projects WHERE parent_id IS ?1 ORDER BY sort_order, id", { parentID },
+        [&](SQLiteRow const& row) { children.emplace_back(row.integer(0), row.text(1)); });
+    if (!listed)
+        return fail(listed.error());
+    std::stable_sort(children.begin(), children.end(),
+        [](auto const& a, auto const& b) { return TextFolding::compareForSorting(a.second, b.second) < 0; });
+    for (std::size_t index = 0; index < children.size(); ++index) {
+        auto placed = m_connection.execute("UPDATE projects SET sort_order = ?1 WHERE id = ?2",
+            { static_cast<long long>(index), children[index].first });
+        if (!placed)
+            return fail(placed.error());
+        if (recursion == Recursion::allLevels) {
+            if (auto deeper = sortChildrenAlphabetically(children[index].first, recursion); !deeper)
+                return deeper;
+        }
+    }
+    noteChanged(ChangedEntity::projects);
+    return {};
+}
+
+kit::Result<Project> DatabaseMutator::copyProject(Project const& original, std::optional<std::int64_t> parentID,
+    std::optional<std::int64_t> membershipID, IncludeChildren includeChildren, bool placeAfterOriginal)
+{
+    NewProject copy { .title = original.title, .parentID = parentID, .color = original.color,
+        .productivityScore = original.productivityScore, .isSample = original.isSample, .membershipID = membershipID,
+        .propertyBag = original.propertyBag };
+    if (original.predicate) {
+        auto parsed = Predicate::parse(*original.predicate);
+        if (parsed)
+            copy.predicate = *parsed;
+    }
+    auto inserted = insertProject(copy);
+    if (!inserted)
+        return inserted;
+    if (original.predicate && !copy.predicate) {
+        // A rule this build cannot read is copied as it stands.
+        auto kept = m_connection.execute("UPDATE projects SET predicate = ?1 WHERE id = ?2", { original.predicate, inserted->id });
+        if (!kept)
+            return fail(kept.error());
+        inserted->predicate = original.predicate;
+    }
+    if (placeAfterOriginal) {
+        // Right after the original among its siblings.
+        auto shifted = m_connection.execute("UPDATE projects SET sort_order = sort_order + 1"
+                                            " WHERE parent_id IS ?1 AND sort_order > ?2 AND id <> ?3",
+            { parentID, original.order, inserted->id });
+        if (!shifted)
+            return fail(shifted.error());
+        auto placed = m_connection.execute("UPDATE projects SET sort_order = ?1 WHERE id = ?2", { original.order + 1, inserted->id });
+        if (!placed)
+            return fail(placed.error());
+        inserted->order = original.order + 1;
+    }
+    if (includeChildren == IncludeChildren::No)
+        return inserted;
+    std::vector<Project> children;
+    auto listed = m_connection.query("SELECT " MOVIRA_PROJECT_COLUMNS " FROM projects WHERE parent_id = ?1 ORDER BY sort_order, id",
+        { original.id }, [&](SQLiteRow const& row) { children.push_back(EntityRows::project(row)); });
+    if (!listed)
+        return fail(listed.error());
+    for (auto const& child : children) {
+        if (auto copied = copyProject(child, inserted->id, membershipID, includeChildren, false); !copied)
+            return copied.error();
+    }
+    return inserted;
+}
+
+kit::Result<Project> DatabaseMutator::duplicateProject(std::int64_t id, std::optional<std::int64_t> membershipID,
+    IncludeChildren includeChildren)
+{
+    auto original = requireProject(id);
+    if (!original)
+        return original.error();
+    bool sameList = membershipID == original->membershipID;
+    // In another list the copy starts at that list's top level.
+    auto parent = sameList ? original->parentID : std::nullopt;
+    return copyProject(*original, parent, membershipID, includeChildren, sameList);
+}
+
+kit::Status DatabaseMutator::setProjectArchived(std::int64_t id, bool isArchived)
+{
+    if (auto project = requireProject(id); !project)
+        return project.error();
+    auto changed = m_connection.execute("UPDATE projects SET is_archived = ?1 WHERE id = ?2", { isArchived, id });
+    if (!changed)
+        return fail(changed.error());
+    noteChanged(ChangedEntity::projects);
+    return {};
+}
+
+kit::Status DatabaseMutator::deleteProject(std::int64_t id)
+{
+    if (auto project = requireProject(id); !project)
+        return project.error();
+    // Deepest first: the schema refuses deleting a project that still has subprojects.
+    std::vector<std::pair<std::int64_t, std::int64_t>> subtree;
+    auto listed = m_connection.query(
+        "WITH RECURSIVE subtree (id, depth) AS (SELECT ?1, 0 UNION ALL"
+        " SELECT projects.id, subtree.depth + 1 FROM projects JOIN subtree ON projects.parent_id = subtree.id)"
+        " SELECT id, depth FROM subtree ORDER BY depth DESC, id",
+        { id }, [&](SQLiteRow const& row) { subtree.emplace_back(row.integer(0), row.integer(1)); });
+    if (!listed)
+        return fail(listed.error());
+    for (auto const& [project, depth] : subtree) {
+        // Foreign keys set the activities' and entries' project to NULL.
+        if (auto deleted = m_connection.execute("DELETE FROM projects WHERE id = ?1", { project }); !deleted)
+            return fail(deleted.error());
+    }
+    noteChanged(ChangedEntity::projects);
+    noteChanged(ChangedEntity::appActivities);
+    noteChanged(ChangedEntity::taskActivities);
+    return {};
+}
+
+kit::Status DatabaseMutator::setProjectPredicate(std::int64_t id, std::optional<Predicate> const& predicate)
+{
+    if (auto project = requireProject(id); !project)
+        return project.error();
+    std::optional<std::string> text;
+    if (predicate)
+        text = predicate->textForm();
+    if (auto set = m_connection.execute("UPDATE projects SET predicate = ?1 WHERE id = ?2", { text, id }); !set)
+        return fail(set.error());
+    noteChanged(ChangedEntity::projects);
+    return {};
+}
+
+namespace {
+
+// The rule list of one membership, from the lowest position up.
+kit::Result<std::vector<std::pair<std::int64_t, bool>>> ruleList(SQLiteConnection& connection, std::optional<std::int64_t> membershipID)
+{
+    std::vector<std::pair<std::int64_t, bool>> list;
+    auto listed = connection.query("SELECT id, predicate IS NOT NULL FROM projects WHERE membership_id IS ?1"
+                                   " ORDER BY rule_list_position, id",
+        { membershipID }, [&](SQLiteRow const& row) { list.emplace_back(row.integer(0), row.boolean(1)); });
+    if (!listed)
+        return listed.error();
+    return list;
+}
+
+}
+
+kit::Status DatabaseMutator::moveProjectsToRuleListPosition(std::vector<std::int64_t> const& projectIDs, std::int64_t position,
+    std::optional<std::int64_t> membershipID)
+{
+    auto list = ruleList(m_connection, membershipID);
+    if (!list)
+        return fail(list.error());
+    std::vector<std::int64_t> rest;
+    for (auto const& [id, hasRule] : *list) {
+        if (std::find(projectIDs.begin(), projectIDs.end(), id) == projectIDs.end())
+            rest.push_back(id);
+    }
+    std::vector<std::int64_t> moved;
+    for (auto id : projectIDs) {
+        bool inList = std::any_of(list->begin(), list->end(), [&](auto const& entry) { return entry.first == id; });
+        if (!inList)
+            return fail(kit::Error(fmt::format("The project {} is not in this rule list.", id)));
+        if (std::find(moved.begin(), moved.end(), id) == moved.end())
+            moved.push_back(id);
+    }
+    // The list runs from the lowest position up; the first given project ends highest.
+    auto at = static_cast<std::size_t>(std::clamp<std::int64_t>(position, 0, static_cast<std::int64_t>(rest.size())));
+    rest.insert(rest.begin() + static_cast<std::ptrdiff_t>(at), moved.rbegin(), moved.rend());
+    for (std::size_t index = 0; index < rest.size(); ++index) {
+        auto placed = m_connection.execute("UPDATE projects SET rule_list_position = ?1 WHERE id = ?2 AND rule_list_position IS NOT ?1",
+            { static_cast<long long>(index), rest[index] });
+        if (!placed)
+            return fail(placed.error());
+    }
+    noteChanged(ChangedEntity::projects);
+    return {};
+}
+
+kit::Status DatabaseMutator::moveProjectsWithRulesToEndOfRuleList(std::optional<std::int64_t> membershipID)
+{
+    auto list = ruleList(m_connection, membershipID);
+    if (!list)
+        return fail(list.error());
+    std::stable_partition(list->begin(), list->end(), [](auto const& entry) { return entry.second; });
+    for (std::size_t index = 0; index < list->size(); ++index) {
+        auto placed = m_connection.execute("UPDATE projects SET rule_list_position = ?1 WHERE id = ?2 AND rule_list_position IS NOT ?1",
+            { static_cast<long long>(index), (*list)[index].first });
+        if (!placed)
+            return fail(placed.error());
+    }
+    noteChanged(ChangedEntity::projects);
+    return {};
+}
+
+kit::Result<Filter> DatabaseMutator::insertFilter(NewFilter const& filter)
+{
+    return checked([&]() -> kit::Result<Filter> {
+        auto order = m_connection.queryInteger("SELECT ifnull(max(sort_order) + 1, 0) FROM filters");
+        if (!order)
+            return order.error();
+        std::optional<std::string> predicate;
+        if (filter.predicate)
+            predicate = filter.predicate->textForm();
+        auto inserted = m_connection.execute(
+            "INSERT INTO filters (title, predicate, sort_order, is_sample, property_bag) VALUES (?1, ?2, ?3, ?4, ?5)",
+            { filter.title, predicate, order->value_or(0), filter.isSample, EntityRows::encodePropertyBag(filter.propertyBag) });
+        if (!inserted)
+            return inserted.error();
+        noteChanged(ChangedEntity::filters);
+        return Filter { .id = m_connection.lastInsertRowID(), .title = filter.title, .predicate = predicate,
+            .order = order->value_or(0), .isSample = filter.isSample, .propertyBag = filter.propertyBag };
+    }());
+}
+
+namespace {
+
+kit::Error filterGone(std::int64_t id)
+{
+    return kit::Error(fmt::format("The filter {} no longer exists.", id));
+}
+
+}
+
+kit::Status DatabaseMutator::renameFilter(std::int64_t id, std::string const& title)
+{
+    auto changed = m_connection.queryInteger("UPDATE filters SET title = ?1 WHERE id = ?2 RETURNING id", { title, id });
+    if (!changed)
+        return fail(changed.error());
+    if (!*changed)
+        return fail(filterGone(id));
+    noteChanged(ChangedEntity::filters);
+    return {};
+}
+
+kit::Status DatabaseMutator::setFilterPredicate(std::int64_t id, std::optional<Predicate> const& predicate)
+{
+    std::optional<std::string> text;
+    if (predicate)
+        text = predicate->textForm();
+    auto changed = m_connection.queryInteger("UPDATE filters SET predicate = ?1 WHERE id = ?2 RETURNING id", { text, id });
+    if (!changed)
+        return fail(changed.error());
+    if (!*changed)
+        return fail(filterGone(id));
+    noteChanged(ChangedEntity::filters);
+    return {};
+}
+
+kit::Status DatabaseMutator::moveFilter(std::int64_t id, std::size_t index)
+{
+    std::vector<std::int64_t> order;
+    auto listed = m_connection.query("SELECT id FROM filters ORDER BY sort_order, id", {},
+        [&](SQLiteRow const& row) { order.push_back(row.integer(0)); });
+    if (!listed)
+        return fail(listed.error());
+    auto found = std::find(order.begin(), order.end(), id);
+    if (found == order.end())
+        return fail(filterGone(id));
+    order.erase(found);
+    order.insert(order.begin() + static_cast<std::ptrdiff_t>(std::min(index, order.size())), id);
+    for (std::size_t place = 0; place < order.size(); ++place) {
+        auto placed = m_connection.execute("UPDATE filters SET sort_order = ?1 WHERE id = ?2", { static_cast<long long>(place), order[place] });
+        if (!placed)
+            return fail(placed.error());
+    }
+    noteChanged(ChangedEntity::filters);
+    return {};
+}
+
+kit::Status DatabaseMutator::deleteFilter(std::int64_t id)
+{
+    auto deleted = m_connection.queryInteger("DELETE FROM filters WHERE id = ?1 RETURNING id", { id });
+    if (!deleted)
+        return fail(deleted.error());
+    if (!*deleted)
+        return fail(filterGone(id));
+    noteChanged(ChangedEntity::filters);
+    return {};
+}
+
+kit::Status DatabaseMutator::setProjectOfTaskActivities(std::vector<std::int64_t> const& ids, std::optional<std::int64_t> projectID)
+{
+    if (projectID) {
+        if (auto project = requireProject(*projectID); !project)
+            return project.error();
+    }
+    if (auto set = executeForEach("UPDATE time_entries SET project_id = ?1 WHERE id = ?2", ids, projectID); !set)
+        return set;
+    noteChanged(ChangedEntity::taskActivities);
+    return {};
+}
+
+kit::Status DatabaseMutator::deleteTaskActivities(std::vector<std::int64_t> const& ids, kit::Date date)
+{
+    if (!std::isfinite(date.timeIntervalSince1970()))
+        return fail(kit::Error("A deletion needs a valid date."));
+    auto deleted = executeForEach("UPDATE time_entries SET deleted_date = ?1 WHERE id = ?2 AND deleted_date IS NULL", ids, date);
+    if (!deleted)
+        return deleted;
+    noteChanged(ChangedEntity::taskActivities);
+    return {};
+}
+
+kit::Status DatabaseMutator::setProjectOfAppActivities(std::vector<std::int64_t> const& ids, std::optional<std::int64_t> projectID)
+{
+    if (projectID) {
+        if (auto project = requireProject(*projectID); !project)
+            return project.error();
+    }
+    if (auto set = executeForEach("UPDATE app_activities SET project_id = ?1 WHERE id = ?2", ids, projectID); !set)
+        return set;
+    noteChanged(ChangedEntity::appActivities);
+    return {};
+}
+
+kit::Status DatabaseMutator::deleteAppActivities(std::vector<std::int64_t> const& ids)
+{
+    for (auto id : ids) {
+        if (auto deleted = m_connection.execute("DELETE FROM app_activities WHERE id = ?1", { id }); !deleted)
+            return fail(deleted.error());
+    }
+    noteChanged(ChangedEntity::appActivities);
+    return {};
+}
+
+kit::Result<std::int64_t> DatabaseMutator::insertTeam(std::string const& title)
+{
+    if (auto inserted = m_connection.execute("INSERT INTO teams (title) VALUES (?1)", { title }); !inserted)
+        return fail(inserted.error());
+    noteChanged(ChangedEntity::teamMemberships);
+    return m_connection.lastInsertRowID();
+}
+
+kit::Result<std::int64_t> DatabaseMutator::insertTeamMembership(std::int64_t teamID, std::string const& role)
+{
+    auto inserted = m_connection.execute("INSERT INTO team_memberships (team_id, role) VALUES (?1, ?2)", { teamID, role });
+    if (!inserted)
+        return fail(inserted.error());
+    noteChanged(ChangedEntity::teamMemberships);
+    return m_connection.lastInsertRowID();
 }

@@ -1,26 +1,54 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "frameworks/MoviraDatabase/AppActivity.h"
 #include "frameworks/MoviraDatabase/Application.h"
 #include "frameworks/MoviraDatabase/DatabaseReader.h"
 #include "frameworks/MoviraDatabase/Device.h"
+#include "frameworks/MoviraDatabase/Filter.h"
+#include "frameworks/MoviraDatabase/Predicate.h"
 #include "frameworks/MoviraDatabase/Project.h"
 #include "frameworks/MoviraDatabase/TaskActivity.h"
 #include "kit/foundation/Result.h"
 
 class SQLiteConnection;
+class SQLValue;
 
-// A new project: appended after its future siblings.
+// A new project: appended after its future siblings, and at the top of its list's rule order.
 struct NewProject {
     std::string title {};
     std::optional<std::int64_t> parentID {};
     std::optional<std::string> color {};
     double productivityScore = 0;
     bool isSample = false;
+    // The team list it belongs to; none for a private project. A subproject is in its parent's.
+    std::optional<std::int64_t> membershipID {};
+    std::optional<Predicate> predicate {};
+    PropertyBag propertyBag {};
+};
+
+// A new filter: appended after the others.
+struct NewFilter {
+    std::string title {};
+    std::optional<Predicate> predicate {};
+    bool isSample = false;
+    PropertyBag propertyBag {};
+};
+
+// Kinds of entity a mutation changed, for the notifications posted after it commits.
+enum class ChangedEntity : unsigned {
+    appActivities = 1 << 0,
+    taskActivities = 1 << 1,
+    projects = 1 << 2,
+    filters = 1 << 3,
+    applications = 1 << 4,
+    devices = 1 << 5,
+    teamMemberships = 1 << 6,
 };
 
 // The only way to change the database: handed to a mutation body, valid for that call only,
@@ -44,20 +72,73 @@ public:
     // Inserts the time entry (its id is not read) and gives it back with its new id.
     kit::Result<TaskActivity> insertTaskActivity(TaskActivity const& entry);
     kit::Result<Project> insertProject(NewProject const& project);
+    kit::Status renameProject(std::int64_t id, std::string const& title);
+    // Moves the project under `parentID` (none: the top level), after its new siblings. A move
+    // into the project's own subtree, to an unknown parent or of a project that is gone fails.
+    kit::Status moveProject(std::int64_t id, std::optional<std::int64_t> parentID);
+    enum class Recursion : bool { childrenOnly, allLevels };
+    // Orders the subprojects of `parentID` (none: the top level) by title as lists sort text.
+    kit::Status sortChildrenAlphabetically(std::optional<std::int64_t> parentID, Recursion recursion);
+    // A copy of the project in `membershipID`'s list (none: private), placed after the original
+    // when it stays in the same list; with IncludeChildren::Yes its subprojects are copied too.
+    enum class IncludeChildren : bool { No, Yes };
+    kit::Result<Project> duplicateProject(std::int64_t id, std::optional<std::int64_t> membershipID, IncludeChildren includeChildren);
+    kit::Status setProjectArchived(std::int64_t id, bool isArchived);
+    // Deletes the project with all its subprojects, deepest first; their activities and time
+    // entries become unassigned, never deleted.
+    kit::Status deleteProject(std::int64_t id);
+    // Sets or removes (none) the project's rule.
+    kit::Status setProjectPredicate(std::int64_t id, std::optional<Predicate> const& predicate);
+    // Moves the projects, in the given order, to `position` of the rule list of `membershipID`
+    // (none: the private list); the first given project takes the highest of their places.
+    kit::Status moveProjectsToRuleListPosition(std::vector<std::int64_t> const& projectIDs, std::int64_t position,
+        std::optional<std::int64_t> membershipID);
+    // Moves the projects with rules to the end of their list's rule order (the lowest places),
+    // keeping their order among themselves.
+    kit::Status moveProjectsWithRulesToEndOfRuleList(std::optional<std::int64_t> membershipID);
+
+    kit::Result<Filter> insertFilter(NewFilter const& filter);
+    kit::Status renameFilter(std::int64_t id, std::string const& title);
+    kit::Status setFilterPredicate(std::int64_t id, std::optional<Predicate> const& predicate);
+    // Moves the filter to place `index` of the list (beyond the end: last).
+    kit::Status moveFilter(std::int64_t id, std::size_t index);
+    kit::Status deleteFilter(std::int64_t id);
+
+    kit::Status setProjectOfTaskActivities(std::vector<std::int64_t> const& ids, std::optional<std::int64_t> projectID);
+    // Marks the entries deleted at `date`; they stay in the table.
+    kit::Status deleteTaskActivities(std::vector<std::int64_t> const& ids, kit::Date date);
+    kit::Status setProjectOfAppActivities(std::vector<std::int64_t> const& ids, std::optional<std::int64_t> projectID);
+    kit::Status deleteAppActivities(std::vector<std::int64_t> const& ids);
+
+    kit::Result<std::int64_t> insertTeam(std::string const& title);
+    kit::Result<std::int64_t> insertTeamMembership(std::int64_t teamID, std::string const& role);
+
+    // Moves a stored activity's end (and its full-screen flag) as the tracker extends it. An
+    // activity that is gone (the user deleted it meanwhile) stays gone: nothing changes.
+    kit::Status extendAppActivity(std::int64_t id, kit::Date end, bool isFullscreen);
+    // Writes every field of a stored time entry but its deletion date.
+    kit::Status updateTaskActivity(TaskActivity const& entry);
 
     kit::Status read(std::function<kit::Status(SQLiteConnection&)> const& body) const override;
 
     // The first step of this mutation that failed, if any.
     std::optional<kit::Error> const& firstFailure() const { return m_firstFailure; }
-
-    // For mutations of this framework that need a statement of their own; a failure reported
-    // through fail() rolls the mutation back like a failed step.
-    SQLiteConnection& connection() { return m_connection; }
+    // Marks the mutation as failed, so that it is rolled back like a failed step.
     kit::Error fail(kit::Error error);
+
+    // The database file the mutation changes, for companions that keep a file beside it.
+    std::filesystem::path const& databasePath() const;
+
+    // What the mutation changed so far.
+    unsigned changedEntities() const { return m_changed; }
+    void noteChanged(ChangedEntity entity) { m_changed |= static_cast<unsigned>(entity); }
 
 private:
     friend class PotentiallyMutableDatabase;
+    // Tests reach the connection to inject faults through SQL of their own.
+    friend struct DatabaseMutatorTestAccess;
     explicit DatabaseMutator(SQLiteConnection& connection) : m_connection(connection) { }
+    SQLiteConnection& connection() { return m_connection; }
 
     template<typename T>
     kit::Result<T> checked(kit::Result<T> result)
@@ -67,6 +148,16 @@ private:
         return result;
     }
 
+    // Writes what the mutation learnt of activity lengths, before it commits.
+    kit::Status finish();
+    kit::Status noteActivityLength(double length);
+    kit::Result<Project> requireProject(std::int64_t id);
+    kit::Status executeForEach(std::string_view sql, std::vector<std::int64_t> const& ids, SQLValue const& value);
+    kit::Result<Project> copyProject(Project const& original, std::optional<std::int64_t> parentID,
+        std::optional<std::int64_t> membershipID, IncludeChildren includeChildren, bool placeAfterOriginal);
+
     SQLiteConnection& m_connection;
     std::optional<kit::Error> m_firstFailure;
+    double m_longestActivity = 0;
+    unsigned m_changed = 0;
 };

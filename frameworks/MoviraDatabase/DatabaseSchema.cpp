@@ -89,12 +89,70 @@ CREATE INDEX time_entries_end_date ON time_entries (end_date);
 CREATE INDEX time_entries_project ON time_entries (project_id);
 )sql";
 
+// Version 2: teams and memberships, project rules and their order, filters, property bags, the
+// index that bounds both ends of a range, and the length of the longest activity.
+constexpr std::string_view kVersion2 = R"sql(
+CREATE TABLE teams (
+    id INTEGER PRIMARY KEY,
+    title TEXT NOT NULL
+) STRICT;
+
+CREATE TABLE team_memberships (
+    id INTEGER PRIMARY KEY,
+    team_id INTEGER NOT NULL REFERENCES teams (id),
+    role TEXT NOT NULL
+) STRICT;
+CREATE INDEX team_memberships_team ON team_memberships (team_id);
+
+ALTER TABLE projects ADD COLUMN membership_id INTEGER REFERENCES team_memberships (id);
+ALTER TABLE projects ADD COLUMN predicate TEXT;
+ALTER TABLE projects ADD COLUMN rule_list_position INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE projects ADD COLUMN property_bag TEXT NOT NULL DEFAULT '{}'
+    CHECK (json_valid(property_bag) AND json_type(property_bag) = 'object');
+UPDATE projects SET rule_list_position = (SELECT count(*) FROM projects AS earlier WHERE earlier.id < projects.id);
+CREATE INDEX projects_rule_list ON projects (membership_id, rule_list_position);
+
+CREATE TABLE filters (
+    id INTEGER PRIMARY KEY,
+    title TEXT NOT NULL,
+    predicate TEXT,
+    sort_order INTEGER NOT NULL DEFAULT 0,
+    is_sample INTEGER NOT NULL DEFAULT 0 CHECK (is_sample IN (0, 1)),
+    property_bag TEXT NOT NULL DEFAULT '{}' CHECK (json_valid(property_bag) AND json_type(property_bag) = 'object')
+) STRICT;
+CREATE INDEX filters_order ON filters (sort_order);
+
+CREATE INDEX app_activities_span ON app_activities (start_date, end_date, application_id);
+
+CREATE TABLE database_state (
+    id INTEGER PRIMARY KEY CHECK (id = 1),
+    longest_app_activity REAL NOT NULL DEFAULT 0 CHECK (longest_app_activity >= 0),
+    rules_generation INTEGER NOT NULL DEFAULT 0
+) STRICT;
+INSERT INTO database_state (id, longest_app_activity)
+    SELECT 1, ifnull(max(end_date - start_date), 0) FROM app_activities;
+
+CREATE TRIGGER projects_rule_inserted AFTER INSERT ON projects WHEN NEW.predicate IS NOT NULL
+BEGIN
+    UPDATE database_state SET rules_generation = rules_generation + 1;
+END;
+CREATE TRIGGER projects_rule_deleted AFTER DELETE ON projects WHEN OLD.predicate IS NOT NULL
+BEGIN
+    UPDATE database_state SET rules_generation = rules_generation + 1;
+END;
+CREATE TRIGGER projects_rule_changed AFTER UPDATE OF predicate, rule_list_position, membership_id, is_archived ON projects
+BEGIN
+    UPDATE database_state SET rules_generation = rules_generation + 1;
+END;
+)sql";
+
 }
 
 std::vector<DatabaseSchema::Migration> const& DatabaseSchema::migrations()
 {
     static std::vector<Migration> const list {
         { 1, kVersion1 },
+        { 2, kVersion2 },
     };
     return list;
 }

@@ -11,6 +11,8 @@ class DatabaseReader;
 // A machine that recorded activities: a stable identifier (a UUID) and the name it had when it
 // last wrote.
 struct Device {
+    static constexpr auto kDidChangePropertiesNotification = "Device.DidChangePropertiesNotification";
+
     std::int64_t id = 0;
     std::string identifier {};
     std::string name {};

@@ -6,9 +6,12 @@
 #include "frameworks/MoviraDatabase/AppActivity.h"
 #include "frameworks/MoviraDatabase/Application.h"
 #include "frameworks/MoviraDatabase/Device.h"
+#include "frameworks/MoviraDatabase/Filter.h"
 #include "frameworks/MoviraDatabase/Project.h"
 #include "frameworks/MoviraDatabase/SQLiteConnection.h"
 #include "frameworks/MoviraDatabase/TaskActivity.h"
+
+class DatabaseReader;
 
 // The column lists and row readers that the entities' queries and the mutator share, so that
 // every query reads an entity the same way. Each reader starts at the given column.
@@ -28,13 +31,22 @@ namespace EntityRows {
     "time_entries.deleted_date"
 #define MOVIRA_PROJECT_COLUMNS                                                                                         \
     "projects.id, projects.parent_id, projects.sort_order, projects.title, projects.color, "                         \
-    "projects.productivity_score, projects.is_archived, projects.is_sample"
+    "projects.productivity_score, projects.is_archived, projects.is_sample, projects.membership_id, "               \
+    "projects.predicate, projects.rule_list_position, projects.property_bag"
+#define MOVIRA_FILTER_COLUMNS "filters.id, filters.title, filters.predicate, filters.sort_order, filters.is_sample, filters.property_bag"
 
 // Overlap of [?1, ?2) with a span, an empty span counting when it lies inside the range. The
 // end-date index serves the first condition.
 #define MOVIRA_OVERLAPS_RANGE(table)                                                                                   \
     table ".end_date >= ?1 AND " table ".start_date < ?2 AND (" table ".end_date > ?1 OR " table ".start_date = " table \
     ".end_date)"
+
+// The activities that overlap [?1, ?2), read through the index that bounds both ends: an activity
+// is never longer than the database's longest one, so it starts no earlier than `from` minus
+// that length (a second of slack keeps rounding from dropping one).
+#define MOVIRA_APP_ACTIVITIES_IN_RANGE                                                                                 \
+    "app_activities INDEXED BY app_activities_span WHERE app_activities.start_date >= "                             \
+    "?1 - (SELECT longest_app_activity FROM database_state) - 1 AND " MOVIRA_OVERLAPS_RANGE("app_activities")
 
 constexpr int kApplicationColumnCount = 4;
 constexpr int kAppActivityColumnCount = 13;
@@ -44,6 +56,14 @@ Device device(SQLiteRow const& row, int first = 0);
 AppActivity appActivity(SQLiteRow const& row, int first = 0);
 TaskActivity taskActivity(SQLiteRow const& row, int first = 0);
 Project project(SQLiteRow const& row, int first = 0);
+Filter filter(SQLiteRow const& row, int first = 0);
+
+// Property bags travel as a JSON object of texts; anything else reads as an empty bag.
+std::string encodePropertyBag(PropertyBag const& bag);
+PropertyBag decodePropertyBag(std::string const& json);
+
+// The single integer that a counting query gives, 0 when it gives no row.
+kit::Result<std::int64_t> countOf(DatabaseReader const& db, std::string_view sql, std::initializer_list<SQLValue> bindings = {});
 
 // Path components travel as a JSON array of texts; anything else in the column reads as none.
 std::string encodePathComponents(std::vector<std::string> const& components);

@@ -13,10 +13,14 @@
 
 #include <fmt/format.h>
 
+#include "frameworks/MoviraDatabase/AppActivity.h"
+#include "frameworks/MoviraDatabase/DatabaseHolders.h"
 #include "frameworks/MoviraDatabase/DatabaseMutator.h"
 #include "frameworks/MoviraDatabase/DatabaseSchema.h"
 #include "frameworks/MoviraDatabase/ErrorLogger.h"
 #include "frameworks/MoviraDatabase/SQLiteConnection.h"
+#include "kit/foundation/Log.h"
+#include "kit/foundation/NotificationCenter.h"
 #include "kit/foundation/Paths.h"
 
 namespace {
@@ -56,6 +60,21 @@ kit::Error refusalFromSQLite(fs::path const& path, kit::Error const& error)
     default:
         return refusal(failure, fmt::format("Could not read the database “{}”: {}", path.string(), error.message));
     }
+}
+
+// Where the database or its folder does not allow writing, a failed open says so rather than
+// that the file cannot be read.
+kit::Error unlessUnwritable(fs::path const& path, kit::Error error)
+{
+    auto folder = path.parent_path().empty() ? fs::path(".") : path.parent_path();
+    for (auto const& part : { folder, path }) {
+        if (::access(part.c_str(), W_OK) == 0 || errno == ENOENT)
+            continue;
+        auto reason = std::strerror(errno);
+        return refusal(Failure::Unreadable,
+            fmt::format("The database “{}” cannot be written: “{}” does not allow writing ({}).", path.string(), part.string(), reason));
+    }
+    return error;
 }
 
 enum class FileState { Missing, Empty, Present };
@@ -270,19 +289,19 @@ kit::Result<std::shared_ptr<PotentiallyMutableDatabase>> PotentiallyMutableDatab
     auto writer = SQLiteConnection::open(path,
         *state == FileState::Missing ? SQLiteConnection::Mode::ReadWriteCreate : SQLiteConnection::Mode::ReadWrite);
     if (!writer)
-        return refusalFromSQLite(path, writer.error());
+        return unlessUnwritable(path, refusalFromSQLite(path, writer.error()));
     auto& connection = **writer;
     auto journal = connection.queryText("PRAGMA journal_mode = WAL");
     if (!journal)
-        return refusalFromSQLite(path, journal.error());
+        return unlessUnwritable(path, refusalFromSQLite(path, journal.error()));
     if (journal->value_or("") != "wal")
-        return refusal(Failure::Unreadable,
+        return unlessUnwritable(path, refusal(Failure::Unreadable,
             fmt::format("The database “{}” cannot use a write-ahead log here (journal mode “{}”).", path.string(),
-                journal->value_or("")));
+                journal->value_or(""))));
     if (auto keys = connection.execute("PRAGMA foreign_keys = ON"); !keys)
         return refusalFromSQLite(path, keys.error());
     if (auto migrated = migrateInTransaction(connection, path); !migrated)
-        return migrated.error();
+        return openFailure(migrated.error()) ? migrated.error() : unlessUnwritable(path, migrated.error());
 
     return std::make_shared<PotentiallyMutableDatabase>(Private {}, path, std::move(writer).value());
 }
@@ -355,8 +374,12 @@ kit::Status PotentiallyMutableDatabase::mutate(Mutation const& mutation)
         return status.error();
     if (mutator.firstFailure())
         return *mutator.firstFailure();
+    if (auto finished = mutator.finish(); !finished)
+        return finished.error();
     if (auto committed = m_writer->execute("COMMIT"); !committed)
         return committed.error();
+    if (mutator.changedEntities() != 0)
+        didChange(mutator.changedEntities());
     return {};
 }
 
@@ -441,4 +464,117 @@ kit::Result<int> PotentiallyMutableDatabase::schemaVersion() const
     if (!status)
         return status.error();
     return version;
+}
+
+kit::Result<int> PotentiallyMutableDatabase::backUp(fs::path const& destination) const
+{
+    int version = 0;
+    auto status = read([&](SQLiteConnection& connection) -> kit::Status {
+        // The version read opens the read transaction that the copy then takes its pages from.
+        auto stored = connection.queryInteger("PRAGMA user_version");
+        if (!stored)
+            return stored.error();
+        version = static_cast<int>(stored->value_or(0));
+        return connection.copyDatabase(destination);
+    });
+    if (!status)
+        return status.error();
+    return version;
+}
+
+namespace {
+
+constexpr unsigned kEverything = static_cast<unsigned>(ChangedEntity::appActivities) | static_cast<unsigned>(ChangedEntity::taskActivities)
+    | static_cast<unsigned>(ChangedEntity::projects) | static_cast<unsigned>(ChangedEntity::filters)
+    | static_cast<unsigned>(ChangedEntity::applications) | static_cast<unsigned>(ChangedEntity::devices)
+    | static_cast<unsigned>(ChangedEntity::teamMemberships);
+
+std::vector<char const*> notificationNames(unsigned changed)
+{
+    std::vector<char const*> names;
+    auto add = [&](ChangedEntity entity, char const* name) {
+        if ((changed & static_cast<unsigned>(entity)) != 0)
+            names.push_back(name);
+    };
+    add(ChangedEntity::appActivities, AppActivity::kDidChangePropertiesNotification);
+    add(ChangedEntity::taskActivities, TaskActivity::kDidChangePropertiesNotification);
+    add(ChangedEntity::projects, Project::kDidChangePropertiesNotification);
+    add(ChangedEntity::filters, Filter::kDidChangePropertiesNotification);
+    add(ChangedEntity::applications, Application::kDidChangePropertiesNotification);
+    add(ChangedEntity::devices, Device::kDidChangePropertiesNotification);
+    add(ChangedEntity::teamMemberships, TeamMembership::kDidChangePropertiesNotification);
+    return names;
+}
+
+}
+
+DatabaseHolders& PotentiallyMutableDatabase::holders()
+{
+    KIT_ASSERT(kit::isMainThread(), "the database's holders belong to the main thread");
+    if (!m_holders) {
+        m_holders = std::make_unique<DatabaseHolders>();
+        if (auto loaded = m_holders->refresh(*this, kEverything); !loaded)
+            ErrorLogger::sharedInstance().presentError(PresentableError(loaded.error(), __FILE__, __LINE__));
+    }
+    return *m_holders;
+}
+
+void PotentiallyMutableDatabase::didChange(unsigned changed)
+{
+    // Always later on the main queue: the mutation still holds the write lock here, and an
+    // observer may well start a mutation of its own.
+    kit::MainQueue::async([weak = weak_from_this(), changed] {
+        if (auto self = weak.lock())
+            self->postChanges(changed);
+    });
+}
+
+void PotentiallyMutableDatabase::postChanges(unsigned changed)
+{
+    if (m_holders) {
+        if (auto refreshed = m_holders->refresh(*this, changed); !refreshed)
+            ErrorLogger::sharedInstance().presentError(PresentableError(refreshed.error(), __FILE__, __LINE__));
+    }
+    for (auto const* name : notificationNames(changed))
+        kit::NotificationCenter::defaultCenter().post(name, this);
+}
+
+bool PotentiallyMutableDatabase::checkForChangesByOtherPrograms()
+{
+    std::optional<std::int64_t> version;
+    {
+        std::lock_guard lock(m_writeMutex);
+        auto stored = m_writer->queryInteger("PRAGMA data_version");
+        if (!stored) {
+            kit::logWarning("Cannot look for changes of the database: {}", stored.error().message);
+            return false;
+        }
+        version = *stored;
+    }
+    bool changed = m_seenDataVersion && version != m_seenDataVersion;
+    m_seenDataVersion = version;
+    if (changed)
+        postChanges(kEverything);
+    return changed;
+}
+
+void PotentiallyMutableDatabase::startObservingChangesByOtherPrograms(double interval)
+{
+    KIT_ASSERT(kit::isMainThread(), "changes are observed on the main thread");
+    if (m_isPollingForChanges)
+        return;
+    m_isPollingForChanges = true;
+    (void)checkForChangesByOtherPrograms();
+    scheduleChangePoll(interval);
+}
+
+void PotentiallyMutableDatabase::scheduleChangePoll(double interval)
+{
+    kit::MainQueue::asyncAfter(interval, [weak = weak_from_this(), interval] {
+        auto self = weak.lock();
+        if (!self)
+            return;
+        (void)self->checkForChangesByOtherPrograms();
+        self->scheduleChangePoll(interval);
+    });
 }

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <cstdint>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -13,6 +14,7 @@
 #include "kit/foundation/DispatchQueue.h"
 #include "kit/foundation/Result.h"
 
+class DatabaseHolders;
 class DatabaseMutator;
 class SQLiteConnection;
 
@@ -84,7 +86,31 @@ public:
     std::filesystem::path const& path() const { return m_path; }
     kit::Result<int> schemaVersion() const;
 
+    // Copies the database, as one committed state and while the programs go on writing, into a
+    // new self-contained file at `destination` (rollback journal, no -wal beside it); gives the
+    // copy's schema version. The copy is not checked again: its pages come verbatim from this
+    // file, which passed the integrity check when it was opened, so a start pays for one check.
+    kit::Result<int> backUp(std::filesystem::path const& destination) const;
+
+    // The behaviour relays of the current projects, memberships, filters, devices and
+    // applications, loaded on first use. Main thread only.
+    DatabaseHolders& holders();
+
+    // Watches for changes that the other program commits: every `interval` seconds on the main
+    // run loop, the write connection's PRAGMA data_version (which moves only when another
+    // connection committed) is compared with the last one seen; a change refreshes the holders and
+    // posts every entity's change notification, as an in-process mutation does. Main thread only.
+    void startObservingChangesByOtherPrograms(double interval = kDefaultChangePollInterval);
+    static constexpr double kDefaultChangePollInterval = 1.0;
+    // One such comparison now; answers whether a change was found.
+    bool checkForChangesByOtherPrograms();
+
 private:
+    // After a committed mutation (on any thread): refreshes the holders and posts the change
+    // notifications of what changed, later on the main queue.
+    void didChange(unsigned changed);
+    void postChanges(unsigned changed);
+    void scheduleChangePoll(double interval);
     kit::Result<std::unique_ptr<SQLiteConnection>> takeReader() const;
     void giveBackReader(std::unique_ptr<SQLiteConnection> reader) const;
 
@@ -94,4 +120,7 @@ private:
     std::unique_ptr<SQLiteConnection> m_writer;
     mutable std::mutex m_readersMutex;
     mutable std::vector<std::unique_ptr<SQLiteConnection>> m_idleReaders;
+    std::unique_ptr<DatabaseHolders> m_holders;
+    std::optional<std::int64_t> m_seenDataVersion;
+    bool m_isPollingForChanges = false;
 };

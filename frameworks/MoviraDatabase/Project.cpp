@@ -2,6 +2,7 @@
 
 #include "frameworks/MoviraDatabase/DatabaseReader.h"
 #include "frameworks/MoviraDatabase/EntityRows.h"
+#include "frameworks/MoviraDatabase/Predicate.h"
 #include "frameworks/MoviraDatabase/ProjectTree.h"
 
 kit::Result<std::optional<Project>> Project::fetch(DatabaseReader const& db, std::int64_t id)
@@ -35,4 +36,17 @@ kit::Result<ProjectTree> Project::fetchTree(DatabaseReader const& db)
     if (!all)
         return all.error();
     return ProjectTree::fromProjects(std::move(all).value());
+}
+
+kit::Result<std::int64_t> Project::count(DatabaseReader const& db)
+{
+    return EntityRows::countOf(db, "SELECT count(*) FROM projects");
+}
+
+int Project::predicateRuleCount() const
+{
+    if (!predicate)
+        return 0;
+    auto parsed = Predicate::parse(*predicate);
+    return parsed ? parsed->ruleCount() : 0;
 }

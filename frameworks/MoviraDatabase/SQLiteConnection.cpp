@@ -107,18 +107,24 @@ kit::Error SQLiteConnection::lastError(std::string_view context) const
 
 kit::Result<sqlite3_stmt*> SQLiteConnection::prepared(std::string_view sql)
 {
-    std::string key(sql);
-    if (auto found = m_statements.find(key); found != m_statements.end()) {
+    if (m_lastStatement.first && *m_lastStatement.first == sql) {
+        KIT_ASSERT(!sqlite3_stmt_busy(m_lastStatement.second), "a statement cannot be run again from inside its own rows");
+        return m_lastStatement.second;
+    }
+    if (auto found = m_statements.find(sql); found != m_statements.end()) {
         KIT_ASSERT(!sqlite3_stmt_busy(found->second), "a statement cannot be run again from inside its own rows");
+        m_lastStatement = { &found->first, found->second };
         return found->second;
     }
+    std::string key(sql);
     sqlite3_stmt* statement = nullptr;
     int rc = sqlite3_prepare_v3(m_handle, key.data(), static_cast<int>(key.size()), SQLITE_PREPARE_PERSISTENT,
         &statement, nullptr);
     if (rc != SQLITE_OK)
         return lastError("Could not prepare a database statement");
     KIT_ASSERT(statement, "a database statement must not be empty");
-    m_statements.emplace(std::move(key), statement);
+    auto [inserted, added] = m_statements.emplace(std::move(key), statement);
+    m_lastStatement = { &inserted->first, statement };
     return statement;
 }
 
@@ -138,7 +144,8 @@ kit::Status SQLiteConnection::bindAll(sqlite3_stmt* statement, std::initializer_
                 else if constexpr (std::is_same_v<T, double>)
                     return sqlite3_bind_double(statement, index, value);
                 else
-                    return sqlite3_bind_text64(statement, index, value.data(), value.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+                    // Every binding outlives the statement's run (see SQLValue): no copy is needed.
+                    return sqlite3_bind_text64(statement, index, value.data(), value.size(), SQLITE_STATIC, SQLITE_UTF8);
             },
             binding.storage());
         if (rc != SQLITE_OK)
@@ -150,14 +157,11 @@ kit::Status SQLiteConnection::bindAll(sqlite3_stmt* statement, std::initializer_
 
 namespace {
 
-// Puts a cached statement back for its next use, whatever happened to it.
+// Puts a cached statement back for its next use, whatever happened to it. Its bindings are
+// not cleared: every run binds every parameter again before it steps.
 struct StatementReset {
     sqlite3_stmt* statement;
-    ~StatementReset()
-    {
-        sqlite3_reset(statement);
-        sqlite3_clear_bindings(statement);
-    }
+    ~StatementReset() { sqlite3_reset(statement); }
 };
 
 }
@@ -236,4 +240,46 @@ std::int64_t SQLiteConnection::lastInsertRowID() const
 bool SQLiteConnection::isInTransaction() const
 {
     return sqlite3_get_autocommit(m_handle) == 0;
+}
+
+namespace {
+
+// Closes a connection of the backup's own when it goes out of scope.
+struct Handle {
+    sqlite3* db = nullptr;
+    ~Handle() { sqlite3_close_v2(db); }
+};
+
+}
+
+kit::Status SQLiteConnection::copyDatabase(std::filesystem::path const& destination)
+{
+    Handle to;
+    if (sqlite3_open_v2(destination.c_str(), &to.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr)
+        != SQLITE_OK) {
+        std::string message = to.db ? sqlite3_errmsg(to.db) : "out of memory";
+        return kit::Error(fmt::format("Cannot create the backup file: {}", message), to.db ? sqlite3_extended_errcode(to.db) : SQLITE_NOMEM);
+    }
+    sqlite3_extended_result_codes(to.db, 1);
+    sqlite3_busy_timeout(to.db, kBusyTimeoutMilliseconds);
+    auto destinationError = [&](std::string_view context) {
+        return kit::Error(fmt::format("{}: {}", context, sqlite3_errmsg(to.db)), sqlite3_extended_errcode(to.db));
+    };
+
+    // One step over all pages: the copy is taken inside one read transaction of the source, so
+    // it is one committed state, and writers in WAL mode are not held up meanwhile.
+    sqlite3_backup* backup = sqlite3_backup_init(to.db, "main", m_handle, "main");
+    if (!backup)
+        return destinationError("Cannot start the backup");
+    int stepped = sqlite3_backup_step(backup, -1);
+    int finished = sqlite3_backup_finish(backup);
+    if (stepped != SQLITE_DONE)
+        return kit::Error(fmt::format("The backup stopped: {}", sqlite3_errstr(stepped)), stepped);
+    if (finished != SQLITE_OK)
+        return destinationError("The backup could not be finished");
+
+    // A self-contained file: no write-ahead log beside it.
+    if (sqlite3_exec(to.db, "PRAGMA journal_mode = DELETE", nullptr, nullptr, nullptr) != SQLITE_OK)
+        return destinationError("Cannot switch the backup's journal");
+    return {};
 }

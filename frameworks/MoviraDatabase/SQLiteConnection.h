@@ -18,10 +18,12 @@ struct sqlite3;
 struct sqlite3_stmt;
 
 // One value bound to a statement parameter. Every value that reaches SQL goes through here, so
-// no text from a window title, a user or a file is ever spliced into a statement.
+// no text from a window title, a user or a file is ever spliced into a statement. Bindings live
+// only for the call that runs the statement, so a text that is not a temporary is bound where it
+// lies, without a copy; a temporary string is kept by the value itself.
 class SQLValue {
 public:
-    using Storage = std::variant<std::nullptr_t, std::int64_t, double, std::string>;
+    using Storage = std::variant<std::nullptr_t, std::int64_t, double, std::string_view, std::string>;
 
     SQLValue() : m_storage(nullptr) { }
     SQLValue(std::nullptr_t) : m_storage(nullptr) { }
@@ -32,14 +34,21 @@ public:
     SQLValue(bool value) : m_storage(static_cast<std::int64_t>(value ? 1 : 0)) { }
     SQLValue(double value) : m_storage(value) { }
     SQLValue(kit::Date date) : m_storage(date.timeIntervalSince1970()) { }
-    SQLValue(std::string value) : m_storage(std::move(value)) { }
-    SQLValue(std::string_view value) : m_storage(std::string(value)) { }
-    SQLValue(char const* value) : m_storage(std::string(value)) { }
+    SQLValue(std::string&& value) : m_storage(std::move(value)) { }
+    SQLValue(std::string const& value) : m_storage(std::string_view(value)) { }
+    SQLValue(std::string_view value) : m_storage(value) { }
+    SQLValue(char const* value) : m_storage(std::string_view(value)) { }
     template<typename T>
     SQLValue(std::optional<T> const& value) : m_storage(nullptr)
     {
         if (value)
             m_storage = SQLValue(*value).m_storage;
+    }
+    template<typename T>
+    SQLValue(std::optional<T>&& value) : m_storage(nullptr)
+    {
+        if (value)
+            m_storage = SQLValue(std::move(*value)).m_storage;
     }
 
     Storage const& storage() const { return m_storage; }
@@ -96,6 +105,9 @@ public:
     kit::Result<std::optional<std::string>> queryText(std::string_view sql, std::initializer_list<SQLValue> bindings = {});
     // Several statements without bindings: for the schema's own fixed text only.
     kit::Status executeScript(std::string_view sql);
+    // Copies the whole database, as one committed state, into a new file at `destination` in
+    // rollback-journal mode, through SQLite's online backup: writers are not held up meanwhile.
+    kit::Status copyDatabase(std::filesystem::path const& destination);
 
     std::int64_t lastInsertRowID() const;
     bool isInTransaction() const;
@@ -111,5 +123,13 @@ private:
 
     sqlite3* m_handle;
     std::filesystem::path m_path;
-    std::unordered_map<std::string, sqlite3_stmt*> m_statements;
+    // Looked up by the statement's text without making a string of it on every call.
+    struct TextHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view text) const { return std::hash<std::string_view> {}(text); }
+    };
+    std::unordered_map<std::string, sqlite3_stmt*, TextHash, std::equal_to<>> m_statements;
+    // The statement used last: a writer runs the same one row after row, and comparing its text
+    // costs less than hashing it.
+    std::pair<std::string const*, sqlite3_stmt*> m_lastStatement { nullptr, nullptr };
 };

@@ -46,3 +46,9 @@ kit::Result<std::vector<TaskActivity>> TaskActivity::fetchInRange(DatabaseReader
         return status.error();
     return entries;
 }
+
+kit::Result<std::int64_t> TaskActivity::count(DatabaseReader const& db, IncludeDeleted includeDeleted)
+{
+    return EntityRows::countOf(db, "SELECT count(*) FROM time_entries WHERE ?1 OR deleted_date IS NULL",
+        { includeDeleted == IncludeDeleted::Yes });
+}

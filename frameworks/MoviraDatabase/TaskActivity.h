@@ -31,6 +31,10 @@ struct StringEnumCases<TaskActivitySuggestionSource> {
 // notes, a project and where it came from. Deleted entries stay in the table with their
 // deletion date, so that queries can leave them out or include them.
 struct TaskActivity {
+    // Posted on the default centre, on the main thread, after a change of these entities by
+    // either program; the object is the database.
+    static constexpr auto kDidChangePropertiesNotification = "TaskActivity.DidChangePropertiesNotification";
+
     using SuggestionSource = TaskActivitySuggestionSource;
 
     // How the entry came about, when it was suggested: a detected call (its application,
@@ -68,4 +72,6 @@ struct TaskActivity {
     // The entries that overlap [from, to), as AppActivity::fetchInRange; by start, then id.
     static kit::Result<std::vector<TaskActivity>> fetchInRange(DatabaseReader const& db, kit::Date from, kit::Date to,
         IncludeDeleted includeDeleted);
+    // How many entries are stored.
+    static kit::Result<std::int64_t> count(DatabaseReader const& db, IncludeDeleted includeDeleted);
 };

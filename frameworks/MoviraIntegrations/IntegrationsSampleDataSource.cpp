@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "frameworks/MoviraDatabase/DatabaseMutator.h"
-#include "frameworks/MoviraDatabase/SQLiteConnection.h"
 #include "frameworks/MoviraIntegrations/MoviraIntegrationsDatabaseAdapter.h"
 #include "frameworks/MoviraUI/DatabaseWrapper.h"
 #include "kit/foundation/Localization.h"
@@ -17,14 +16,14 @@ SampleDataSource IntegrationsSampleDataSource::make(IntegrationsSampleDataSource
     source.isNeeded = [include](DatabaseMutator& mutator) -> kit::Result<bool> {
         if (!include)
             return false;
-        MoviraIntegrationsDatabaseAdapter adapter(mutator.connection().path());
+        MoviraIntegrationsDatabaseAdapter adapter(mutator.databasePath());
         auto integrations = adapter.integrations();
         if (!integrations)
             return integrations.error();
         return integrations->empty();
     };
     source.generate = [](DatabaseMutator& mutator, SampleDataContext&) -> kit::Status {
-        MoviraIntegrationsDatabaseAdapter adapter(mutator.connection().path());
+        MoviraIntegrationsDatabaseAdapter adapter(mutator.databasePath());
         IntegrationRecord sample;
         sample.descriptorIdentifier = kSampleDescriptorIdentifier;
         sample.displayTitle = kit::localized("Call History (Sample)", "Name of the sample integration made on a first start.");

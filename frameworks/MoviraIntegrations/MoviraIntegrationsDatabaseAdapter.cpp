@@ -1,16 +1,20 @@
 #include "frameworks/MoviraIntegrations/MoviraIntegrationsDatabaseAdapter.h"
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <mutex>
+#include <optional>
 
 #include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
 
 #include <nlohmann/json.hpp>
 
 #include "frameworks/MoviraDatabase/PotentiallyMutableDatabase.h"
+#include "kit/foundation/FileLock.h"
+#include "kit/foundation/Log.h"
 #include "kit/foundation/UUID.h"
 
 namespace fs = std::filesystem;
@@ -18,34 +22,34 @@ using nlohmann::json;
 
 namespace {
 
+// The error code of a file that holds no integrations document: it is set aside.
+constexpr int kDamagedFile = 1;
+
+// Moves a damaged file to "<name>.damaged-<date and time>" beside it, never over another file.
+kit::Result<fs::path> setAside(fs::path const& path)
+{
+    std::string stamp;
+    for (char c : kit::Date::now().iso8601().substr(0, 19)) {
+        if (c != '-' && c != ':')
+            stamp += c == 'T' ? '-' : c;
+    }
+    auto base = path.string() + ".damaged-" + stamp;
+    for (int attempt = 1; attempt <= 100; ++attempt) {
+        fs::path target = attempt == 1 ? base : base + "-" + std::to_string(attempt);
+        if (::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0)
+            return target;
+        if (errno != EEXIST)
+            return kit::Error("It cannot be set aside: " + std::string(std::strerror(errno)) + ".");
+    }
+    return kit::Error("It cannot be set aside: no free name beside it.");
+}
+
 // Serialises the adapters of this process; the file lock serialises the processes.
 std::mutex& processMutex()
 {
     static std::mutex mutex;
     return mutex;
 }
-
-class FileLock {
-public:
-    explicit FileLock(fs::path const& path) : m_fd(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600))
-    {
-        if (m_fd >= 0 && ::flock(m_fd, LOCK_EX) != 0) {
-            ::close(m_fd);
-            m_fd = -1;
-        }
-    }
-    ~FileLock()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    FileLock(FileLock const&) = delete;
-    FileLock& operator=(FileLock const&) = delete;
-    bool isLocked() const { return m_fd >= 0; }
-
-private:
-    int m_fd;
-};
 
 json encode(IntegrationRecord const& record)
 {
@@ -98,6 +102,29 @@ MoviraIntegrationsDatabaseAdapter::MoviraIntegrationsDatabaseAdapter(fs::path co
 {
 }
 
+kit::Result<MoviraIntegrationsDatabaseAdapter::Document> MoviraIntegrationsDatabaseAdapter::readSettingDamageAside(
+    LockState lockState) const
+{
+    auto document = read();
+    if (document || document.error().code != kDamagedFile)
+        return document;
+    std::optional<kit::FileLock> lock;
+    if (lockState == LockState::NotHeld) {
+        lock.emplace(fs::path(m_filePath).concat(".lock"));
+        if (!lock->isLocked())
+            return document;
+        // Another program may have replaced the file in the meantime.
+        document = read();
+        if (document || document.error().code != kDamagedFile)
+            return document;
+    }
+    auto aside = setAside(m_filePath);
+    if (!aside)
+        return kit::Error(document.error().message + " " + aside.error().message);
+    kit::logWarning("{} It was moved to {}; a new one is started.", document.error().message, aside->string());
+    return Document {};
+}
+
 kit::Result<MoviraIntegrationsDatabaseAdapter::Document> MoviraIntegrationsDatabaseAdapter::read() const
 {
     Document document;
@@ -110,17 +137,18 @@ kit::Result<MoviraIntegrationsDatabaseAdapter::Document> MoviraIntegrationsDatab
     std::string text { std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>() };
     json parsed = json::parse(text, nullptr, false);
     if (parsed.is_discarded() || !parsed.is_object())
-        return kit::Error("The integrations file " + m_filePath.string() + " is damaged.");
+        return kit::Error("The integrations file " + m_filePath.string() + " is damaged.", kDamagedFile);
     auto version = parsed.value("formatVersion", 0);
     if (version != kFormatVersion)
         return kit::Error("The integrations file " + m_filePath.string() + " has a format this version does not read.");
     if (auto it = parsed.find("integrations"); it != parsed.end()) {
         if (!it->is_array())
-            return kit::Error("The integrations file " + m_filePath.string() + " is damaged.");
+            return kit::Error("The integrations file " + m_filePath.string() + " is damaged.", kDamagedFile);
         for (auto const& object : *it) {
             auto record = decode(object);
             if (!record)
-                return kit::Error("The integrations file " + m_filePath.string() + " is damaged: " + record.error().message);
+                return kit::Error(
+                    "The integrations file " + m_filePath.string() + " is damaged: " + record.error().message + ".", kDamagedFile);
             document.integrations.push_back(*record);
             document.nextIdentifier = std::max(document.nextIdentifier, record->identifier + 1);
         }
@@ -135,10 +163,10 @@ kit::Status MoviraIntegrationsDatabaseAdapter::change(std::function<kit::Status(
     std::lock_guard guard(processMutex());
     std::error_code error;
     fs::create_directories(m_filePath.parent_path(), error);
-    FileLock lock(fs::path(m_filePath).concat(".lock"));
+    kit::FileLock lock(fs::path(m_filePath).concat(".lock"));
     if (!lock.isLocked())
         return kit::Error("The integrations file " + m_filePath.string() + " cannot be locked.");
-    auto document = read();
+    auto document = readSettingDamageAside(LockState::Held);
     if (!document)
         return document.error();
     if (auto edited = edit(*document); !edited)
@@ -171,7 +199,7 @@ kit::Status MoviraIntegrationsDatabaseAdapter::change(std::function<kit::Status(
 kit::Result<std::vector<IntegrationRecord>> MoviraIntegrationsDatabaseAdapter::integrations() const
 {
     std::lock_guard guard(processMutex());
-    auto document = read();
+    auto document = readSettingDamageAside(LockState::NotHeld);
     if (!document)
         return document.error();
     return document->integrations;

@@ -21,8 +21,9 @@ class PotentiallyMutableDatabase;
 //    "version": 1, "isSample": false, "lastUpdateDate": 1797843600.0,
 //    "lastUpdateOutcome": "unavailable"}, ...]}
 // Every change reads the file, changes it and replaces it atomically under a lock, so the two
-// programs never lose each other's changes. A file that cannot be read is an error, never
-// silently taken for an empty list. Safe to use from any thread.
+// programs never lose each other's changes. A damaged file is set aside whole beside it, logged,
+// and a new list started; a file that cannot be read, or is of a newer format, is an error and
+// never taken for an empty list. Safe to use from any thread.
 class MoviraIntegrationsDatabaseAdapter {
 public:
     static constexpr auto kFileName = "Integrations.json";
@@ -48,6 +49,10 @@ private:
         std::vector<IntegrationRecord> integrations;
     };
     kit::Result<Document> read() const;
+    enum class LockState { Held, NotHeld };
+    // read(), except that a damaged file is set aside (under the file lock) and gives an empty
+    // document.
+    kit::Result<Document> readSettingDamageAside(LockState lockState) const;
     kit::Status change(std::function<kit::Status(Document&)> const& edit);
 
     std::shared_ptr<PotentiallyMutableDatabase> m_db;

@@ -9,7 +9,6 @@
 #include "frameworks/MoviraDatabase/DatabaseMutator.h"
 #include "frameworks/MoviraDatabase/ErrorLogger.h"
 #include "frameworks/MoviraDatabase/PotentiallyMutableDatabase.h"
-#include "frameworks/MoviraDatabase/SQLiteConnection.h"
 #include "frameworks/MoviraLegacy/HelperPreferences.h"
 #include "frameworks/MoviraLegacy/MVActivity.h"
 #include "frameworks/MoviraUI/PostSyncUpdater.h"
@@ -129,11 +128,9 @@ ActivityWriter::BatchResult ActivityWriter::QueueState::write(PotentiallyMutable
             auto const& record = item.record;
             if (auto row = rowIDs.find(record.key); row != rowIDs.end()) {
                 // A row the user deleted meanwhile stays deleted: the update then changes nothing.
-                auto updated = mutator.connection().execute(
-                    "UPDATE app_activities SET end_date = ?1, is_fullscreen = ?2 WHERE id = ?3",
-                    { record.activity.end, record.activity.isFullscreen, row->second });
+                auto updated = mutator.extendAppActivity(row->second, record.activity.end, record.activity.isFullscreen);
                 if (!updated)
-                    return mutator.fail(updated.error());
+                    return updated.error();
                 continue;
             }
             auto identity = std::make_pair(record.bundleIdentifier, record.executable);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "frameworks/MoviraDatabase/AppActivity.h"
+#include "frameworks/MoviraUI/SyncManagerDataSource.h"
 #include "kit/foundation/Date.h"
 #include "kit/foundation/Result.h"
 #include "kit/foundation/Value.h"
@@ -30,7 +31,7 @@ class SyncManager;
 // request). The activity that is still running is written with the end it has so far, so a
 // crash loses at most what came after the last batch, and the main thread never waits for the
 // database. Owned by the database wrapper; used on the main thread.
-class ActivityWriter : public std::enable_shared_from_this<ActivityWriter> {
+class ActivityWriter : public SyncManagerDataSource, public std::enable_shared_from_this<ActivityWriter> {
     struct Private {
         explicit Private() = default;
     };
@@ -74,14 +75,14 @@ public:
     void flushIfDue(kit::Date now);
     // Writes everything recorded so far in one batch. The completion runs on the main queue once
     // that batch (and every batch before it) is in the database, or has failed.
-    void flush(std::function<void(kit::Status)> completion = {});
+    void flush(std::function<void(kit::Status)> completion = {}) override;
     // Flushes, lets the sync manager sync (which runs the post-sync updater), then posts
     // kFlushAndSyncFinishedNotification on the default centre, on the main thread.
     void flushAndSync();
 
     // Runs the installed post-sync updater and hands its result on unchanged, on the main
     // queue; without an updater the completion gets an empty success value.
-    void runPostSyncUpdater(std::function<void(kit::Result<kit::Value>)> completion);
+    void runPostSyncUpdater(std::function<void(kit::Result<kit::Value>)> completion) override;
 
     // The running timer; the database wrapper's owner installs it.
     std::shared_ptr<OngoingTaskActivityManager> const& ongoingTaskActivityManager() const { return m_ongoingTaskActivityManager; }

@@ -12,6 +12,7 @@
 #include "kit/foundation/Calendar.h"
 #include "kit/foundation/DateFormatter.h"
 #include "kit/foundation/DispatchQueue.h"
+#include "kit/foundation/DisposeBag.h"
 #include "kit/foundation/Localization.h"
 #include "kit/foundation/Log.h"
 #include "kit/foundation/NotificationCenter.h"
@@ -108,7 +109,7 @@ std::optional<std::int64_t> projectIDOf(std::shared_ptr<kit::MenuItem> const& it
 // The windows that show editors, each kept (with the observer of its closing) until it closes.
 struct PresentedWindow {
     std::shared_ptr<kit::PopoverSubstituteWindow> window;
-    kit::ObserverToken closing;
+    kit::DisposeBag closing;
 };
 
 std::vector<PresentedWindow>& presentedWindows()
@@ -130,8 +131,8 @@ AddOrEditTaskActivityController::AddOrEditTaskActivityController(std::shared_ptr
     , m_start(kit::Date::now().withoutFractionalSeconds())
     , m_end(m_start)
 {
-    addAction("save:", [this](std::shared_ptr<kit::Object> const&) { save(); });
-    addAction("cancelOperation:", [this](std::shared_ptr<kit::Object> const&) { cancel(); });
+    addAction(kSaveAction, [this](std::shared_ptr<kit::Object> const&) { save(); });
+    addAction(kCancelAction, [this](std::shared_ptr<kit::Object> const&) { cancel(); });
 }
 
 AddOrEditTaskActivityController::~AddOrEditTaskActivityController() = default;
@@ -166,9 +167,9 @@ void AddOrEditTaskActivityController::loadView()
     place(m_errorLabel, "error");
     auto target = weakAs<kit::Object>();
     m_cancelButton = kit::Button::make(kit::localized("Cancel", "Button of the time-entry editor that closes it without saving."),
-        "cancelOperation:", target);
+        kCancelAction, target);
     place(m_cancelButton, "cancel");
-    m_saveButton = kit::Button::make(kit::localized("Save", "Button of the time-entry editor that saves the entry."), "save:", target);
+    m_saveButton = kit::Button::make(kit::localized("Save", "Button of the time-entry editor that saves the entry."), kSaveAction, target);
     m_saveButton->setFrame({ kWidth / 2, y, kWidth / 2 - kMargin, kRowHeight });
     m_saveButton->setIdentifier("save");
     m_cancelButton->setFrame({ kMargin, y, kWidth / 2 - kMargin, kRowHeight });
@@ -463,14 +464,16 @@ void AddOrEditTaskActivityController::close()
 }
 
 std::shared_ptr<kit::PopoverSubstituteWindow> presentEditorInPopoverSubstituteWindow(
-    std::shared_ptr<AddOrEditTaskActivityController> const& editor, bool obtainFocus, bool center)
+    std::shared_ptr<AddOrEditTaskActivityController> const& editor, kit::PopoverSubstituteWindow::Focus focus,
+    kit::PopoverSubstituteWindow::Placement placement)
 {
     KIT_ASSERT(editor, "an editor to present");
     auto window = kit::PopoverSubstituteWindow::make(editor);
     window->setTitle(editor->headingLabel()->stringValue());
     editor->setHostingWindow(window);
 
-    auto closing = kit::NotificationCenter::defaultCenter().addObserver(
+    kit::DisposeBag closing;
+    kit::NotificationCenter::defaultCenter().addObserver(
         kit::Window::kWillCloseNotification,
         [raw = static_cast<kit::Window const*>(window.get())](kit::Notification const&) {
             // Released once the close has been delivered to everyone.
@@ -478,9 +481,8 @@ std::shared_ptr<kit::PopoverSubstituteWindow> presentEditorInPopoverSubstituteWi
                 std::erase_if(presentedWindows(), [raw](PresentedWindow const& presented) { return presented.window.get() == raw; });
             });
         },
-        static_cast<kit::Window const*>(window.get()));
+        static_cast<kit::Window const*>(window.get())).disposedBy(closing);
     presentedWindows().push_back({ window, std::move(closing) });
-    window->present(obtainFocus ? kit::PopoverSubstituteWindow::Focus::Obtain : kit::PopoverSubstituteWindow::Focus::Keep,
-        center ? kit::PopoverSubstituteWindow::Placement::Centered : kit::PopoverSubstituteWindow::Placement::NearPointer);
+    window->present(focus, placement);
     return window;
 }

@@ -9,6 +9,7 @@
 #include "frameworks/MoviraDatabase/TaskActivity.h"
 #include "frameworks/MoviraUI/TaskActivityDescriptor.h"
 #include "kit/foundation/Date.h"
+#include "kit/ui/PopoverSubstituteWindow.h"
 #include "kit/ui/ViewController.h"
 
 class PotentiallyMutableDatabase;
@@ -100,9 +101,11 @@ public:
     // The fields as a descriptor, or the reason they do not make one.
     kit::Result<TaskActivityDescriptor> currentDescriptor();
 
-    // The user's side: Save ("save:") hands the descriptor to the save handler and closes the
-    // editor; it answers false, and shows the reason, when the fields do not make an entry.
-    // Cancel ("cancelOperation:") closes without saving.
+    // The user's side: Save (kSaveAction) hands the descriptor to the save handler and closes
+    // the editor; it answers false, and shows the reason, when the fields do not make an entry.
+    // Cancel (kCancelAction, also the Escape key's) closes without saving.
+    static constexpr auto kSaveAction = "save:";
+    static constexpr auto kCancelAction = "cancelOperation:";
     bool save();
     void cancel();
 
@@ -144,4 +147,5 @@ private:
 // centred on the main screen or at the pointer, taking the focus when asked. The window stays
 // alive until it closes; the editor closes it after Save or Cancel.
 std::shared_ptr<kit::PopoverSubstituteWindow> presentEditorInPopoverSubstituteWindow(
-    std::shared_ptr<AddOrEditTaskActivityController> const& editor, bool obtainFocus, bool center);
+    std::shared_ptr<AddOrEditTaskActivityController> const& editor, kit::PopoverSubstituteWindow::Focus focus,
+    kit::PopoverSubstituteWindow::Placement placement);

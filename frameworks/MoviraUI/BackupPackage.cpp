@@ -7,13 +7,13 @@
 #include <optional>
 
 #include <fcntl.h>
-#include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "frameworks/MoviraDatabase/PotentiallyMutableDatabase.h"
 #include "kit/foundation/Calendar.h"
 #include "kit/foundation/Log.h"
 #include "kit/foundation/Paths.h"
@@ -24,29 +24,6 @@ namespace {
 
 // Info.json is a few hundred bytes; anything much larger is not ours.
 constexpr std::uintmax_t kMaximumInfoSize = 64 * 1024;
-
-bool endsWith(std::string_view text, std::string_view suffix)
-{
-    return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
-}
-
-bool startsWith(std::string_view text, std::string_view prefix)
-{
-    return text.substr(0, prefix.size()) == prefix;
-}
-
-kit::Error sqliteError(sqlite3* handle, std::string_view context)
-{
-    int code = handle ? sqlite3_extended_errcode(handle) : SQLITE_NOMEM;
-    std::string message = handle ? sqlite3_errmsg(handle) : "out of memory";
-    return kit::Error(fmt::format("{}: {}", context, message), code);
-}
-
-// Closes an SQLite handle when it goes out of scope.
-struct Handle {
-    sqlite3* db = nullptr;
-    ~Handle() { sqlite3_close_v2(db); }
-};
 
 kit::Status syncPath(fs::path const& path, bool isFolder)
 {
@@ -59,59 +36,6 @@ kit::Status syncPath(fs::path const& path, bool isFolder)
     if (result != 0)
         return kit::Error(fmt::format("Cannot write {} to disk.", path.string()), error);
     return {};
-}
-
-kit::Status copyDatabase(fs::path const& source, fs::path const& destination)
-{
-    Handle from;
-    if (sqlite3_open_v2(source.c_str(), &from.db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
-        return sqliteError(from.db, "Cannot open the database to back it up");
-    sqlite3_busy_timeout(from.db, 5000);
-    Handle to;
-    if (sqlite3_open_v2(destination.c_str(), &to.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK)
-        return sqliteError(to.db, "Cannot create the backup file");
-    sqlite3_busy_timeout(to.db, 5000);
-
-    // One step over all pages: the copy is taken inside one read transaction of the source, so
-    // it is one committed state, and writers in WAL mode are not held up meanwhile.
-    sqlite3_backup* backup = sqlite3_backup_init(to.db, "main", from.db, "main");
-    if (!backup)
-        return sqliteError(to.db, "Cannot start the backup");
-    int stepped = sqlite3_backup_step(backup, -1);
-    int finished = sqlite3_backup_finish(backup);
-    if (stepped != SQLITE_DONE)
-        return kit::Error(fmt::format("The backup stopped: {}", sqlite3_errstr(stepped)), stepped);
-    if (finished != SQLITE_OK)
-        return sqliteError(to.db, "The backup could not be finished");
-
-    // A self-contained file: no write-ahead log beside it in the package.
-    if (sqlite3_exec(to.db, "PRAGMA journal_mode = DELETE", nullptr, nullptr, nullptr) != SQLITE_OK)
-        return sqliteError(to.db, "Cannot switch the backup's journal");
-    std::string check;
-    auto onRow = [](void* context, int, char** values, char**) -> int {
-        *static_cast<std::string*>(context) = values[0] ? values[0] : "";
-        return 0;
-    };
-    if (sqlite3_exec(to.db, "PRAGMA quick_check", onRow, &check, nullptr) != SQLITE_OK)
-        return sqliteError(to.db, "Cannot check the backup");
-    if (check != "ok")
-        return kit::Error("The backup copy fails its integrity check: " + check);
-    return {};
-}
-
-kit::Result<int> schemaVersionOf(fs::path const& database)
-{
-    Handle handle;
-    if (sqlite3_open_v2(database.c_str(), &handle.db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
-        return sqliteError(handle.db, "Cannot read the backup's version");
-    int version = 0;
-    auto onRow = [](void* context, int, char** values, char**) -> int {
-        *static_cast<int*>(context) = values[0] ? std::atoi(values[0]) : 0;
-        return 0;
-    };
-    if (sqlite3_exec(handle.db, "PRAGMA user_version", onRow, &version, nullptr) != SQLITE_OK)
-        return sqliteError(handle.db, "Cannot read the backup's version");
-    return version;
 }
 
 kit::Status writeInfo(fs::path const& path, BackupPackage::Info const& info)
@@ -156,7 +80,7 @@ std::mutex& backupMutex()
 
 }
 
-kit::Result<fs::path> BackupPackage::createAutomatic(fs::path const& databasePath, fs::path const& folder, std::string const& createdBy)
+kit::Result<fs::path> BackupPackage::createAutomatic(PotentiallyMutableDatabase const& db, fs::path const& folder, std::string const& createdBy)
 {
     std::lock_guard lock(backupMutex());
     auto ensured = kit::Paths::ensureExists(folder, kit::Paths::Access::Private);
@@ -181,10 +105,7 @@ kit::Result<fs::path> BackupPackage::createAutomatic(fs::path const& databasePat
         fs::remove_all(partial, error);
         return failure;
     };
-    auto copied = copyDatabase(databasePath, partial / kDatabaseFileName);
-    if (!copied)
-        return fail(copied.error());
-    auto version = schemaVersionOf(partial / kDatabaseFileName);
+    auto version = db.backUp(partial / kDatabaseFileName);
     if (!version)
         return fail(version.error());
     if (auto synced = syncPath(partial / kDatabaseFileName, false); !synced)
@@ -267,13 +188,13 @@ std::vector<fs::path> BackupPackage::removeOldAutomaticBackups(fs::path const& f
     std::error_code error;
     for (auto const& entry : fs::directory_iterator(folder, error)) {
         auto name = entry.path().filename().string();
-        if (!startsWith(name, kAutomaticNamePrefix) || !entry.is_directory(error) || entry.is_symlink(error))
+        if (!name.starts_with(kAutomaticNamePrefix) || !entry.is_directory(error) || entry.is_symlink(error))
             continue;
-        if (endsWith(name, std::string(kExtension) + kPartialSuffix)) {
+        if (name.ends_with(std::string(kExtension) + kPartialSuffix)) {
             removed.push_back(entry.path());
             continue;
         }
-        if (!endsWith(name, kExtension))
+        if (!name.ends_with(kExtension))
             continue;
         auto info = readInfo(entry.path());
         if (info && info->isAutomatic)

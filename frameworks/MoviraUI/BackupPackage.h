@@ -8,6 +8,8 @@
 #include "kit/foundation/Date.h"
 #include "kit/foundation/Result.h"
 
+class PotentiallyMutableDatabase;
+
 // A backup of the activity database, as a package: a folder whose name ends in
 // ".movirasbackup". The tracker makes one automatically at each start; the main program
 // imports one that the user opens. Layout, format version 1:
@@ -41,10 +43,10 @@ public:
         bool isAutomatic = false;
     };
 
-    // Copies the database file at `databasePath` through SQLite's online backup, so that the
-    // copy is one consistent state even while the programs write, into a new automatic package in
-    // `folder` (created when missing). Gives the package's path.
-    static kit::Result<std::filesystem::path> createAutomatic(std::filesystem::path const& databasePath,
+    // Copies the database (PotentiallyMutableDatabase::backUp: one consistent state even while
+    // the programs write) into a new automatic package in `folder` (created when missing).
+    // Gives the package's path; a failed backup leaves no package behind.
+    static kit::Result<std::filesystem::path> createAutomatic(PotentiallyMutableDatabase const& db,
         std::filesystem::path const& folder, std::string const& createdBy);
 
     // Reads and checks a package's Info.json: a known format version and a database file

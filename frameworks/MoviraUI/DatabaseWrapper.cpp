@@ -83,11 +83,11 @@ kit::Result<std::shared_ptr<DatabaseWrapper>> DatabaseWrapper::openDefault()
 std::shared_ptr<DatabaseWrapper> DatabaseWrapper::create(std::shared_ptr<PotentiallyMutableDatabase> db)
 {
     auto wrapper = std::make_shared<DatabaseWrapper>(Private(), std::move(db));
-    wrapper->m_flushRequestObserver = kit::NotificationCenter::defaultCenter().addObserver(kFlushRequestedNotification,
+    kit::NotificationCenter::defaultCenter().addObserver(kFlushRequestedNotification,
         [weak = std::weak_ptr<DatabaseWrapper>(wrapper)](kit::Notification const&) {
             if (auto self = weak.lock())
                 self->flushRequested();
-        });
+        }).disposedBy(wrapper->m_disposeBag);
     return wrapper;
 }
 
@@ -116,7 +116,7 @@ void DatabaseWrapper::flushRequested()
 kit::Result<std::filesystem::path> DatabaseWrapper::createAutomaticBackup()
 {
     auto createdBy = kit::Bundle::main().bundleIdentifier().value_or(kit::ProcessInfo::processName());
-    auto package = BackupPackage::createAutomatic(m_db->path(), kit::Paths::backupsFolder(), createdBy);
+    auto package = BackupPackage::createAutomatic(*m_db, kit::Paths::backupsFolder(), createdBy);
     if (!package) {
         kit::logError("The automatic backup failed: {}", package.error().message);
         return package;

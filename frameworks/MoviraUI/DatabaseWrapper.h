@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "frameworks/MoviraUI/SampleDataGenerator.h"
+#include "kit/foundation/DisposeBag.h"
 #include "kit/foundation/NotificationCenter.h"
 #include "kit/foundation/Result.h"
 
@@ -72,5 +73,5 @@ private:
     std::shared_ptr<PotentiallyMutableDatabase> m_db;
     std::shared_ptr<ActivityWriter> m_activityWriter;
     std::shared_ptr<SyncManager> m_syncManager;
-    kit::ObserverToken m_flushRequestObserver;
+    kit::DisposeBag m_disposeBag;
 };

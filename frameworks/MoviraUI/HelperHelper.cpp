@@ -1,5 +1,7 @@
 #include "frameworks/MoviraUI/HelperHelper.h"
 
+#include "frameworks/MoviraUI/DataFolderLock.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
@@ -131,6 +133,17 @@ bool isProcessNamed(fs::path const& folder, std::string_view name)
     return *comm == name;
 }
 
+bool holdsFileOpen(fs::path const& processFolder, fs::path const& file)
+{
+    std::error_code error;
+    for (auto const& descriptor : fs::directory_iterator(processFolder / "fd", error)) {
+        std::error_code unreadable;
+        if (fs::read_symlink(descriptor.path(), unreadable) == file)
+            return true;
+    }
+    return false;
+}
+
 std::optional<std::int32_t> processIdentifierOfFolder(std::string const& name)
 {
     if (name.empty() || name.size() > 9 || !std::all_of(name.begin(), name.end(), [](char c) { return c >= '0' && c <= '9'; }))
@@ -185,13 +198,14 @@ void HelperHelper::logEventWithName(std::string const& name, std::optional<Analy
 
 void HelperHelper::initializeHelper()
 {
-    if (m_distributedReloadObserver.isActive())
+    // Observing already.
+    if (m_disposeBag.count() > 0)
         return;
-    m_distributedReloadObserver = kit::DistributedNotificationCenter::defaultCenter().addObserver(
+    kit::DistributedNotificationCenter::defaultCenter().addObserver(
         kFullStateReloadNotification,
-        [](kit::Notification const&) { kit::NotificationCenter::defaultCenter().post(kFullStateReloadNotification); });
-    m_shortcutObserver = HelperPreferences::sharedInstance()->defaults()->observe(HelperPreferences::startTaskShortcutKey(),
-        [](kit::Value const&) { kit::NotificationCenter::defaultCenter().post(kFullStateReloadNotification); });
+        [](kit::Notification const&) { kit::NotificationCenter::defaultCenter().post(kFullStateReloadNotification); }).disposedBy(m_disposeBag);
+    HelperPreferences::sharedInstance()->defaults()->observe(HelperPreferences::startTaskShortcutKey(),
+        [](kit::Value const&) { kit::NotificationCenter::defaultCenter().post(kFullStateReloadNotification); }).disposedBy(m_disposeBag);
 }
 
 void HelperHelper::logLaunchEvents()
@@ -216,11 +230,15 @@ std::vector<std::int32_t> HelperHelper::otherRunningHelpers(fs::path const& proc
     }
     std::error_code error;
     long ownUser = static_cast<long>(::getuid());
+    // A tracker of another data folder records apart from this one; a tracker of this folder
+    // holds its lock file open.
+    auto lockFile = fs::weakly_canonical(DataFolderLock::path(), error);
     for (auto const& entry : fs::directory_iterator(processRoot, error)) {
         auto identifier = processIdentifierOfFolder(entry.path().filename().string());
         if (!identifier || *identifier == ownIdentifier)
             continue;
-        if (isProcessNamed(entry.path(), kHelperExecutableName) && userOfProcess(entry.path()) == ownUser)
+        if (isProcessNamed(entry.path(), kHelperExecutableName) && userOfProcess(entry.path()) == ownUser
+            && holdsFileOpen(entry.path(), lockFile))
             found.insert(*identifier);
     }
     return { found.begin(), found.end() };
@@ -249,10 +267,11 @@ std::vector<std::int32_t> HelperHelper::searchForOtherRunningHelpersAndMaybeDisp
 HelperHelper::AccessibilityCheckOutcome HelperHelper::checkForAccessibilitySuccessWithAccessibilityStatsProvider(
     InfoLoggerAccessibilityStatsProvider const& provider)
 {
+    auto const stats = provider.accessibilityStatistics();
     auto outcome = AccessibilityCheckOutcome::NotAttempted;
-    if (provider.hasSuccessfullyUsedAccessibility() || provider.hasSuccessfullyFetchedAccessibilityWindow())
+    if (stats.hasSuccessfullyUsedAccessibility || stats.hasSuccessfullyFetchedAccessibilityWindow)
         outcome = AccessibilityCheckOutcome::Working;
-    else if (provider.hasEnteredAccessibilityBranchAtAll())
+    else if (stats.hasEnteredAccessibilityBranchAtAll)
         outcome = AccessibilityCheckOutcome::Failing;
 
     auto outcomeName = outcome == AccessibilityCheckOutcome::Working ? "working"
@@ -262,22 +281,22 @@ HelperHelper::AccessibilityCheckOutcome HelperHelper::checkForAccessibilitySucce
     logEventWithName(kAccessibilityCheckEvent,
         AnalyticsWrapper::Attributes {
             { "outcome", outcomeName },
-            { "hasEnteredAccessibilityBranchAtAll", provider.hasEnteredAccessibilityBranchAtAll() },
-            { "hasSuccessfullyFetchedAccessibilityApplication", provider.hasSuccessfullyFetchedAccessibilityApplication() },
-            { "hasSuccessfullyFetchedAccessibilityWindow", provider.hasSuccessfullyFetchedAccessibilityWindow() },
-            { "hasSuccessfullyUsedAccessibility", provider.hasSuccessfullyUsedAccessibility() },
+            { "hasEnteredAccessibilityBranchAtAll", stats.hasEnteredAccessibilityBranchAtAll },
+            { "hasSuccessfullyFetchedAccessibilityApplication", stats.hasSuccessfullyFetchedAccessibilityApplication },
+            { "hasSuccessfullyFetchedAccessibilityWindow", stats.hasSuccessfullyFetchedAccessibilityWindow },
+            { "hasSuccessfullyUsedAccessibility", stats.hasSuccessfullyUsedAccessibility },
             { "numberOfTimesWeHaveSeenAlwaysIgnoredApplications",
-                round(static_cast<double>(provider.numberOfTimesWeHaveSeenAlwaysIgnoredApplications())) },
-            { "lastAlwaysIgnoredApplication", textOrNil(provider.lastAlwaysIgnoredApplication()) },
+                round(static_cast<double>(stats.numberOfTimesWeHaveSeenAlwaysIgnoredApplications)) },
+            { "lastAlwaysIgnoredApplication", textOrNil(stats.lastAlwaysIgnoredApplication) },
             { "unsuccessfulWindowFetchesSinceLastSuccessful",
-                round(static_cast<double>(provider.unsuccessfulWindowFetchesSinceLastSuccessful())) },
-            { "lastApplicationWithoutWindow", textOrNil(provider.lastApplicationWithoutWindow()) },
-            { "lastWindowFetchError", std::to_string(provider.lastWindowFetchError()) },
+                round(static_cast<double>(stats.unsuccessfulWindowFetchesSinceLastSuccessful)) },
+            { "lastApplicationWithoutWindow", textOrNil(stats.lastApplicationWithoutWindow) },
+            { "lastWindowFetchError", std::to_string(stats.lastWindowFetchError) },
         });
     if (outcome != AccessibilityCheckOutcome::Failing)
         return outcome;
     kit::logWarning("No window could be read through the accessibility interface so far (last error {}, last application {}).",
-        provider.lastWindowFetchError(), textOrNil(provider.lastApplicationWithoutWindow()));
+        stats.lastWindowFetchError, textOrNil(stats.lastApplicationWithoutWindow));
     maybeShowWarning(kit::localized("Movira cannot read your windows.", "Alert when the accessibility permission does not work."),
         kit::localized("The tracker is allowed to use the accessibility features, but no window title could be read so far. "
                        "Removing \"Movira Tracker\" from the Accessibility list and adding it again usually helps.",

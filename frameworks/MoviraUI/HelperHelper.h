@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "frameworks/MoviraLegacy/AnalyticsWrapper.h"
+#include "frameworks/MoviraUI/FullStateReloadNotification.h"
+#include "kit/foundation/DisposeBag.h"
 #include "kit/foundation/NotificationCenter.h"
 
 class InfoLoggerAccessibilityStatsProvider;
@@ -23,9 +25,8 @@ class HelperHelper : public std::enable_shared_from_this<HelperHelper> {
     };
 
 public:
-    // Asks views and the tracker's bindings to read their whole state again; the local sync
-    // posts it after each sync, and the other program can ask for it as a distributed notification.
-    static constexpr auto kFullStateReloadNotification = "FullStateReloadNotification";
+    // The full-state reload (FullStateReloadNotification.h), under the name the programs know.
+    static constexpr auto kFullStateReloadNotification = ::kFullStateReloadNotification;
     static std::string FullStateReloadNotification() { return kFullStateReloadNotification; }
 
     static constexpr auto kHelperBundleIdentifier = "info.quenfold.MoviraHelper";
@@ -59,8 +60,8 @@ public:
     void logLaunchEvents();
 
     // Other tracker processes of this user: running applications with the tracker's bundle
-    // identifier, and processes named like the tracker under `processRoot` (a /proc folder),
-    // each but this process, by process identifier.
+    // identifier, and processes named like the tracker under `processRoot` (a /proc folder) that
+    // hold this data folder's lock file open, each but this process, by process identifier.
     std::vector<std::int32_t> otherRunningHelpers(std::filesystem::path const& processRoot = "/proc") const;
     // Looks for other trackers; when there are some, logs them, sends a usage event and, unless
     // the user asked not to be told again or no one can be asked, warns that activities would be
@@ -91,6 +92,5 @@ private:
     // alerts and the user has not ticked it before for this key.
     void maybeShowWarning(std::string const& message, std::string const& informativeText, std::string const& suppressionKey);
 
-    kit::ObserverToken m_distributedReloadObserver;
-    kit::ObserverToken m_shortcutObserver;
+    kit::DisposeBag m_disposeBag;
 };

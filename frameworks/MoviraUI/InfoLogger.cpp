@@ -7,7 +7,6 @@
 #include "frameworks/MoviraLegacy/HelperPreferences.h"
 #include "frameworks/MoviraLegacy/MVActivity.h"
 #include "frameworks/MoviraUI/ActivityWriter.h"
-#include "frameworks/MoviraUI/DatabaseWrapper.h"
 #include "frameworks/MoviraUI/InfoLoggerCallDetector.h"
 #include "frameworks/MoviraUI/InfoLoggerExtractor.h"
 #include "frameworks/MoviraUI/InfoLoggerPresenter.h"
@@ -20,12 +19,6 @@ namespace {
 
 std::mutex g_sharedMutex;
 std::shared_ptr<InfoLogger> g_shared;
-
-std::shared_ptr<ActivityWriter> sharedWriter()
-{
-    auto wrapper = DatabaseWrapper::sharedInstance();
-    return wrapper ? wrapper->activityWriter() : nullptr;
-}
 
 }
 
@@ -100,7 +93,7 @@ void InfoLogger::setShouldTrack(bool shouldTrack)
         if (m_timer)
             m_timer->invalidate();
         m_timer.reset();
-        if (auto writer = sharedWriter()) {
+        if (auto writer = m_activityWriter.lock()) {
             writer->endCurrentActivity(kit::Date::now());
             writer->flush();
         }
@@ -122,7 +115,7 @@ bool InfoLogger::prepareForShutdown()
         m_timer->invalidate();
     m_timer.reset();
     appearanceMayHaveChanged(appearedActive);
-    auto writer = sharedWriter();
+    auto writer = m_activityWriter.lock();
     if (!writer)
         return false;
     if (m_shouldTrack && !m_awaySince)
@@ -137,17 +130,12 @@ void InfoLogger::performTick()
         return;
     auto now = kit::Date::now();
     auto extractor = m_infoExtractor.lock();
-    std::shared_ptr<MVActivity> activity = extractor ? extractor->getCurrentActivity() : nullptr;
-    if (activity)
-        extractor->callInfoExtractorFor(*activity);
-    bool inCall = false;
-    if (auto detector = m_callDetector.lock()) {
-        detector->updateCallStatusForActivity(activity.get());
-        inCall = detector->hasRunningCall();
-    }
-    m_lastActivity = std::move(activity);
+    auto detector = m_callDetector.lock();
+    auto tick = extractor ? extractor->captureTick(detector.get()) : InfoLoggerExtractor::withCallStatus(nullptr, detector.get());
+    bool inCall = tick.hasRunningCall;
+    m_lastActivity = std::move(tick.activity);
 
-    auto writer = sharedWriter();
+    auto writer = m_activityWriter.lock();
     if (writer)
         writer->setMaximumGap(m_maximumGap);
     if (!updateAwayState(now, inCall, writer.get()) && writer) {

@@ -16,14 +16,14 @@ class Timer;
 }
 
 // The tracking loop. While tracking is on, a timer ticks every trackingInterval seconds (a
-// setting, 1 s by default); each tick asks the extractor for the current activity, then for its
-// details, lets the call detector update its calls from it, and hands it to the shared database
-// wrapper's activity writer. When keyboard and pointer have rested longer than the idle
+// setting, 1 s by default); each tick makes one request of the extractor (the current activity
+// with its details, the call detector updated from it) and hands the activity to the activity
+// writer it was given. When keyboard and pointer have rested longer than the idle
 // threshold and no call runs, the user is away: with the "suspend tracking upon idle" setting
 // (on by default) the time since the last input is not recorded, the loop stops appearing
 // active until the user is back, and with "ask for task after idle" it then posts
 // kAskForTaskAfterIdleNotification with the span the user was away. One shared instance; main
-// thread. The presenter, extractor and call detector are held weakly.
+// thread. The presenter, extractor, call detector and writer are held weakly.
 class InfoLogger : public std::enable_shared_from_this<InfoLogger> {
     struct Private {
         explicit Private() = default;
@@ -59,6 +59,9 @@ public:
     void setInfoExtractor(std::weak_ptr<InfoLoggerExtractor> extractor) { m_infoExtractor = std::move(extractor); }
     std::shared_ptr<InfoLoggerCallDetector> callDetector() const { return m_callDetector.lock(); }
     void setCallDetector(std::weak_ptr<InfoLoggerCallDetector> detector) { m_callDetector = std::move(detector); }
+    // Where the ticks are written (the database wrapper's writer); without one nothing is.
+    std::shared_ptr<ActivityWriter> activityWriter() const { return m_activityWriter.lock(); }
+    void setActivityWriter(std::weak_ptr<ActivityWriter> writer) { m_activityWriter = std::move(writer); }
 
     // False pauses the loop: the running activity ends now, is written at once, and nothing is
     // recorded until tracking is switched on again. Off until the program switches it on.
@@ -95,6 +98,7 @@ private:
     std::weak_ptr<InfoLoggerPresenter> m_presenter;
     std::weak_ptr<InfoLoggerExtractor> m_infoExtractor;
     std::weak_ptr<InfoLoggerCallDetector> m_callDetector;
+    std::weak_ptr<ActivityWriter> m_activityWriter;
     bool m_shouldTrack = false;
     bool m_isShuttingDown = false;
     double m_trackingInterval = kDefaultTrackingInterval;

@@ -7,20 +7,33 @@
 #include "kit/foundation/Date.h"
 
 // How well the capture has managed to read other programs through the accessibility interface
-// since the program started. HelperHelper reads it to tell a working permission from one that
-// the system silently withholds. Read-only values, read on the main thread.
+// since the program started. Flags, once set, stay set.
+struct InfoLoggerAccessibilityStatistics {
+    // Captures that stopped because the frontmost application is on an ignore list.
+    std::int64_t numberOfTimesWeHaveSeenAlwaysIgnoredApplications = 0;
+    std::optional<std::string> lastAlwaysIgnoredApplication;
+    bool hasEnteredAccessibilityBranchAtAll = false;
+    bool hasSuccessfullyFetchedAccessibilityApplication = false;
+    // A main or focused window was read for an application that is not one of ours.
+    bool hasSuccessfullyFetchedAccessibilityWindow = false;
+    std::optional<kit::Date> lastSuccessfulAccessibilityWindowFetch;
+    std::int64_t unsuccessfulWindowFetchesSinceLastSuccessful = 0;
+    std::optional<std::string> lastApplicationWithoutWindow;
+    // The last non-zero accessibility error of the main-window read of a capture that found no
+    // window; 1 until there was one, so that it never reads as success.
+    std::int64_t lastWindowFetchError = 1;
+    // A window title or document path was read through the accessibility interface.
+    bool hasSuccessfullyUsedAccessibility = false;
+
+    bool operator==(InfoLoggerAccessibilityStatistics const&) const = default;
+};
+
+// Where the statistics come from: the tracker's capture. HelperHelper reads them to tell a
+// working permission from one that the system silently withholds. Main thread.
 class InfoLoggerAccessibilityStatsProvider {
 public:
     virtual ~InfoLoggerAccessibilityStatsProvider() = default;
 
-    virtual std::int64_t numberOfTimesWeHaveSeenAlwaysIgnoredApplications() const = 0;
-    virtual std::optional<std::string> lastAlwaysIgnoredApplication() const = 0;
-    virtual bool hasEnteredAccessibilityBranchAtAll() const = 0;
-    virtual bool hasSuccessfullyFetchedAccessibilityApplication() const = 0;
-    virtual bool hasSuccessfullyFetchedAccessibilityWindow() const = 0;
-    virtual std::optional<kit::Date> lastSuccessfulAccessibilityWindowFetch() const = 0;
-    virtual std::int64_t unsuccessfulWindowFetchesSinceLastSuccessful() const = 0;
-    virtual std::optional<std::string> lastApplicationWithoutWindow() const = 0;
-    virtual std::int64_t lastWindowFetchError() const = 0;
-    virtual bool hasSuccessfullyUsedAccessibility() const = 0;
+    // The ten values as they stand now.
+    virtual InfoLoggerAccessibilityStatistics accessibilityStatistics() const = 0;
 };

@@ -24,6 +24,11 @@
 
 namespace {
 
+// A timer is kept however short it ran.
+constexpr bool kPreventTooShortDurations = false;
+// Each stopped timer gets a notification of its own; earlier ones stay.
+constexpr bool kRemoveExistingNotifications = false;
+
 constexpr auto kStoppedNotificationIdentifier = "OngoingTaskActivityManager.timerStopped";
 
 std::string nextPosterIdentity()
@@ -85,7 +90,7 @@ void OngoingTaskActivityManager::observeNotifications()
 {
     auto& center = kit::DistributedNotificationCenter::defaultCenter();
     std::weak_ptr<OngoingTaskActivityManager> weak = weak_from_this();
-    m_updateObserver = center.addObserver(OngoingTaskActivityManagerUpdatedNotification::kNotificationName,
+    center.addObserver(OngoingTaskActivityManagerUpdatedNotification::kNotificationName,
         [weak](kit::Notification const& notification) {
             auto update = OngoingTaskActivityManagerUpdatedNotification::fromNotification(notification);
             if (!update)
@@ -94,17 +99,17 @@ void OngoingTaskActivityManager::observeNotifications()
                 if (poster != self.m_posterIdentity)
                     self.reload();
             });
-        });
+        }).disposedBy(m_disposeBag);
     if (m_mode != Mode::tracker)
         return;
-    m_stopObserver = center.addObserver(StopOngoingActivityNotification::kNotificationName,
-        [weak](kit::Notification const&) { onMainThread(weak, [](OngoingTaskActivityManager& self) { self.stopRequested(); }); });
+    center.addObserver(StopOngoingActivityNotification::kNotificationName,
+        [weak](kit::Notification const&) { onMainThread(weak, [](OngoingTaskActivityManager& self) { self.stopRequested(); }); }).disposedBy(m_disposeBag);
 }
 
 void OngoingTaskActivityManager::stopRequested()
 {
     kit::logInfo("The running timer was asked to stop by another program.");
-    stopRunningActivityWithShowNotification(false, false);
+    stopRunningActivityWithShowNotification(StopNotification::Hidden, StopCause::Manual);
 }
 
 std::optional<OngoingTaskActivityInfo> OngoingTaskActivityManager::readRunning() const
@@ -179,7 +184,7 @@ kit::Result<TaskActivity> OngoingTaskActivityManager::startTaskActivity(TaskActi
     std::optional<TaskActivity> started;
     kit::Error failure("The timer could not be started.");
     bool applied = m_db->mutateOrPresentError(__FILE__, __LINE__, [&](DatabaseMutator& mutator) -> kit::Status {
-        auto created = timer.createTaskActivity(mutator, false);
+        auto created = timer.createTaskActivity(mutator, kPreventTooShortDurations);
         if (!created) {
             failure = created.error();
             return created.error();
@@ -209,7 +214,7 @@ std::optional<TaskActivity> OngoingTaskActivityManager::stopRunning(kit::Date at
     descriptor.end = std::max(at, entry.start);
     std::optional<TaskActivity> stopped;
     bool applied = m_db->mutateOrPresentError(__FILE__, __LINE__, [&](DatabaseMutator& mutator) -> kit::Status {
-        auto updated = descriptor.updateExistingTaskActivity(mutator, entry, false);
+        auto updated = descriptor.updateExistingTaskActivity(mutator, entry, kPreventTooShortDurations);
         if (!updated)
             return updated.error();
         stopped = *updated;
@@ -222,8 +227,8 @@ std::optional<TaskActivity> OngoingTaskActivityManager::stopRunning(kit::Date at
     return stopped;
 }
 
-std::optional<TaskActivity> OngoingTaskActivityManager::stopRunningActivityWithShowNotification(bool showNotification,
-    bool autoStopped)
+std::optional<TaskActivity> OngoingTaskActivityManager::stopRunningActivityWithShowNotification(StopNotification notification,
+    StopCause cause)
 {
     if (m_mode != Mode::tracker) {
         if (!m_running)
@@ -238,19 +243,20 @@ std::optional<TaskActivity> OngoingTaskActivityManager::stopRunningActivityWithS
     if (!stopped)
         return std::nullopt;
     AnalyticsWrapper::logEvent(kStopEvent,
-        AnalyticsWrapper::Attributes { { "autoStopped", autoStopped }, { "showNotification", showNotification },
+        AnalyticsWrapper::Attributes { { "autoStopped", cause == StopCause::AutoStopped },
+            { "showNotification", notification == StopNotification::Shown },
             { "duration", AnalyticsWrapper::roundNumberToLogScale(stopped->duration()) } });
     postUpdate();
-    if (showNotification)
-        notifyStopped(*stopped, autoStopped);
+    if (notification == StopNotification::Shown)
+        notifyStopped(*stopped, cause);
     return stopped;
 }
 
-void OngoingTaskActivityManager::notifyStopped(TaskActivity const& entry, bool autoStopped)
+void OngoingTaskActivityManager::notifyStopped(TaskActivity const& entry, StopCause cause)
 {
     UserNotification notification;
     notification.identifier = kStoppedNotificationIdentifier;
-    notification.title = autoStopped
+    notification.title = cause == StopCause::AutoStopped
         ? kit::localized("Timer stopped while you were away", "Title of the notification when the timer was stopped automatically.")
         : kit::localized("Timer stopped", "Title of the notification when the timer was stopped.");
     auto title = entry.title.value_or(kit::localized("Untitled timer", "Name of a timer without a title in the stop notification."));
@@ -258,7 +264,7 @@ void OngoingTaskActivityManager::notifyStopped(TaskActivity const& entry, bool a
         title, DurationFormatter::abbreviated.format(entry.duration()));
     UserNotificationCenter::sharedInstance().withNotificationPermission([notification](bool permitted) {
         if (permitted)
-            UserNotificationCenter::sharedInstance().deliver(notification, false);
+            UserNotificationCenter::sharedInstance().deliver(notification, kRemoveExistingNotifications);
     });
 }
 
@@ -295,7 +301,7 @@ std::shared_ptr<AddOrEditTaskActivityController> OngoingTaskActivityManager::sho
         if (auto self = weak.lock())
             (void)self->startTaskActivity(descriptor);
     });
-    presentEditorInPopoverSubstituteWindow(editor, true, false);
+    presentEditorInPopoverSubstituteWindow(editor, kit::PopoverSubstituteWindow::Focus::Obtain, kit::PopoverSubstituteWindow::Placement::NearPointer);
     return editor;
 }
 
@@ -303,9 +309,9 @@ std::shared_ptr<AddOrEditTaskActivityController> OngoingTaskActivityManager::edi
 {
     reload();
     if (m_running)
-        return editTaskActivity(m_running->taskActivity, true);
+        return editTaskActivity(m_running->taskActivity, kit::PopoverSubstituteWindow::Placement::Centered);
     if (auto latest = latestActivity())
-        return editTaskActivity(*latest, true);
+        return editTaskActivity(*latest, kit::PopoverSubstituteWindow::Placement::Centered);
     return nullptr;
 }
 
@@ -320,7 +326,8 @@ void OngoingTaskActivityManager::updateEditRunningOrLatestTaskMenuItem(kit::Menu
     item.setHidden(!latestActivity().has_value());
 }
 
-std::shared_ptr<AddOrEditTaskActivityController> OngoingTaskActivityManager::editTaskActivity(TaskActivity const& entry, bool center)
+std::shared_ptr<AddOrEditTaskActivityController> OngoingTaskActivityManager::editTaskActivity(TaskActivity const& entry,
+    kit::PopoverSubstituteWindow::Placement placement)
 {
     bool isRunning = m_running && m_running->taskActivity.id == entry.id;
     auto editor = AddOrEditTaskActivityController::create(m_db);
@@ -329,7 +336,7 @@ std::shared_ptr<AddOrEditTaskActivityController> OngoingTaskActivityManager::edi
         if (auto self = weak.lock())
             self->applyEdit(entry, descriptor);
     });
-    presentEditorInPopoverSubstituteWindow(editor, true, center);
+    presentEditorInPopoverSubstituteWindow(editor, kit::PopoverSubstituteWindow::Focus::Obtain, placement);
     return editor;
 }
 

@@ -8,9 +8,11 @@
 #include "frameworks/MoviraDatabase/TaskActivity.h"
 #include "frameworks/MoviraUI/OngoingTaskActivityInfo.h"
 #include "frameworks/MoviraUI/TaskActivityDescriptor.h"
+#include "kit/foundation/DisposeBag.h"
 #include "kit/foundation/Date.h"
 #include "kit/foundation/NotificationCenter.h"
 #include "kit/foundation/Result.h"
+#include "kit/ui/PopoverSubstituteWindow.h"
 
 class AddOrEditTaskActivityController;
 class PotentiallyMutableDatabase;
@@ -71,11 +73,14 @@ public:
     // (the descriptor's end is not used). A timer that runs already is stopped at that moment
     // first. Errors (also a failed write) are presented and given back.
     kit::Result<TaskActivity> startTaskActivity(TaskActivityDescriptor const& descriptor);
-    // Stops the running timer now and gives the stopped entry; none when no timer ran. With
-    // `showNotification` a user notification tells the user, saying so when it was
-    // `autoStopped` (the user was away). An observer sends StopOngoingActivityNotification
-    // and gives none.
-    std::optional<TaskActivity> stopRunningActivityWithShowNotification(bool showNotification, bool autoStopped);
+    // Whether a user notification tells the user that the timer stopped.
+    enum class StopNotification { Hidden, Shown };
+    // Why the timer stops: the user asked, or the user was away.
+    enum class StopCause { Manual, AutoStopped };
+    // Stops the running timer now and gives the stopped entry; none when no timer ran. A shown
+    // notification says so when the timer was auto-stopped. An observer sends
+    // StopOngoingActivityNotification and gives none.
+    std::optional<TaskActivity> stopRunningActivityWithShowNotification(StopNotification notification, StopCause cause);
 
     // The editor that starts a timer ("Switch Timer" while one runs), in a window of its own.
     std::shared_ptr<AddOrEditTaskActivityController> showEditorToStartTaskActivity();
@@ -87,7 +92,8 @@ public:
     void updateEditRunningOrLatestTaskMenuItem(kit::MenuItem& item) const;
     // The editor for one time entry, centred or at the pointer. Saving applies the change; when
     // the entry is the running timer it keeps running.
-    std::shared_ptr<AddOrEditTaskActivityController> editTaskActivity(TaskActivity const& entry, bool center);
+    std::shared_ptr<AddOrEditTaskActivityController> editTaskActivity(TaskActivity const& entry,
+        kit::PopoverSubstituteWindow::Placement placement);
 
     // Reads the timer from the settings and the database again; gives whether it changed.
     bool reload();
@@ -99,12 +105,11 @@ private:
     std::optional<TaskActivity> stopRunning(kit::Date at);
     void applyEdit(TaskActivity const& entry, TaskActivityDescriptor const& descriptor);
     void postUpdate();
-    void notifyStopped(TaskActivity const& entry, bool autoStopped);
+    void notifyStopped(TaskActivity const& entry, StopCause cause);
 
     std::shared_ptr<PotentiallyMutableDatabase> m_db;
     Mode m_mode;
     std::string m_posterIdentity;
     std::optional<OngoingTaskActivityInfo> m_running;
-    kit::ObserverToken m_stopObserver;
-    kit::ObserverToken m_updateObserver;
+    kit::DisposeBag m_disposeBag;
 };

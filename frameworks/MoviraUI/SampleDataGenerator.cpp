@@ -6,7 +6,9 @@
 
 #include "frameworks/MoviraDatabase/DatabaseMutator.h"
 #include "frameworks/MoviraDatabase/PotentiallyMutableDatabase.h"
-#include "frameworks/MoviraDatabase/SQLiteConnection.h"
+#include "frameworks/MoviraDatabase/Project.h"
+#include "frameworks/MoviraDatabase/TaskActivity.h"
+#include "frameworks/MoviraDatabase/AppActivity.h"
 #include "frameworks/MoviraLegacy/HelperPreferences.h"
 #include "kit/foundation/Localization.h"
 
@@ -68,12 +70,12 @@ SampleTimeEntry const kSampleTimeEntries[] = {
     { 13, 30, 15, 0, "Campaign report", "Marketing Campaign" },
 };
 
-kit::Result<std::int64_t> countRows(DatabaseMutator& mutator, std::string_view sql)
+// A count read inside the mutation; a failed read fails the mutation.
+kit::Result<std::int64_t> checkedCount(DatabaseMutator& mutator, kit::Result<std::int64_t> counted)
 {
-    auto counted = mutator.connection().queryInteger(sql);
     if (!counted)
         return mutator.fail(counted.error());
-    return counted->value_or(0);
+    return counted;
 }
 
 std::optional<std::int64_t> projectNamed(SampleDataContext const& context, char const* title)
@@ -190,7 +192,7 @@ std::vector<SampleDataSource> SampleDataGenerator::defaultSampleDataSources()
     sources.push_back({
         .identifier = kProjectsSourceIdentifier,
         .isNeeded = [](DatabaseMutator& mutator) -> kit::Result<bool> {
-            auto projects = countRows(mutator, "SELECT count(*) FROM projects");
+            auto projects = checkedCount(mutator, Project::count(mutator));
             if (!projects)
                 return projects.error();
             return *projects == 0;
@@ -201,10 +203,10 @@ std::vector<SampleDataSource> SampleDataGenerator::defaultSampleDataSources()
         sources.push_back({
             .identifier = kAppAndTaskActivitiesSourceIdentifier,
             .isNeeded = [](DatabaseMutator& mutator) -> kit::Result<bool> {
-                auto activities = countRows(mutator, "SELECT count(*) FROM app_activities");
+                auto activities = checkedCount(mutator, AppActivity::count(mutator));
                 if (!activities)
                     return activities.error();
-                auto entries = countRows(mutator, "SELECT count(*) FROM time_entries");
+                auto entries = checkedCount(mutator, TaskActivity::count(mutator, TaskActivity::IncludeDeleted::Yes));
                 if (!entries)
                     return entries.error();
                 return *activities == 0 && *entries == 0;

@@ -108,9 +108,9 @@ void StatusItemInfoProvider::observeChanges()
         if (auto self = weak.lock())
             self->dispatchStatusUpdateRequest();
     };
-    m_timerObserver = kit::DistributedNotificationCenter::defaultCenter().addObserver(
-        OngoingTaskActivityManagerUpdatedNotification::kNotificationName, redraw);
-    m_syncObserver = kit::NotificationCenter::defaultCenter().addObserver(SyncManager::kSyncFinishedNotification, redraw);
+    kit::DistributedNotificationCenter::defaultCenter().addObserver(
+        OngoingTaskActivityManagerUpdatedNotification::kNotificationName, redraw).disposedBy(m_disposeBag);
+    kit::NotificationCenter::defaultCenter().addObserver(SyncManager::kSyncFinishedNotification, redraw).disposedBy(m_disposeBag);
 }
 
 std::optional<double> StatusItemInfoProvider::productivityScore(std::vector<AppActivity> const& activities,

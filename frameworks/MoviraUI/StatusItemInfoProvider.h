@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "frameworks/MoviraDatabase/AppActivity.h"
+#include "kit/foundation/DisposeBag.h"
 #include "kit/foundation/Date.h"
 #include "kit/foundation/NotificationCenter.h"
 #include "kit/ui/Image.h"
@@ -87,6 +88,5 @@ private:
     bool m_updatePending = false;
     std::vector<std::function<void()>> m_completions;
     std::shared_ptr<kit::Timer> m_redrawTimer;
-    kit::ObserverToken m_timerObserver;
-    kit::ObserverToken m_syncObserver;
+    kit::DisposeBag m_disposeBag;
 };

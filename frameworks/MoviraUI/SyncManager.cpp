@@ -4,18 +4,18 @@
 #include <utility>
 #include <vector>
 
-#include "frameworks/MoviraUI/ActivityWriter.h"
-#include "frameworks/MoviraUI/HelperHelper.h"
+#include "frameworks/MoviraUI/FullStateReloadNotification.h"
+#include "frameworks/MoviraUI/SyncManagerDataSource.h"
 #include "kit/foundation/Clock.h"
 #include "kit/foundation/DispatchQueue.h"
 #include "kit/foundation/NotificationCenter.h"
 
-std::shared_ptr<SyncManager> SyncManager::create(std::weak_ptr<ActivityWriter> writer)
+std::shared_ptr<SyncManager> SyncManager::create(std::weak_ptr<SyncManagerDataSource> writer)
 {
     return std::make_shared<SyncManager>(Private(), std::move(writer));
 }
 
-SyncManager::SyncManager(Private, std::weak_ptr<ActivityWriter> writer)
+SyncManager::SyncManager(Private, std::weak_ptr<SyncManagerDataSource> writer)
     : m_writer(std::move(writer))
 {
 }
@@ -64,7 +64,7 @@ void SyncManager::syncNow(std::function<void(kit::Status)> completion)
         finishSync(kit::Value());
         return;
     }
-    writer->flush([weak = weak_from_this(), weakWriter = std::weak_ptr<ActivityWriter>(writer)](kit::Status const&) {
+    writer->flush([weak = weak_from_this(), weakWriter = std::weak_ptr<SyncManagerDataSource>(writer)](kit::Status const&) {
         auto self = weak.lock();
         if (!self)
             return;
@@ -98,7 +98,7 @@ void SyncManager::finishSync(kit::Result<kit::Value> const& updaterResult)
     if (!updaterResult)
         info[kErrorKey] = updaterResult.error().message;
     kit::NotificationCenter::defaultCenter().post(kSyncFinishedNotification, this, kit::Value(std::move(info)));
-    kit::NotificationCenter::defaultCenter().post(HelperHelper::kFullStateReloadNotification, this);
+    kit::NotificationCenter::defaultCenter().post(kFullStateReloadNotification, this);
     kit::Status status;
     if (!updaterResult)
         status = updaterResult.error();

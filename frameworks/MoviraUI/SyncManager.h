@@ -11,10 +11,10 @@
 #include "kit/foundation/Result.h"
 #include "kit/foundation/Value.h"
 
-class ActivityWriter;
+class SyncManagerDataSource;
 
 // Syncs the database. No sync server exists, so a sync completes on this machine: it writes
-// what the activity writer holds, runs the post-sync updater, and posts the notifications a
+// what the activity writer (its data source) holds, runs the post-sync updater, and posts the notifications a
 // sync with a server posts: kSyncStartedNotification, kSyncFinishedNotification (user info
 // "date", and "error" with the updater's message when it failed) and the full-state reload
 // that tells views to read the database again. Owned by the database wrapper; requests may come
@@ -30,8 +30,8 @@ public:
     static constexpr auto kDateKey = "date";
     static constexpr auto kErrorKey = "error";
 
-    static std::shared_ptr<SyncManager> create(std::weak_ptr<ActivityWriter> writer);
-    SyncManager(Private, std::weak_ptr<ActivityWriter> writer);
+    static std::shared_ptr<SyncManager> create(std::weak_ptr<SyncManagerDataSource> writer);
+    SyncManager(Private, std::weak_ptr<SyncManagerDataSource> writer);
 
     // Syncs after the delay, on the main thread. A request that comes while one is waiting is
     // merged into it (the earlier time wins); one that comes during a sync runs once it ends.
@@ -48,7 +48,7 @@ public:
 private:
     void finishSync(kit::Result<kit::Value> const& updaterResult);
 
-    std::weak_ptr<ActivityWriter> m_writer;
+    std::weak_ptr<SyncManagerDataSource> m_writer;
     mutable std::mutex m_mutex;
     std::optional<double> m_pendingRequestUptime;
     bool m_syncing = false;

@@ -3,7 +3,6 @@
 #include "frameworks/MoviraDatabase/DatabaseMutator.h"
 #include "frameworks/MoviraDatabase/FeatureLevel.h"
 #include "frameworks/MoviraDatabase/Project.h"
-#include "frameworks/MoviraDatabase/SQLiteConnection.h"
 
 namespace {
 
@@ -117,15 +116,7 @@ kit::Result<TaskActivity> TaskActivityDescriptor::updateExistingTaskActivity(Dat
     if (propertyBagsAllowed())
         updated.provenance = provenanceMetadata ? provenanceMetadata->provenance() : TaskActivity::Provenance {};
 
-    auto const& p = updated.provenance;
-    auto source = p.suggestionSource ? std::optional<std::string>(p.suggestionSource->rawValue()) : std::nullopt;
-    auto status = mutator.connection().execute(
-        "UPDATE time_entries SET start_date = ?1, end_date = ?2, title = ?3, notes = ?4, project_id = ?5, "
-        "suggestion_source = ?6, meeting_app = ?7, meeting_service = ?8, meeting_title = ?9, calendar_title = ?10 "
-        "WHERE id = ?11",
-        { updated.start, updated.end, updated.title, updated.notes, updated.projectID, source, p.meetingApp,
-            p.meetingService, p.meetingTitle, p.calendarTitle, updated.id });
-    if (!status)
-        return mutator.fail(status.error());
+    if (auto status = mutator.updateTaskActivity(updated); !status)
+        return status.error();
     return updated;
 }

@@ -102,7 +102,7 @@ void TaskActivityQuickStartProvider::insertQuickStartMenuItemsInto(kit::Menu& me
     if (manager && manager->latestRunningActivity())
         running = manager->latestRunningActivity()->id;
 
-    auto startItem = menu.itemWithAction("startTask:");
+    auto startItem = menu.itemWithAction(kStartTaskAction);
     long position = startItem ? menu.indexOfItem(*startItem) : -1;
     std::size_t insertAt = position >= 0 ? static_cast<std::size_t>(position) + 1 : menu.numberOfItems();
     for (auto const& quickStart : quickStarts(*wrapper->db(), kit::Date::now(), running)) {

@@ -30,6 +30,8 @@ public:
     // The tag that marks the items this provider put into a menu.
     static constexpr long kQuickStartItemTag = 0x51535441;
     static constexpr auto kStartQuickStartAction = "startQuickStartTaskActivity:";
+    // The status menu's start-timer item, which the quick starts follow.
+    static constexpr auto kStartTaskAction = "startTask:";
 
     struct QuickStart {
         std::optional<std::string> title;

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "frameworks/MoviraDatabase/TaskActivity.h"
-#include "frameworks/MoviraUI/ProjectWrapper.h"
+#include "frameworks/MoviraDatabase/ProjectWrapper.h"
 #include "frameworks/MoviraUI/TaskActivityDescriptor.h"
 #include "kit/foundation/Date.h"
 #include "kit/foundation/Result.h"

@@ -62,7 +62,8 @@ bool URLHandler::handle(std::string_view urlString, Environment environment)
     if (*host == lowered(kStopTimerHost)) {
         if (environment == Environment::helper) {
             if (auto manager = runningTimerManager())
-                manager->stopRunningActivityWithShowNotification(false, false);
+                manager->stopRunningActivityWithShowNotification(OngoingTaskActivityManager::StopNotification::Hidden,
+                    OngoingTaskActivityManager::StopCause::Manual);
             return true;
         }
         auto request = StopOngoingActivityNotification().makeNotification();

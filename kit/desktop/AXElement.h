@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -72,6 +73,11 @@ public:
     virtual Status setMessagingTimeout(double seconds) const = 0;
     // The process the element belongs to.
     virtual Result<std::int32_t> processIdentifier() const = 0;
+    // A number that changes whenever anything this element or an element below it reports may
+    // have changed, known without asking the other program (a backend counts the change events
+    // it is sent); none when the backend cannot tell. While it stays the same, a reader may keep
+    // what it has read instead of asking again.
+    virtual std::optional<std::uint64_t> generation() const { return std::nullopt; }
 
     // This element as an attribute value.
     Value asValue() const { return Value::object(shared_from_this()); }

@@ -57,7 +57,7 @@ private:
 
 }
 
-SimulatedApplication::SimulatedApplication(std::weak_ptr<SimulatedDesktop> desktop,
+SimulatedApplication::SimulatedApplication(Private, std::weak_ptr<SimulatedDesktop> desktop,
     std::shared_ptr<std::recursive_mutex> mutex, Description description)
     : m_desktop(std::move(desktop))
     , m_mutex(std::move(mutex))
@@ -68,7 +68,7 @@ SimulatedApplication::SimulatedApplication(std::weak_ptr<SimulatedDesktop> deskt
 void SimulatedApplication::makeRoot()
 {
     auto const& identifier = m_description.accessibilityIdentifier;
-    m_root = std::shared_ptr<SimulatedElement>(new SimulatedElement(weak_from_this(), m_mutex, identifier));
+    m_root = std::make_shared<SimulatedElement>(SimulatedElement::Private(), weak_from_this(), m_mutex, identifier);
     m_root->m_attributes[kAXRoleAttribute] = kAXApplicationRole;
     if (!m_description.name.empty())
         m_root->m_attributes[kAXTitleAttribute] = m_description.name;
@@ -95,6 +95,7 @@ void SimulatedApplication::start()
     std::lock_guard lock(*m_mutex);
     if (!m_run)
         m_run = std::make_shared<SimulatedRun>(weak_from_this(), m_description);
+    noteAccessibilityChange();
 }
 
 void SimulatedApplication::stop()
@@ -103,6 +104,7 @@ void SimulatedApplication::stop()
     if (auto run = std::dynamic_pointer_cast<SimulatedRun>(m_run))
         run->markTerminated();
     m_run = nullptr;
+    noteAccessibilityChange();
 }
 
 bool SimulatedApplication::answers() const
@@ -115,6 +117,13 @@ void SimulatedApplication::setAnswers(bool answers)
 {
     std::lock_guard lock(*m_mutex);
     m_answers = answers;
+    noteAccessibilityChange();
+}
+
+void SimulatedApplication::noteAccessibilityChange() const
+{
+    if (auto desktop = m_desktop.lock())
+        desktop->noteAccessibilityChange();
 }
 
 void SimulatedApplication::addWindow(Window window)

@@ -24,6 +24,9 @@ class SimulatedDesktop;
 // power assertions, and whether it answers accessibility calls. Owned by the desktop; it keeps
 // its tree, windows and assertions across quitting and launching again.
 class SimulatedApplication : public std::enable_shared_from_this<SimulatedApplication> {
+    // Only the desktop makes applications.
+    struct Private { };
+
 public:
     struct Description {
         std::int32_t processIdentifier = 0;
@@ -35,6 +38,9 @@ public:
         // An identifier for the application element, so that changes can name it.
         std::string accessibilityIdentifier;
     };
+
+    SimulatedApplication(Private, std::weak_ptr<SimulatedDesktop> desktop, std::shared_ptr<std::recursive_mutex> mutex,
+        Description description);
 
     // One window-list entry. With an element, the name and the bounds that are not given here
     // follow the element's "AXTitle", "AXPosition" and "AXSize".
@@ -104,11 +110,10 @@ public:
 private:
     friend class SimulatedDesktop;
     friend class SimulatedElement;
-    SimulatedApplication(std::weak_ptr<SimulatedDesktop> desktop, std::shared_ptr<std::recursive_mutex> mutex,
-        Description description);
     void makeRoot();
     void start();
     void stop();
+    void noteAccessibilityChange() const;
 
     std::weak_ptr<SimulatedDesktop> m_desktop;
     std::shared_ptr<std::recursive_mutex> m_mutex;

@@ -125,6 +125,14 @@ public:
         return {};
     }
 
+    std::optional<std::uint64_t> generation() const override
+    {
+        auto desktop = m_desktop.lock();
+        if (!desktop)
+            return std::nullopt;
+        return desktop->accessibilityGeneration();
+    }
+
     Result<std::int32_t> processIdentifier() const override
     {
         if (m_systemWide)
@@ -359,7 +367,7 @@ bool looksLikeURL(std::string const& text)
 
 }
 
-SimulatedDesktop::SimulatedDesktop() : m_mutex(std::make_shared<std::recursive_mutex>()) { }
+SimulatedDesktop::SimulatedDesktop(Private) : m_mutex(std::make_shared<std::recursive_mutex>()) { }
 
 SimulatedDesktop::~SimulatedDesktop()
 {
@@ -369,7 +377,7 @@ SimulatedDesktop::~SimulatedDesktop()
 
 std::shared_ptr<SimulatedDesktop> SimulatedDesktop::create()
 {
-    auto desktop = std::shared_ptr<SimulatedDesktop>(new SimulatedDesktop());
+    auto desktop = std::make_shared<SimulatedDesktop>(Private());
     desktop->m_systemWide = SimulatedAXElement::makeSystemWide(desktop);
     return desktop;
 }
@@ -412,6 +420,7 @@ void SimulatedDesktop::setAccessibilityTrusted(bool trusted)
 {
     std::lock_guard lock(*m_mutex);
     m_trusted = trusted;
+    noteAccessibilityChange();
 }
 
 void SimulatedDesktop::setScreenRecordingAllowed(bool allowed)
@@ -437,10 +446,11 @@ std::shared_ptr<SimulatedApplication> SimulatedDesktop::addApplication(Simulated
 {
     std::lock_guard lock(*m_mutex);
     KIT_ASSERT(!applicationLocked(description.processIdentifier), "two applications with one process identifier");
-    auto application = std::shared_ptr<SimulatedApplication>(
-        new SimulatedApplication(weak_from_this(), m_mutex, std::move(description)));
+    auto application = std::make_shared<SimulatedApplication>(
+        SimulatedApplication::Private(), weak_from_this(), m_mutex, std::move(description));
     application->makeRoot();
     m_applications.push_back(application);
+    noteAccessibilityChange();
     if (state == InitialState::Running)
         startRun(*application);
     return application;
@@ -581,6 +591,7 @@ Status SimulatedDesktop::activate(std::int32_t processIdentifier)
         if (m_frontmost == processIdentifier)
             return {};
         m_frontmost = processIdentifier;
+        noteAccessibilityChange();
         activated = application->runningApplication();
     }
     postWorkspaceNotification(kWorkspaceDidActivateApplicationNotification, activated);
@@ -610,6 +621,7 @@ Status SimulatedDesktop::quit(std::int32_t processIdentifier)
         application->stop();
         std::erase(m_launchOrder, processIdentifier);
         std::erase(m_activationOrder, processIdentifier);
+        noteAccessibilityChange();
         if (m_frontmost == processIdentifier) {
             m_frontmost.reset();
             for (auto pid : m_activationOrder) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -37,7 +38,11 @@ class SimulatedDesktop final : public std::enable_shared_from_this<SimulatedDesk
                                public PowerAssertionsBackend,
                                public UserInputBackend,
                                public UserNotificationBackend {
+    struct Private { };
+
 public:
+    explicit SimulatedDesktop(Private);
+
     // The timeout of accessibility calls until the program sets one.
     static constexpr double kDefaultMessagingTimeout = 6.0;
 
@@ -173,9 +178,12 @@ public:
     void registerIdentifier(std::string const& identifier, std::shared_ptr<SimulatedElement> const& element);
     void unregisterIdentifier(std::string const& identifier);
     std::int64_t assignWindowNumber(std::int64_t requested);
+    // Counts every change to what the accessibility interface reports (trees, attributes,
+    // permission, runs, answering), for AXElement::generation.
+    void noteAccessibilityChange() { m_accessibilityGeneration.fetch_add(1, std::memory_order_relaxed); }
+    std::uint64_t accessibilityGeneration() const { return m_accessibilityGeneration.load(std::memory_order_relaxed); }
 
 private:
-    SimulatedDesktop();
     void postWorkspaceNotification(std::string const& name, std::shared_ptr<RunningApplication> const& application);
     std::shared_ptr<SimulatedApplication> applicationLocked(std::int32_t processIdentifier) const;
     void startRun(SimulatedApplication& application);
@@ -205,6 +213,7 @@ private:
     std::vector<TimelineStep> m_timeline;
     std::vector<std::string> m_timelineErrors;
     std::vector<ScheduledWork> m_scheduledSteps;
+    std::atomic<std::uint64_t> m_accessibilityGeneration { 0 };
 };
 
 }

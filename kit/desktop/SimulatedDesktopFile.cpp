@@ -1,10 +1,15 @@
 #include "kit/desktop/SimulatedDesktopFile.h"
 
-#include <fstream>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <limits>
 #include <set>
-#include <sstream>
 
+#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 #include "kit/desktop/AXConstants.h"
@@ -55,30 +60,51 @@ std::string inQuotes(std::string const& text)
     return Json(text).dump();
 }
 
-std::string keyPlace(std::string const& place, std::string const& key)
-{
-    return place.empty() ? key : place + "." + key;
-}
+// A place in the document ("applications[0].accessibility.AXChildren[2]") as a chain of
+// segments that shares its parent's, so that going one level deeper copies nothing; the text is
+// put together only for a message.
+class Place {
+public:
+    Place() = default;
+    // A key of the top level.
+    Place(char const* key) : Place(nullptr, key) { }
 
-std::string indexPlace(std::string const& place, std::size_t index)
-{
-    return place + "[" + std::to_string(index) + "]";
-}
+    Place key(std::string_view key) const { return Place(m_node, (m_node ? "." : "") + std::string(key)); }
+    Place index(std::size_t index) const { return Place(m_node, "[" + std::to_string(index) + "]"); }
 
-// Where a parse error lies, as line and column.
-std::string lineAndColumn(std::string_view text, std::size_t byte)
-{
-    std::size_t line = 1;
-    std::size_t column = 1;
-    for (std::size_t i = 0; i < byte && i < text.size(); ++i) {
-        if (text[i] == '\n') {
-            ++line;
-            column = 1;
-        } else {
-            ++column;
-        }
+    bool isTopLevel() const { return !m_node; }
+    std::string text() const
+    {
+        std::vector<std::string const*> segments;
+        for (auto node = m_node.get(); node; node = node->parent.get())
+            segments.push_back(&node->segment);
+        std::string out;
+        for (auto it = segments.rbegin(); it != segments.rend(); ++it)
+            out += **it;
+        return out;
     }
-    return "line " + std::to_string(line) + ", column " + std::to_string(column);
+
+private:
+    struct Node {
+        std::shared_ptr<Node const> parent;
+        std::string segment;
+    };
+    Place(std::shared_ptr<Node const> parent, std::string segment)
+        : m_node(std::make_shared<Node const>(Node { std::move(parent), std::move(segment) }))
+    {
+    }
+
+    std::shared_ptr<Node const> m_node;
+};
+
+Place keyPlace(Place const& place, std::string_view key)
+{
+    return place.key(key);
+}
+
+Place indexPlace(Place const& place, std::size_t index)
+{
+    return place.index(index);
 }
 
 // Builds a desktop from the parsed document. Elements are made first, attributes second, so
@@ -99,20 +125,20 @@ private:
     struct PendingElement {
         std::shared_ptr<SimulatedElement> element;
         Json const* json;
-        std::string place;
+        Place place;
     };
 
-    Error fail(std::string const& place, std::string const& what) const
+    Error fail(Place const& place, std::string const& what) const
     {
-        return Error(m_sourceName + ": " + (place.empty() ? std::string("top level") : place) + ": " + what);
+        return Error(m_sourceName + ": " + (place.isTopLevel() ? std::string("top level") : place.text()) + ": " + what);
     }
 
-    Error wrongType(std::string const& place, std::string const& expected, Json const& json) const
+    Error wrongType(Place const& place, std::string const& expected, Json const& json) const
     {
         return fail(place, "must be " + expected + ", not " + jsonTypeName(json));
     }
 
-    Status expectObject(Json const& json, std::string const& place, std::set<std::string> const& keys) const
+    Status expectObject(Json const& json, Place const& place, std::set<std::string> const& keys) const
     {
         if (!json.is_object())
             return wrongType(place, "an object", json);
@@ -123,28 +149,28 @@ private:
         return {};
     }
 
-    Result<std::string> text(Json const& json, std::string const& place) const
+    Result<std::string> text(Json const& json, Place const& place) const
     {
         if (!json.is_string())
             return wrongType(place, "text", json);
         return json.get<std::string>();
     }
 
-    Result<bool> boolean(Json const& json, std::string const& place) const
+    Result<bool> boolean(Json const& json, Place const& place) const
     {
         if (!json.is_boolean())
             return wrongType(place, "true or false", json);
         return json.get<bool>();
     }
 
-    Result<double> number(Json const& json, std::string const& place) const
+    Result<double> number(Json const& json, Place const& place) const
     {
         if (!json.is_number())
             return wrongType(place, "a number", json);
         return json.get<double>();
     }
 
-    Result<long long> integer(Json const& json, std::string const& place) const
+    Result<long long> integer(Json const& json, Place const& place) const
     {
         if (json.is_number_unsigned() && json.get<unsigned long long>() > std::numeric_limits<long long>::max())
             return fail(place, "is too large");
@@ -153,7 +179,7 @@ private:
         return json.get<long long>();
     }
 
-    Result<std::int32_t> processIdentifier(Json const& json, std::string const& place) const
+    Result<std::int32_t> processIdentifier(Json const& json, Place const& place) const
     {
         auto value = integer(json, place);
         if (!value)
@@ -163,7 +189,7 @@ private:
         return static_cast<std::int32_t>(*value);
     }
 
-    Result<double> nonNegative(Json const& json, std::string const& place) const
+    Result<double> nonNegative(Json const& json, Place const& place) const
     {
         auto value = number(json, place);
         if (!value)
@@ -173,7 +199,7 @@ private:
         return *value;
     }
 
-    Result<Rect> rect(Json const& json, std::string const& place) const
+    Result<Rect> rect(Json const& json, Place const& place) const
     {
         if (!json.is_object() || json.size() != 4 || !json.contains("x") || !json.contains("y") || !json.contains("w")
             || !json.contains("h"))
@@ -189,7 +215,7 @@ private:
         return Rect(parts[0], parts[1], parts[2], parts[3]);
     }
 
-    Result<std::shared_ptr<SimulatedElement>> elementNamed(Json const& json, std::string const& place) const
+    Result<std::shared_ptr<SimulatedElement>> elementNamed(Json const& json, Place const& place) const
     {
         auto identifier = text(json, place);
         if (!identifier)
@@ -200,7 +226,7 @@ private:
         return element;
     }
 
-    Result<AXError> errorCode(Json const& json, std::string const& place) const
+    Result<AXError> errorCode(Json const& json, Place const& place) const
     {
         if (json.is_string()) {
             auto name = json.get<std::string>();
@@ -220,7 +246,7 @@ private:
 
     // An attribute value: text, number, true/false, null (an attribute without a value), a
     // point, size, rectangle or range, an element {"ref"}, a URL {"url"}, or an array of these.
-    Result<Value> value(Json const& json, std::string const& place) const
+    Result<Value> value(Json const& json, Place const& place) const
     {
         switch (json.type()) {
         case Json::value_t::null: return Value();
@@ -249,7 +275,7 @@ private:
         }
     }
 
-    Result<Value> objectValue(Json const& json, std::string const& place) const
+    Result<Value> objectValue(Json const& json, Place const& place) const
     {
         auto has = [&json](std::initializer_list<char const*> keys) {
             if (json.size() != keys.size())
@@ -316,7 +342,7 @@ private:
 
     // An application reference of the timeline and "frontmost": a process identifier, or a
     // bundle identifier of an application in the file.
-    Result<std::int32_t> applicationReference(Json const& json, std::string const& place) const
+    Result<std::int32_t> applicationReference(Json const& json, Place const& place) const
     {
         if (json.is_string()) {
             auto bundleIdentifier = json.get<std::string>();
@@ -390,7 +416,7 @@ private:
         return {};
     }
 
-    Status loadScreens(Json const& json, std::string const& place)
+    Status loadScreens(Json const& json, Place const& place)
     {
         if (!json.is_array())
             return wrongType(place, "an array", json);
@@ -418,14 +444,14 @@ private:
         return {};
     }
 
-    Status loadApplications(Json const& json, std::string const& place)
+    Status loadApplications(Json const& json, Place const& place)
     {
         if (!json.is_array())
             return wrongType(place, "an array", json);
         struct Loaded {
             std::shared_ptr<SimulatedApplication> application;
             Json const* json;
-            std::string place;
+            Place place;
         };
         std::vector<Loaded> loaded;
         std::vector<PendingElement> pending;
@@ -449,7 +475,7 @@ private:
         return {};
     }
 
-    Result<std::shared_ptr<SimulatedApplication>> loadApplication(Json const& json, std::string const& place,
+    Result<std::shared_ptr<SimulatedApplication>> loadApplication(Json const& json, Place const& place,
         std::set<std::int32_t>& pids, std::vector<PendingElement>& pending)
     {
         if (auto status = expectObject(json, place,
@@ -539,7 +565,7 @@ private:
         return application;
     }
 
-    Result<std::string> elementIdentifier(Json const& json, std::string const& place) const
+    Result<std::string> elementIdentifier(Json const& json, Place const& place) const
     {
         auto identifier = text(json, place);
         if (!identifier)
@@ -552,7 +578,7 @@ private:
     }
 
     // Makes the element's children (and theirs), leaving their other attributes for later.
-    Status loadChildren(std::shared_ptr<SimulatedElement> const& element, Json const& json, std::string const& place,
+    Status loadChildren(std::shared_ptr<SimulatedElement> const& element, Json const& json, Place const& place,
         std::vector<PendingElement>& pending)
     {
         if (json.contains(kAXParentAttribute))
@@ -588,7 +614,7 @@ private:
         return {};
     }
 
-    Status loadAttributes(SimulatedElement& element, Json const& json, std::string const& place)
+    Status loadAttributes(SimulatedElement& element, Json const& json, Place const& place)
     {
         for (auto const& [key, item] : json.items()) {
             if (key == kIdKey || key == kAXChildrenAttribute)
@@ -615,7 +641,7 @@ private:
         return {};
     }
 
-    Status loadApplicationParts(SimulatedApplication& application, Json const& json, std::string const& place)
+    Status loadApplicationParts(SimulatedApplication& application, Json const& json, Place const& place)
     {
         if (json.contains("windows")) {
             auto windowsPlace = keyPlace(place, "windows");
@@ -682,7 +708,7 @@ private:
         return {};
     }
 
-    Result<SimulatedApplication::Window> loadWindow(Json const& json, std::string const& place)
+    Result<SimulatedApplication::Window> loadWindow(Json const& json, Place const& place)
     {
         if (auto status = expectObject(json, place,
                 { "number", "element", "name", "bounds", "layer", "sharingState", "onScreen" });
@@ -740,7 +766,7 @@ private:
         return window;
     }
 
-    Result<SimulatedApplication::Assertion> loadAssertion(Json const& json, std::string const& place,
+    Result<SimulatedApplication::Assertion> loadAssertion(Json const& json, Place const& place,
         std::set<std::string> extraKeys, double& age)
     {
         std::set<std::string> keys { "id", "type", "name", "level", "onBehalfOfPid", "processName", "age", "resources" };
@@ -798,7 +824,7 @@ private:
         return assertion;
     }
 
-    Status loadTimeline(Json const& json, std::string const& place)
+    Status loadTimeline(Json const& json, Place const& place)
     {
         if (!json.is_array())
             return wrongType(place, "an array", json);
@@ -835,7 +861,7 @@ private:
         return {};
     }
 
-    Result<SimulatedDesktop::Change> loadChange(std::string const& key, Json const& json, std::string const& place)
+    Result<SimulatedDesktop::Change> loadChange(std::string const& key, Json const& json, Place const& place)
     {
         if (key == "frontmost" || key == "launch" || key == "quit") {
             auto pid = applicationReference(json, place);
@@ -927,29 +953,55 @@ private:
 
 Result<std::shared_ptr<SimulatedDesktop>> SimulatedDesktopFile::load(std::filesystem::path const& path)
 {
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
-        return Error(path.string() + ": cannot be read");
-    std::ostringstream contents;
-    contents << file.rdbuf();
-    if (file.bad())
-        return Error(path.string() + ": cannot be read");
-    return parse(contents.str(), path.string());
+    auto refuse = [&path](std::string const& what) { return Error(escapedForMessage(path.string()) + ": " + what); };
+    // Not blocking: a FIFO is refused below rather than waited on.
+    int descriptor = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0) {
+        if (errno == ENOENT)
+            return refuse("does not exist");
+        return refuse(std::string("cannot be read: ") + std::strerror(errno));
+    }
+    struct Closer {
+        int descriptor;
+        ~Closer() { ::close(descriptor); }
+    } closer { descriptor };
+    struct stat status {};
+    if (::fstat(descriptor, &status) != 0)
+        return refuse(std::string("cannot be read: ") + std::strerror(errno));
+    if (S_ISDIR(status.st_mode))
+        return refuse("is a folder, not a desktop file");
+    if (!S_ISREG(status.st_mode))
+        return refuse("is not a regular file (a device, pipe or socket cannot be a desktop file)");
+    auto tooLarge = [&] { return refuse(fmt::format("is larger than {} MiB, the most a desktop file may be", kMaxFileSize >> 20)); };
+    if (static_cast<std::uintmax_t>(status.st_size) > kMaxFileSize)
+        return tooLarge();
+    std::string contents;
+    contents.reserve(static_cast<std::size_t>(status.st_size));
+    char buffer[65536];
+    for (;;) {
+        auto count = ::read(descriptor, buffer, sizeof buffer);
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count < 0)
+            return refuse(std::string("cannot be read: ") + std::strerror(errno));
+        if (count == 0)
+            break;
+        contents.append(buffer, static_cast<std::size_t>(count));
+        // The file may have grown since it was measured.
+        if (contents.size() > kMaxFileSize)
+            return tooLarge();
+    }
+    return parse(contents, escapedForMessage(path.string()));
 }
 
 Result<std::shared_ptr<SimulatedDesktop>> SimulatedDesktopFile::parse(std::string_view text, std::string const& sourceName)
 {
-    Json document;
-    try {
-        document = Json::parse(text);
-    } catch (Json::parse_error const& error) {
-        // The parser's own message carries its position as a byte offset; people want lines.
-        std::string what = error.what();
-        if (auto colon = what.rfind(": "); colon != std::string::npos)
-            what = what.substr(colon + 2);
-        return Error(sourceName + ": " + lineAndColumn(text, error.byte == 0 ? 0 : error.byte - 1) + ": " + what);
-    }
-    return Loader(sourceName).load(document);
+    if (auto beyond = jsonNestingBeyond(text))
+        return Error(fmt::format("{}: {}: nested more than {} levels deep", sourceName, jsonPosition(text, *beyond), kJSONNestingLimit));
+    auto document = parseJSON(text);
+    if (!document)
+        return Error(sourceName + ": " + document.error().message);
+    return Loader(sourceName).load(document.value());
 }
 
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -15,6 +16,9 @@ namespace kit {
 // place in it and what is wrong; nothing of a desktop that failed to load is kept.
 class SimulatedDesktopFile {
 public:
+    // A larger file is refused before it is read: real desktops take kilobytes.
+    static constexpr std::uintmax_t kMaxFileSize = 256u << 20;
+
     static Result<std::shared_ptr<SimulatedDesktop>> load(std::filesystem::path const& path);
     // `sourceName` stands for the file in messages.
     static Result<std::shared_ptr<SimulatedDesktop>> parse(std::string_view text, std::string const& sourceName);

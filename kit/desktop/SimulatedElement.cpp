@@ -39,7 +39,7 @@ std::string SimulatedElement::Reference::description() const
     return element->identifier().empty() ? "<element>" : "<element " + element->identifier() + ">";
 }
 
-SimulatedElement::SimulatedElement(std::weak_ptr<SimulatedApplication> application,
+SimulatedElement::SimulatedElement(Private, std::weak_ptr<SimulatedApplication> application,
     std::shared_ptr<std::recursive_mutex> mutex, std::string identifier)
     : m_application(std::move(application))
     , m_mutex(std::move(mutex))
@@ -48,6 +48,13 @@ SimulatedElement::SimulatedElement(std::weak_ptr<SimulatedApplication> applicati
 }
 
 SimulatedElement::~SimulatedElement() = default;
+
+// Every change of the tree moves the desktop's accessibility generation.
+void SimulatedElement::noteChange() const
+{
+    if (auto app = m_application.lock())
+        app->noteAccessibilityChange();
+}
 
 std::shared_ptr<SimulatedElement> SimulatedElement::parent() const
 {
@@ -65,7 +72,7 @@ std::shared_ptr<SimulatedElement> SimulatedElement::addChild(std::string const& 
     std::string identifier)
 {
     std::lock_guard lock(*m_mutex);
-    auto child = std::shared_ptr<SimulatedElement>(new SimulatedElement(m_application, m_mutex, std::move(identifier)));
+    auto child = std::make_shared<SimulatedElement>(Private(), m_application, m_mutex, std::move(identifier));
     child->m_parent = weak_from_this();
     child->m_attributes[kAXRoleAttribute] = role;
     for (auto& [name, value] : attributes) {
@@ -79,6 +86,7 @@ std::shared_ptr<SimulatedElement> SimulatedElement::addChild(std::string const& 
         }
     }
     m_children.push_back(child);
+    noteChange();
     return child;
 }
 
@@ -94,6 +102,7 @@ void SimulatedElement::removeFromParent()
     }
     std::erase_if(parent->m_children, [this](auto const& child) { return child.get() == this; });
     m_parent.reset();
+    noteChange();
 }
 
 void SimulatedElement::setAttribute(std::string const& name, Value value)
@@ -102,12 +111,14 @@ void SimulatedElement::setAttribute(std::string const& name, Value value)
     std::lock_guard lock(*m_mutex);
     m_errors.erase(name);
     m_attributes[name] = std::move(value);
+    noteChange();
 }
 
 void SimulatedElement::setAttributeError(std::string const& name, AXError error)
 {
     std::lock_guard lock(*m_mutex);
     m_errors[name] = error;
+    noteChange();
 }
 
 void SimulatedElement::removeAttribute(std::string const& name)
@@ -115,6 +126,7 @@ void SimulatedElement::removeAttribute(std::string const& name)
     std::lock_guard lock(*m_mutex);
     m_attributes.erase(name);
     m_errors.erase(name);
+    noteChange();
 }
 
 std::optional<Value> SimulatedElement::attribute(std::string const& name) const
@@ -202,7 +214,10 @@ Status SimulatedElement::write(std::string const& name, Value value)
     auto found = m_attributes.find(name);
     if (found == m_attributes.end())
         return axError(AXError::AttributeUnsupported, name);
-    found->second = std::move(value);
+    if (found->second != value) {
+        found->second = std::move(value);
+        noteChange();
+    }
     return {};
 }
 

@@ -20,6 +20,9 @@ class SimulatedApplication;
 // "AXChildren" and "AXParent" follow from the tree and are not stored; an application
 // element that stores no "AXWindows" reports its children whose role is "AXWindow".
 class SimulatedElement : public std::enable_shared_from_this<SimulatedElement> {
+    // Only an application and its elements make elements.
+    struct Private { };
+
 public:
     // An attribute value that refers to an element of the tree ("AXMainWindow", "AXTitleUIElement"):
     // readers get a handle to the element instead. Made by reference().
@@ -34,6 +37,8 @@ public:
         std::weak_ptr<SimulatedElement> m_element;
     };
 
+    SimulatedElement(Private, std::weak_ptr<SimulatedApplication> application, std::shared_ptr<std::recursive_mutex> mutex,
+        std::string identifier);
     ~SimulatedElement();
 
     // The file's "id" of the element, unique on its desktop; empty when it has none.
@@ -70,8 +75,7 @@ public:
 
 private:
     friend class SimulatedApplication;
-    SimulatedElement(std::weak_ptr<SimulatedApplication> application, std::shared_ptr<std::recursive_mutex> mutex,
-        std::string identifier);
+    void noteChange() const;
 
     std::weak_ptr<SimulatedApplication> m_application;
     std::shared_ptr<std::recursive_mutex> m_mutex;

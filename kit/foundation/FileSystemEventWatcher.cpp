@@ -48,7 +48,7 @@ Error errnoError(std::string const& what, int code)
 
 std::shared_ptr<FileSystemEventWatcher> FileSystemEventWatcher::create()
 {
-    return std::shared_ptr<FileSystemEventWatcher>(new FileSystemEventWatcher());
+    return std::make_shared<FileSystemEventWatcher>(Private());
 }
 
 std::shared_ptr<FileSystemEventWatcher> FileSystemEventWatcher::shared()

@@ -45,8 +45,11 @@ public:
 // come as one event. A thread of its own waits for the system and hands the events to the
 // listener on the main run loop. The listener is held weakly.
 class FileSystemEventWatcher : public std::enable_shared_from_this<FileSystemEventWatcher> {
+    struct Private { };
+
 public:
     static std::shared_ptr<FileSystemEventWatcher> create();
+    explicit FileSystemEventWatcher(Private) { }
     // The watcher of the process, for the program's own folder.
     static std::shared_ptr<FileSystemEventWatcher> shared();
     ~FileSystemEventWatcher();
@@ -67,7 +70,6 @@ public:
     int deliverPendingEvents();
 
 private:
-    FileSystemEventWatcher() = default;
     Status addTree(std::filesystem::path const& path);
     bool addWatch(std::filesystem::path const& path, bool isFolder);
     void startThread();

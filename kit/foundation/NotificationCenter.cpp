@@ -6,7 +6,7 @@
 
 namespace kit {
 
-struct ObserverToken::Registry {
+struct NotificationCenter::Registry {
     struct Entry {
         std::uint64_t id;
         std::string name;
@@ -42,32 +42,7 @@ struct ObserverToken::Registry {
     }
 };
 
-ObserverToken& ObserverToken::operator=(ObserverToken&& other) noexcept
-{
-    if (this != &other) {
-        reset();
-        m_registry = std::move(other.m_registry);
-        m_id = std::exchange(other.m_id, 0);
-    }
-    return *this;
-}
-
-ObserverToken::~ObserverToken()
-{
-    reset();
-}
-
-void ObserverToken::reset()
-{
-    if (m_id == 0)
-        return;
-    if (auto registry = m_registry.lock())
-        registry->remove(m_id);
-    m_id = 0;
-    m_registry.reset();
-}
-
-NotificationCenter::NotificationCenter() : m_registry(std::make_shared<ObserverToken::Registry>()) { }
+NotificationCenter::NotificationCenter() : m_registry(std::make_shared<Registry>()) { }
 NotificationCenter::~NotificationCenter() = default;
 
 NotificationCenter& NotificationCenter::defaultCenter()
@@ -76,13 +51,19 @@ NotificationCenter& NotificationCenter::defaultCenter()
     return center;
 }
 
-ObserverToken NotificationCenter::addObserver(std::string name, Callback callback, void const* sender, void const* owner)
+Disposable NotificationCenter::addObserver(std::string name, Callback callback, void const* sender, void const* owner)
 {
-    std::lock_guard lock(m_registry->mutex);
-    auto id = m_registry->nextId++;
-    m_registry->entries.push_back({ id, std::move(name), sender, owner,
-        std::make_shared<Callback>(std::move(callback)), std::make_shared<std::atomic<bool>>(true) });
-    return ObserverToken(m_registry, id);
+    std::uint64_t id = 0;
+    {
+        std::lock_guard lock(m_registry->mutex);
+        id = m_registry->nextId++;
+        m_registry->entries.push_back({ id, std::move(name), sender, owner,
+            std::make_shared<Callback>(std::move(callback)), std::make_shared<std::atomic<bool>>(true) });
+    }
+    return Disposable([registry = std::weak_ptr<Registry>(m_registry), id] {
+        if (auto alive = registry.lock())
+            alive->remove(id);
+    });
 }
 
 void NotificationCenter::removeObserver(void const* owner)

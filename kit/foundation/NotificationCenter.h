@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "kit/foundation/DisposeBag.h"
 #include "kit/foundation/Value.h"
 
 namespace kit {
@@ -18,26 +19,6 @@ struct Notification {
     Value userInfo;
     // For distributed notifications: a text object, such as the posting program's identifier.
     std::string object;
-};
-
-class NotificationCenter;
-
-// Keeps one observation alive; destroying or resetting it removes the observer.
-class ObserverToken {
-public:
-    ObserverToken() = default;
-    ObserverToken(ObserverToken&&) noexcept = default;
-    ObserverToken& operator=(ObserverToken&& other) noexcept;
-    ~ObserverToken();
-    void reset();
-    bool isActive() const { return m_id != 0; }
-
-private:
-    friend class NotificationCenter;
-    struct Registry;
-    ObserverToken(std::weak_ptr<Registry> registry, std::uint64_t id) : m_registry(std::move(registry)), m_id(id) { }
-    std::weak_ptr<Registry> m_registry;
-    std::uint64_t m_id = 0;
 };
 
 // Delivers notifications synchronously on the posting thread, to observers in the order they
@@ -53,8 +34,9 @@ public:
     virtual ~NotificationCenter();
 
     // `owner` groups observations so that removeObserver(owner) ends them all at once;
-    // `sender` non-null limits delivery to notifications from that object.
-    [[nodiscard]] ObserverToken addObserver(std::string name, Callback callback, void const* sender = nullptr,
+    // `sender` non-null limits delivery to notifications from that object. The observation
+    // lasts until the returned handle is disposed: put it in the observer's DisposeBag.
+    [[nodiscard]] Disposable addObserver(std::string name, Callback callback, void const* sender = nullptr,
         void const* owner = nullptr);
     void removeObserver(void const* owner);
     void removeObserver(void const* owner, std::string const& name);
@@ -68,7 +50,8 @@ protected:
     void deliverLocally(Notification const& notification);
 
 private:
-    std::shared_ptr<ObserverToken::Registry> m_registry;
+    struct Registry;
+    std::shared_ptr<Registry> m_registry;
 };
 
 // The same interface for notifications between the two programs. Delivery inside the process

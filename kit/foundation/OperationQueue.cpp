@@ -92,7 +92,7 @@ std::size_t OperationQueue::operationCount() const
     return m_pending.size() + m_running;
 }
 
-ObserverToken OperationQueue::observeHasUnfinishedOperations(std::function<void(bool)> observer)
+Disposable OperationQueue::observeHasUnfinishedOperations(std::function<void(bool)> observer)
 {
     return m_observers.addObserver(kHasUnfinishedChanged, [observer = std::move(observer)](Notification const& n) {
         observer(n.userInfo.asBool().value_or(false));

@@ -58,7 +58,7 @@ public:
     // Operations added and not yet finished (a cancelled one counts until it is dropped).
     std::size_t operationCount() const;
     bool hasUnfinishedOperations() const { return operationCount() > 0; }
-    [[nodiscard]] ObserverToken observeHasUnfinishedOperations(std::function<void(bool)> observer);
+    [[nodiscard]] Disposable observeHasUnfinishedOperations(std::function<void(bool)> observer);
 
     OperationQueue(std::string name, QualityOfService qos, int maxConcurrent);
 

@@ -8,7 +8,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <pthread.h>
+
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 
 #include <fmt/format.h>
@@ -149,10 +152,17 @@ Result<std::shared_ptr<Process>> Process::launch(Configuration configuration)
 
     Pipe output;
     Pipe error;
+    Pipe input;
     auto closePipes = [&] {
         output.closeBoth();
         error.closeBoth();
+        input.closeBoth();
     };
+    if (configuration.standardInput
+        && (!input.open() || posix_spawn_file_actions_adddup2(actions.get(), input.read, STDIN_FILENO) != 0)) {
+        closePipes();
+        return Error("Cannot set up the input of a launch", errno);
+    }
     if (!arrangeStream(configuration.standardOutput, STDOUT_FILENO, actions, output)
         || !arrangeStream(configuration.standardError, STDERR_FILENO, actions, error)) {
         closePipes();
@@ -203,6 +213,32 @@ Result<std::shared_ptr<Process>> Process::launch(Configuration configuration)
         close(error.write);
     pipes.output = output.read;
     pipes.error = error.read;
+    if (input.read >= 0)
+        close(input.read);
+    if (input.write >= 0) {
+        // Written from a thread of its own, so that a child that reads slowly (or never) cannot
+        // block the launcher; a child that ends early makes the write fail instead of raising
+        // SIGPIPE, which the writer blocks for itself.
+        process->m_writer = std::thread([fd = input.write, data = std::move(*configuration.standardInput)] {
+            sigset_t pipeSignal;
+            sigemptyset(&pipeSignal);
+            sigaddset(&pipeSignal, SIGPIPE);
+            pthread_sigmask(SIG_BLOCK, &pipeSignal, nullptr);
+            std::size_t written = 0;
+            while (written < data.size()) {
+                ssize_t count = write(fd, data.data() + written, data.size() - written);
+                if (count < 0 && errno == EINTR)
+                    continue;
+                if (count <= 0)
+                    break;
+                written += static_cast<std::size_t>(count);
+            }
+            close(fd);
+            // A SIGPIPE left pending on this thread goes with it.
+            timespec none {};
+            while (sigtimedwait(&pipeSignal, nullptr, &none) == SIGPIPE) { }
+        });
+    }
 
     if (pipes.output >= 0 || pipes.error >= 0) {
         // Without a wake pipe the reader reads until the child closes its outputs.
@@ -263,6 +299,7 @@ Process::Process(Private) { }
 
 Process::~Process()
 {
+    stopWriting();
     stopReading();
     if (!m_waitStatus && m_pid > 0) {
         int status = 0;
@@ -280,6 +317,12 @@ void Process::stopReading()
         while (write(m_pipes->wakeWrite, &byte, 1) < 0 && errno == EINTR) { }
     }
     m_reader.join();
+}
+
+void Process::stopWriting()
+{
+    if (m_writer.joinable())
+        m_writer.join();
 }
 
 void Process::record(int waitStatus)
@@ -313,14 +356,36 @@ void Process::waitUntilExit()
     }
     // What the child wrote before it ended is in the pipes: read it all, then stop, so that a
     // grandchild holding the pipe open cannot keep us waiting.
+    stopWriting();
     stopReading();
+}
+
+bool Process::waitUntilExit(double seconds)
+{
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (isRunning()) {
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        // Real time: the child is a real program, not something on the run loop.
+        timespec pause { 0, 5'000'000 };
+        nanosleep(&pause, nullptr);
+    }
+    waitUntilExit();
+    return true;
+}
+
+bool Process::kill()
+{
+    if (!isRunning())
+        return false;
+    return ::kill(m_pid, SIGKILL) == 0;
 }
 
 bool Process::terminate()
 {
     if (!isRunning())
         return false;
-    return kill(m_pid, SIGTERM) == 0;
+    return ::kill(m_pid, SIGTERM) == 0;
 }
 
 std::optional<int> Process::terminationStatus() const

@@ -32,6 +32,9 @@ public:
         std::optional<std::filesystem::path> currentDirectory {};
         Stream standardOutput = Stream::Inherit;
         Stream standardError = Stream::Inherit;
+        // Bytes the child reads on its standard input (written on a pipe, then closed); none
+        // gives it this process's standard input.
+        std::optional<std::string> standardInput {};
     };
 
     static Result<std::shared_ptr<Process>> launch(Configuration configuration);
@@ -48,6 +51,10 @@ public:
     bool isRunning();
     // Blocks until the child has ended and its captured output is read.
     void waitUntilExit();
+    // The same, for at most `seconds` of real time; false when the child still runs then.
+    bool waitUntilExit(double seconds);
+    // Sends SIGKILL; false when the child has already ended.
+    bool kill();
     // Sends SIGTERM; false when the child has already ended.
     bool terminate();
 
@@ -64,6 +71,7 @@ public:
 private:
     void record(int waitStatus);
     void stopReading();
+    void stopWriting();
 
     int m_pid = -1;
     std::optional<int> m_waitStatus;
@@ -72,6 +80,7 @@ private:
     std::string m_standardOutput;
     std::string m_standardError;
     std::thread m_reader;
+    std::thread m_writer;
 };
 
 // How a program run to its end went.

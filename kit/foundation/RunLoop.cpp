@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "kit/foundation/Clock.h"
-#include "kit/foundation/ManualClock.h"
+#include "kit/foundation/SteppedClock.h"
 
 namespace kit {
 
@@ -39,6 +39,67 @@ struct Entry {
     std::uint64_t sequence = 0;
     std::shared_ptr<ScheduledWork::State> state;
     std::function<void()> work;
+
+    double key() const { return byDate ? wallDate : due; }
+    bool isCancelled() const { return state->cancelled.load(); }
+};
+
+// Orders a heap so that its front is the earliest entry, and of equal times the first scheduled.
+struct RunsLater {
+    bool operator()(Entry const& a, Entry const& b) const
+    {
+        return a.key() != b.key() ? a.key() > b.key() : a.sequence > b.sequence;
+    }
+};
+
+// Pending entries of one time scale as a binary heap: the earliest is found, taken and added
+// in logarithmic time, however long the queue. Cancelled entries stay until they reach the
+// front or the heap has doubled since it was last swept.
+class EntryHeap {
+public:
+    bool empty() const { return m_entries.empty(); }
+    std::size_t size() const { return m_entries.size(); }
+    Entry const& front() const { return m_entries.front(); }
+
+    void push(Entry entry)
+    {
+        m_entries.push_back(std::move(entry));
+        std::push_heap(m_entries.begin(), m_entries.end(), RunsLater {});
+    }
+
+    Entry pop()
+    {
+        std::pop_heap(m_entries.begin(), m_entries.end(), RunsLater {});
+        Entry entry = std::move(m_entries.back());
+        m_entries.pop_back();
+        return entry;
+    }
+
+    void dropCancelledFront()
+    {
+        while (!m_entries.empty() && m_entries.front().isCancelled())
+            pop();
+    }
+
+    void sweepWhenGrown()
+    {
+        if (m_entries.size() <= 2 * m_sizeAfterSweep + kSweepSlack)
+            return;
+        std::erase_if(m_entries, [](Entry const& e) { return e.isCancelled(); });
+        std::make_heap(m_entries.begin(), m_entries.end(), RunsLater {});
+        m_sizeAfterSweep = m_entries.size();
+    }
+
+    void clear()
+    {
+        m_entries.clear();
+        m_sizeAfterSweep = 0;
+    }
+
+private:
+    static constexpr std::size_t kSweepSlack = 64;
+    std::vector<Entry> m_entries;
+    std::size_t m_sizeAfterSweep = 0;
 };
 
 }
@@ -46,14 +107,16 @@ struct Entry {
 struct RunLoop::Impl {
     mutable std::mutex mutex;
     std::condition_variable wakeUp;
-    std::vector<Entry> entries;
+    // Work by delay and work at a date are kept apart: a date is compared on the uptime scale
+    // as of now, so that a change of the wall clock (or a wake from sleep) makes it due at once,
+    // and that moves every date by the same amount, which keeps their order.
+    mutable EntryHeap byUptime;
+    mutable EntryHeap byDate;
     std::uint64_t nextSequence = 1;
     std::atomic<std::thread::id> thread { g_initialThread };
     bool stopRequested = false;
     std::atomic<bool> running { false };
 
-    // Work scheduled at a date is compared on the uptime scale as of now, so that a change of
-    // the wall clock (or a wake from sleep) makes it due at once.
     static double effectiveDue(Entry const& e, double uptime, double wallNow)
     {
         return e.byDate ? uptime + (e.wallDate - wallNow) : e.due;
@@ -66,34 +129,37 @@ struct RunLoop::Impl {
         {
             std::lock_guard lock(mutex);
             entry.sequence = nextSequence++;
-            entries.push_back(std::move(entry));
+            (entry.byDate ? byDate : byUptime).push(std::move(entry));
         }
         wakeUp.notify_all();
         return ScheduledWork(state);
     }
 
-    // Takes the earliest due entry out of the list, or returns false.
+    // The heap whose front runs first, of those that are not empty; called with the lock held.
+    EntryHeap* earliest(double uptime, double wallNow) const
+    {
+        if (byUptime.empty())
+            return byDate.empty() ? nullptr : &byDate;
+        if (byDate.empty())
+            return &byUptime;
+        double uptimeDue = byUptime.front().due;
+        double dateDue = effectiveDue(byDate.front(), uptime, wallNow);
+        if (uptimeDue != dateDue)
+            return uptimeDue < dateDue ? &byUptime : &byDate;
+        return byUptime.front().sequence < byDate.front().sequence ? &byUptime : &byDate;
+    }
+
+    // Takes the earliest due entry out of the queue, or returns false.
     bool takeDue(Entry& out)
     {
         Clock& clock = Clock::current();
         double uptime = clock.uptime();
         double wallNow = clock.now().timeIntervalSince1970();
         std::lock_guard lock(mutex);
-        auto best = entries.end();
-        double bestDue = 0;
-        for (auto it = entries.begin(); it != entries.end(); ++it) {
-            double due = effectiveDue(*it, uptime, wallNow);
-            if (due > uptime)
-                continue;
-            if (best == entries.end() || due < bestDue || (due == bestDue && it->sequence < best->sequence)) {
-                best = it;
-                bestDue = due;
-            }
-        }
-        if (best == entries.end())
+        auto* heap = earliest(uptime, wallNow);
+        if (!heap || effectiveDue(heap->front(), uptime, wallNow) > uptime)
             return false;
-        out = std::move(*best);
-        entries.erase(best);
+        out = heap->pop();
         return true;
     }
 
@@ -103,21 +169,29 @@ struct RunLoop::Impl {
         double uptime = clock.uptime();
         double wallNow = clock.now().timeIntervalSince1970();
         std::lock_guard lock(mutex);
-        std::optional<double> best;
-        for (auto const& e : entries) {
-            if (e.state->cancelled)
-                continue;
-            double due = effectiveDue(e, uptime, wallNow);
-            if (!best || due < *best)
-                best = due;
-        }
-        return best;
+        byUptime.dropCancelledFront();
+        byDate.dropCancelledFront();
+        auto* heap = earliest(uptime, wallNow);
+        if (!heap)
+            return std::nullopt;
+        return effectiveDue(heap->front(), uptime, wallNow);
     }
 
     void dropCancelled()
     {
         std::lock_guard lock(mutex);
-        std::erase_if(entries, [](Entry const& e) { return e.state->cancelled.load(); });
+        for (auto* heap : { &byUptime, &byDate }) {
+            heap->dropCancelledFront();
+            heap->sweepWhenGrown();
+        }
+    }
+
+    void clear()
+    {
+        std::lock_guard lock(mutex);
+        byUptime.clear();
+        byDate.clear();
+        stopRequested = false;
     }
 };
 
@@ -192,9 +266,7 @@ bool RunLoop::hasPendingWork() const
 
 void RunLoop::removeAllWorkForTesting()
 {
-    std::lock_guard lock(m_impl->mutex);
-    m_impl->entries.clear();
-    m_impl->stopRequested = false;
+    m_impl->clear();
 }
 
 void RunLoop::runBody(bool untilEmpty)
@@ -212,7 +284,7 @@ void RunLoop::runBody(bool untilEmpty)
             }
         }
         auto next = impl.nextDue();
-        auto* manual = dynamic_cast<ManualClock*>(&Clock::current());
+        auto* manual = dynamic_cast<SteppedClock*>(&Clock::current());
         if (!next && untilEmpty)
             break;
         if (manual && next) {

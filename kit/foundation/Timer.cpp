@@ -8,7 +8,7 @@ namespace kit {
 
 std::shared_ptr<Timer> Timer::scheduled(double interval, Repeats repeats, std::function<void(Timer&)> onFire)
 {
-    auto timer = std::shared_ptr<Timer>(new Timer());
+    auto timer = std::make_shared<Timer>(Private());
     timer->m_interval = std::max(0.0, interval);
     timer->m_repeats = repeats == Repeats::Yes && interval > 0;
     timer->m_onFire = std::move(onFire);
@@ -18,7 +18,7 @@ std::shared_ptr<Timer> Timer::scheduled(double interval, Repeats repeats, std::f
 
 std::shared_ptr<Timer> Timer::scheduledAtDate(Date fireDate, std::function<void(Timer&)> onFire)
 {
-    auto timer = std::shared_ptr<Timer>(new Timer());
+    auto timer = std::make_shared<Timer>(Private());
     timer->m_onFire = std::move(onFire);
     std::weak_ptr<Timer> weak = timer;
     timer->m_pending = RunLoop::main().asyncAtDate(fireDate.timeIntervalSince1970(), [weak] {

@@ -13,7 +13,11 @@ namespace kit {
 // dies with the owner. A repeating timer keeps its schedule: a late firing does not shift
 // the next one.
 class Timer : public std::enable_shared_from_this<Timer> {
+    struct Private { };
+
 public:
+    explicit Timer(Private) { }
+
     enum class Repeats { No, Yes };
 
     static std::shared_ptr<Timer> scheduled(double interval, Repeats repeats, std::function<void(Timer&)> onFire);
@@ -28,7 +32,6 @@ public:
     void fire();
 
 private:
-    Timer() = default;
     void scheduleNext(double dueUptime);
 
     double m_interval = 0;

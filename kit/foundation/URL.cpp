@@ -7,6 +7,8 @@
 
 #include <unicode/ustring.h>
 
+#include "kit/foundation/Hex.h"
+
 namespace kit {
 
 namespace {
@@ -23,16 +25,7 @@ bool isDigit(char c)
 
 bool isHexDigit(char c)
 {
-    return isDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-}
-
-int hexValue(char c)
-{
-    if (isDigit(c))
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return c - 'A' + 10;
+    return hexDigitValue(c).has_value();
 }
 
 bool isUnreserved(char c)
@@ -97,10 +90,12 @@ std::string percentDecoded(std::string_view text)
     std::string out;
     out.reserve(text.size());
     for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 2 < text.size() && isHexDigit(text[i + 1]) && isHexDigit(text[i + 2])) {
-            out += static_cast<char>(hexValue(text[i + 1]) * 16 + hexValue(text[i + 2]));
-            i += 2;
-            continue;
+        if (text[i] == '%' && i + 2 < text.size()) {
+            if (auto value = hexByteValue(text[i + 1], text[i + 2])) {
+                out += static_cast<char>(*value);
+                i += 2;
+                continue;
+            }
         }
         out += text[i];
     }
@@ -112,7 +107,6 @@ std::string percentDecoded(std::string_view text)
 template<typename Allowed>
 std::string percentEncoded(std::string_view text, Allowed allowed)
 {
-    static constexpr char kHex[] = "0123456789ABCDEF";
     std::string out;
     out.reserve(text.size());
     for (char c : text) {
@@ -120,10 +114,8 @@ std::string percentEncoded(std::string_view text, Allowed allowed)
             out += c;
             continue;
         }
-        auto byte = static_cast<unsigned char>(c);
         out += '%';
-        out += kHex[byte >> 4];
-        out += kHex[byte & 0x0F];
+        appendHexByte(out, static_cast<std::uint8_t>(c));
     }
     return out;
 }

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <random>
 
+#include "kit/foundation/Hex.h"
+
 namespace kit {
 
 namespace {
@@ -24,17 +26,6 @@ void fillRandom(UUID::Bytes& bytes)
     std::random_device device;
     for (auto& byte : bytes)
         byte = static_cast<std::uint8_t>(device());
-}
-
-int hexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
 }
 
 bool isDashPosition(std::size_t index)
@@ -64,11 +55,10 @@ std::optional<UUID> UUID::parse(std::string_view text)
             ++i;
             continue;
         }
-        int high = hexValue(text[i]);
-        int low = hexValue(text[i + 1]);
-        if (high < 0 || low < 0)
+        auto value = hexByteValue(text[i], text[i + 1]);
+        if (!value)
             return std::nullopt;
-        bytes[byte++] = static_cast<std::uint8_t>(high * 16 + low);
+        bytes[byte++] = *value;
         i += 2;
     }
     return UUID(bytes);
@@ -76,14 +66,12 @@ std::optional<UUID> UUID::parse(std::string_view text)
 
 std::string UUID::uuidString() const
 {
-    static constexpr char kHex[] = "0123456789ABCDEF";
     std::string out;
     out.reserve(36);
     for (std::size_t i = 0; i < m_bytes.size(); ++i) {
         if (i == 4 || i == 6 || i == 8 || i == 10)
             out += '-';
-        out += kHex[m_bytes[i] >> 4];
-        out += kHex[m_bytes[i] & 0x0F];
+        appendHexByte(out, m_bytes[i]);
     }
     return out;
 }

@@ -9,11 +9,12 @@
 #include <utility>
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "kit/foundation/Fatal.h"
+#include "kit/foundation/FileLock.h"
+#include "kit/foundation/Hex.h"
 #include "kit/foundation/Paths.h"
 #include "kit/foundation/Result.h"
 
@@ -38,7 +39,6 @@ std::string errnoText(int code)
 // does not, so no name is hidden or walks up), everything else is written as %XX.
 std::string fileBaseName(std::string const& domain)
 {
-    static constexpr char kHex[] = "0123456789ABCDEF";
     std::string out;
     for (std::size_t i = 0; i < domain.size(); ++i) {
         auto c = static_cast<unsigned char>(domain[i]);
@@ -49,8 +49,7 @@ std::string fileBaseName(std::string const& domain)
             continue;
         }
         out.push_back('%');
-        out.push_back(kHex[c >> 4]);
-        out.push_back(kHex[c & 0xF]);
+        appendHexByte(out, c);
     }
     return out;
 }
@@ -59,43 +58,6 @@ long long nanoseconds(timespec const& t)
 {
     return static_cast<long long>(t.tv_sec) * 1'000'000'000LL + t.tv_nsec;
 }
-
-// Holds the domain's lock file locked exclusively for as long as it lives. The file is opened for
-// each lock so that no descriptor (and with it the lock) is shared with a forked child.
-class FileLock {
-public:
-    explicit FileLock(fs::path const& path)
-    {
-        m_fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-        if (m_fd < 0) {
-            m_error = "cannot open the lock file " + path.string() + ": " + errnoText(errno);
-            return;
-        }
-        int result;
-        do
-            result = ::flock(m_fd, LOCK_EX);
-        while (result != 0 && errno == EINTR);
-        if (result != 0) {
-            m_error = "cannot lock " + path.string() + ": " + errnoText(errno);
-            ::close(m_fd);
-            m_fd = -1;
-        }
-    }
-    ~FileLock()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    FileLock(FileLock const&) = delete;
-    FileLock& operator=(FileLock const&) = delete;
-
-    bool isLocked() const { return m_fd >= 0; }
-    std::string const& error() const { return m_error; }
-
-private:
-    int m_fd = -1;
-    std::string m_error;
-};
 
 bool isPassingOpenError(int code)
 {
@@ -381,7 +343,7 @@ void UserDefaults::postChange()
     NotificationCenter::defaultCenter().post(kDidChangeNotification, this);
 }
 
-ObserverToken UserDefaults::observe(std::string const& key, std::function<void(Value const&)> onChange)
+Disposable UserDefaults::observe(std::string const& key, std::function<void(Value const&)> onChange)
 {
     struct State {
         std::mutex mutex;

@@ -85,8 +85,8 @@ public:
     bool synchronize();
 
     // Calls `onChange` with the key's new value (none when removed) after each change of it,
-    // by this process or another. Ends when the token goes.
-    [[nodiscard]] ObserverToken observe(std::string const& key, std::function<void(Value const&)> onChange);
+    // by this process or another, until the returned handle is disposed.
+    [[nodiscard]] Disposable observe(std::string const& key, std::function<void(Value const&)> onChange);
 
 private:
     struct FileStamp {

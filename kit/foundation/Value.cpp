@@ -3,6 +3,7 @@
 #include <cmath>
 #include <sstream>
 
+#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 #include "kit/foundation/Result.h"
@@ -316,100 +317,155 @@ std::optional<std::vector<double>> numbers(json const& j, std::size_t count)
     return out;
 }
 
-Result<Value> fromJSON(json const& j, std::string const& where)
+// The length of the well-formed UTF-8 sequence that `text` starts with, or 0 when it starts
+// with a byte that is not one (a stray continuation, an overlong form, a surrogate, a cut end).
+std::size_t utf8SequenceLength(std::string_view text)
 {
-    auto fail = [&](std::string const& what) { return Error(where + ": " + what); };
-    switch (j.type()) {
-    case json::value_t::null: return Value();
-    case json::value_t::boolean: return Value(j.get<bool>());
-    case json::value_t::number_integer: return Value(j.get<long long>());
-    case json::value_t::number_unsigned: {
-        auto u = j.get<unsigned long long>();
-        if (u > static_cast<unsigned long long>(std::numeric_limits<long long>::max()))
-            return Value(static_cast<double>(u));
-        return Value(static_cast<long long>(u));
+    auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    auto lead = byte(0);
+    std::size_t length = lead >= 0xF0 && lead <= 0xF4 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 && lead <= 0xDF ? 2 : 0;
+    if (lead >= 0xF5)
+        length = 0;
+    if (length == 0 || text.size() < length)
+        return 0;
+    for (std::size_t i = 1; i < length; ++i) {
+        if ((byte(i) & 0xC0) != 0x80)
+            return 0;
     }
-    case json::value_t::number_float: return Value(j.get<double>());
-    case json::value_t::string: return Value(j.get<std::string>());
-    case json::value_t::array: {
-        Value::Array out;
-        for (std::size_t i = 0; i < j.size(); ++i) {
-            auto item = fromJSON(j[i], where + "[" + std::to_string(i) + "]");
-            if (!item)
-                return item.error();
-            out.push_back(std::move(item.value()));
+    auto second = byte(1);
+    if ((lead == 0xE0 && second < 0xA0) || (lead == 0xED && second > 0x9F) || (lead == 0xF0 && second < 0x90)
+        || (lead == 0xF4 && second > 0x8F))
+        return 0;
+    return length;
+}
+
+// Converts a parsed document, keeping the path to the value at hand as a stack of segments
+// that becomes text only for an error, so that deep documents cost linear time.
+class TaggedReader {
+public:
+    Result<Value> read(json const& j)
+    {
+        if (m_segments.size() > kJSONNestingLimit)
+            return fail("nested more than " + std::to_string(kJSONNestingLimit) + " levels deep");
+        switch (j.type()) {
+        case json::value_t::null: return Value();
+        case json::value_t::boolean: return Value(j.get<bool>());
+        case json::value_t::number_integer: return Value(j.get<long long>());
+        case json::value_t::number_unsigned: {
+            auto u = j.get<unsigned long long>();
+            if (u > static_cast<unsigned long long>(std::numeric_limits<long long>::max()))
+                return Value(static_cast<double>(u));
+            return Value(static_cast<long long>(u));
         }
-        return Value(std::move(out));
+        case json::value_t::number_float: return Value(j.get<double>());
+        case json::value_t::string: return Value(j.get<std::string>());
+        case json::value_t::array: {
+            Value::Array out;
+            out.reserve(j.size());
+            for (std::size_t i = 0; i < j.size(); ++i) {
+                auto item = readChild(j[i], "[" + std::to_string(i) + "]");
+                if (!item)
+                    return item.error();
+                out.push_back(std::move(item.value()));
+            }
+            return Value(std::move(out));
+        }
+        case json::value_t::object: {
+            if (j.size() == 1 && j.begin().key().starts_with('$'))
+                return readTagged(j.begin().key(), j.begin().value());
+            return readDictionary(j);
+        }
+        default: return fail("unsupported JSON value");
+        }
     }
-    case json::value_t::object: {
-        if (j.size() == 1) {
-            auto first = j.begin();
-            std::string const tag = first.key();
-            json const& body = first.value();
-            if (tag == "$dict") {
-                if (!body.is_object())
-                    return fail("\"$dict\" needs an object");
-                Value::Dictionary out;
-                for (auto it = body.begin(); it != body.end(); ++it) {
-                    auto converted = fromJSON(it.value(), where + "." + it.key());
-                    if (!converted)
-                        return converted.error();
-                    out.emplace(it.key(), std::move(converted.value()));
-                }
-                return Value(std::move(out));
-            }
-            if (tag == "$double") {
-                if (body.is_number())
-                    return Value(body.get<double>());
-                if (body.is_string()) {
-                    auto s = body.get<std::string>();
-                    if (s == "inf") return Value(std::numeric_limits<double>::infinity());
-                    if (s == "-inf") return Value(-std::numeric_limits<double>::infinity());
-                    if (s == "nan") return Value(std::numeric_limits<double>::quiet_NaN());
-                }
-                return fail("\"$double\" needs a number");
-            }
-            if (tag == "$data") {
-                if (!body.is_string())
-                    return fail("\"$data\" needs base64 text");
-                auto bytes = base64Decode(body.get<std::string>());
-                if (!bytes)
-                    return fail("\"$data\" is not valid base64");
-                return Value(std::move(*bytes));
-            }
-            if (tag == "$date") {
-                if (!body.is_number())
-                    return fail("\"$date\" needs seconds since 1970");
-                return Value(kit::Date(body.get<double>()));
-            }
-            if (tag == "$url") {
-                if (!body.is_string())
-                    return fail("\"$url\" needs text");
-                return Value::url(body.get<std::string>());
-            }
-            if (tag == "$point" || tag == "$size" || tag == "$rect" || tag == "$range") {
-                auto n = numbers(body, tag == "$rect" ? 4 : 2);
-                if (!n)
-                    return fail("\"" + tag + "\" needs " + (tag == "$rect" ? "4" : "2") + " numbers");
-                auto const& v = *n;
-                if (tag == "$point") return Value(Point { v[0], v[1] });
-                if (tag == "$size") return Value(Size { v[0], v[1] });
-                if (tag == "$rect") return Value(Rect { v[0], v[1], v[2], v[3] });
-                return Value(Range { static_cast<long long>(v[0]), static_cast<long long>(v[1]) });
-            }
-        }
+
+private:
+    Error fail(std::string const& what) const
+    {
+        std::string where = "$";
+        for (auto const& segment : m_segments)
+            where += segment;
+        return Error(where + ": " + what);
+    }
+
+    Result<Value> readChild(json const& j, std::string segment)
+    {
+        m_segments.push_back(std::move(segment));
+        auto item = read(j);
+        m_segments.pop_back();
+        return item;
+    }
+
+    Result<Value> readDictionary(json const& j)
+    {
         Value::Dictionary out;
         for (auto const& [key, item] : j.items()) {
-            auto converted = fromJSON(item, where + "." + key);
+            auto converted = readChild(item, "." + key);
             if (!converted)
                 return converted.error();
             out.emplace(key, std::move(converted.value()));
         }
         return Value(std::move(out));
     }
-    default: return fail("unsupported JSON value");
+
+    Result<Value> readTagged(std::string const& tag, json const& body)
+    {
+        if (tag == "$dict") {
+            if (!body.is_object())
+                return fail("\"$dict\" needs an object");
+            return readDictionary(body);
+        }
+        if (tag == "$double") {
+            if (body.is_number())
+                return Value(body.get<double>());
+            if (body.is_string()) {
+                auto s = body.get<std::string>();
+                if (s == "inf") return Value(std::numeric_limits<double>::infinity());
+                if (s == "-inf") return Value(-std::numeric_limits<double>::infinity());
+                if (s == "nan") return Value(std::numeric_limits<double>::quiet_NaN());
+            }
+            return fail("\"$double\" needs a number");
+        }
+        if (tag == "$data") {
+            if (!body.is_string())
+                return fail("\"$data\" needs base64 text");
+            auto bytes = base64Decode(body.get<std::string>());
+            if (!bytes)
+                return fail("\"$data\" is not valid base64");
+            return Value(std::move(*bytes));
+        }
+        if (tag == "$date") {
+            if (!body.is_number())
+                return fail("\"$date\" needs seconds since 1970");
+            return Value(kit::Date(body.get<double>()));
+        }
+        if (tag == "$url") {
+            if (!body.is_string())
+                return fail("\"$url\" needs text");
+            return Value::url(body.get<std::string>());
+        }
+        if (tag == "$point" || tag == "$size" || tag == "$rect" || tag == "$range") {
+            auto n = numbers(body, tag == "$rect" ? 4 : 2);
+            if (!n)
+                return fail("\"" + tag + "\" needs " + (tag == "$rect" ? "4" : "2") + " numbers");
+            auto const& v = *n;
+            if (tag == "$point") return Value(Point { v[0], v[1] });
+            if (tag == "$size") return Value(Size { v[0], v[1] });
+            if (tag == "$rect") return Value(Rect { v[0], v[1], v[2], v[3] });
+            return Value(Range { static_cast<long long>(v[0]), static_cast<long long>(v[1]) });
+        }
+        // Any other key with a dollar sign is a plain one-key dictionary.
+        Value::Dictionary out;
+        auto converted = readChild(body, "." + tag);
+        if (!converted)
+            return converted.error();
+        out.emplace(tag, std::move(converted.value()));
+        return Value(std::move(out));
     }
-}
+
+    std::vector<std::string> m_segments;
+};
+
 
 }
 
@@ -420,10 +476,110 @@ std::string toTaggedJSON(Value const& value)
 
 Result<Value> fromTaggedJSON(std::string_view text)
 {
-    json parsed = json::parse(text, nullptr, false);
-    if (parsed.is_discarded())
-        return Error("not valid JSON");
-    return fromJSON(parsed, "$");
+    if (auto beyond = jsonNestingBeyond(text))
+        return Error(fmt::format("{}: nested more than {} levels deep", jsonPosition(text, *beyond), kJSONNestingLimit));
+    auto parsed = parseJSON(text);
+    if (!parsed)
+        return Error("not valid JSON: " + parsed.error().message);
+    return TaggedReader().read(parsed.value());
+}
+
+std::optional<std::size_t> jsonNestingBeyond(std::string_view text, std::size_t limit)
+{
+    std::size_t depth = 0;
+    bool inString = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (inString) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
+            continue;
+        }
+        switch (c) {
+        case '"': inString = true; break;
+        case '[':
+        case '{':
+            if (++depth > limit)
+                return i;
+            break;
+        case ']':
+        case '}':
+            if (depth > 0)
+                --depth;
+            break;
+        default: break;
+        }
+    }
+    return std::nullopt;
+}
+
+std::string jsonPosition(std::string_view text, std::size_t byte)
+{
+    std::size_t line = 1;
+    std::size_t column = 1;
+    for (std::size_t i = 0; i < byte && i < text.size(); ++i) {
+        // A character takes one column however many bytes it has.
+        if (text[i] == '\n') {
+            ++line;
+            column = 1;
+        } else if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) {
+            ++column;
+        }
+    }
+    return fmt::format("line {}, column {}", line, column);
+}
+
+std::string escapedForMessage(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    auto escape = [&out](unsigned char byte) { out += fmt::format("\\x{:02X}", byte); };
+    for (std::size_t i = 0; i < text.size();) {
+        auto byte = static_cast<unsigned char>(text[i]);
+        if (byte < 0x80) {
+            if (byte < 0x20 || byte == 0x7F)
+                escape(byte);
+            else
+                out += static_cast<char>(byte);
+            ++i;
+            continue;
+        }
+        auto length = utf8SequenceLength(text.substr(i));
+        if (length == 0) {
+            escape(byte);
+            ++i;
+            continue;
+        }
+        out.append(text.substr(i, length));
+        i += length;
+    }
+    return out;
+}
+
+Result<nlohmann::json> parseJSON(std::string_view text)
+{
+    nlohmann::json parsed;
+    try {
+        parsed = nlohmann::json::parse(text);
+    } catch (nlohmann::json::parse_error const& error) {
+        // The parser's position is a byte offset; people want a line and a column, and the
+        // parser's own text after its "[json.exception...] parse error at ...:" prefix.
+        std::string what = error.what();
+        if (auto prefix = what.find("parse error"); prefix != std::string::npos) {
+            auto colon = what.find(": ", prefix);
+            what = colon == std::string::npos ? what.substr(prefix) : what.substr(colon + 2);
+        }
+        return Error(fmt::format("{}: {}", jsonPosition(text, error.byte == 0 ? 0 : error.byte - 1), escapedForMessage(what)));
+    } catch (nlohmann::json::exception const& error) {
+        // A number beyond the range of a double, say; the parser gives no position for it.
+        std::string what = error.what();
+        if (auto prefix = what.find("] "); prefix != std::string::npos)
+            what = what.substr(prefix + 2);
+        return Error(escapedForMessage(what));
+    }
+    return parsed;
 }
 
 }

@@ -10,6 +10,8 @@
 #include <variant>
 #include <vector>
 
+#include <nlohmann/json_fwd.hpp>
+
 #include "kit/foundation/Date.h"
 #include "kit/foundation/Geometry.h"
 
@@ -122,6 +124,21 @@ struct Error;
 template<typename T>
 class Result;
 Result<Value> fromTaggedJSON(std::string_view json);
+
+// JSON of outside origin nested deeper than this is refused before it is read: every reader of
+// such a document recurses once a level, and no real file comes near.
+constexpr std::size_t kJSONNestingLimit = 512;
+// The byte offset of the first bracket that opens a level beyond `limit`, if one does. A linear
+// scan of the text that keeps no stack, so it is safe on any input.
+std::optional<std::size_t> jsonNestingBeyond(std::string_view json, std::size_t limit = kJSONNestingLimit);
+// "line 3, column 7" for a byte offset, counting characters rather than bytes.
+std::string jsonPosition(std::string_view json, std::size_t byte);
+// Parses JSON; a failure gives the parser's whole message with its place as a line and column,
+// every undecodable byte escaped.
+Result<nlohmann::json> parseJSON(std::string_view json);
+// Outside text made safe to print: control characters and bytes that are not well-formed UTF-8
+// become \xNN; well-formed characters stay as they are.
+std::string escapedForMessage(std::string_view text);
 
 std::string base64Encode(Value::Bytes const& bytes);
 std::optional<Value::Bytes> base64Decode(std::string_view text);

@@ -66,6 +66,10 @@ public:
     // Subscribes without handlers, to keep a shared stream connected.
     [[nodiscard]] Disposable subscribe() const { return subscribe(Observer<T>()); }
 
+    // Sends every element to `observer`, a view's binder or a subject's observer; read as
+    // subscribe, named for wiring a stream into what it drives.
+    [[nodiscard]] Disposable bind(Observer<T> observer) const { return subscribe(std::move(observer)); }
+
     Observable asObservable() const { return *this; }
 
     // Each element through `transform` (a function, lambda or member pointer).

@@ -4,8 +4,11 @@
 
 #include "kit/rx/BehaviorRelay.h"
 #include "kit/rx/BehaviorSubject.h"
+#include "kit/rx/Binder.h"
 #include "kit/rx/CombineLatest.h"
 #include "kit/rx/CompositeDisposable.h"
+#include "kit/rx/ControlEvent.h"
+#include "kit/rx/ControlProperty.h"
 #include "kit/rx/Create.h"
 #include "kit/rx/Disposable.h"
 #include "kit/rx/DisposeBag.h"

@@ -102,6 +102,8 @@ private:
             return m_inner->setMessagingTimeout(seconds);
         }
         kit::Result<std::int32_t> processIdentifier() const override { return m_inner->processIdentifier(); }
+        // Known without a call to the other process, so not counted.
+        std::optional<std::uint64_t> generation() const override { return m_inner->generation(); }
 
         bool isEqualTo(kit::ValueObject const& other) const override
         {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "kit/foundation/Date.h"
-#include "kit/foundation/ManualClock.h"
+#include "kit/foundation/SteppedClock.h"
 
 namespace kit::testing {
 
@@ -27,10 +27,10 @@ public:
     // Moves the wall clock alone (the user changed the date, the machine woke up).
     void setNow(Date date);
 
-    kit::ManualClock& clock() { return m_clock; }
+    kit::SteppedClock& clock() { return m_clock; }
 
 private:
-    kit::ManualClock m_clock;
+    kit::SteppedClock m_clock;
 };
 
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -11,6 +12,8 @@
 
 #include "kit/ui/Alert.h"
 #include "kit/ui/Button.h"
+#include "kit/ui/PrintOperation.h"
+#include "kit/ui/SavePanel.h"
 #include "kit/ui/Window.h"
 
 namespace kit::testing {
@@ -179,6 +182,82 @@ private:
     std::shared_ptr<kit::AlertPresenter> m_previous;
     std::shared_ptr<SheetAnswers> m_sheets;
     std::shared_ptr<kit::SheetPresenter> m_previousSheets;
+    // Save panels and print panels, answered in the order given: a path chooses it (a name
+    // alone lands in the save panel's folder; for a print panel it is the PDF's destination),
+    // none cancels. A panel without an answer fails the test and is cancelled; answers left
+    // unused when the responder goes fail it too.
+public:
+    struct PresentedSavePanel {
+        std::string nameFieldStringValue;
+        std::vector<std::string> allowedFileTypes;
+        std::optional<std::filesystem::path> directory;
+        bool asSheet = false;
+        std::optional<std::filesystem::path> answer;
+    };
+    struct PresentedPrintPanel {
+        std::string jobTitle;
+        kit::PrintPanelOptions options = kit::PrintPanelOptions::None;
+        bool asSheet = false;
+        std::optional<std::filesystem::path> answer;
+    };
+    void answerSavePanel(std::optional<std::filesystem::path> path) { m_panels->saveAnswers.push_back(std::move(path)); }
+    void answerPrintPanel(std::optional<std::filesystem::path> path) { m_panels->printAnswers.push_back(std::move(path)); }
+    std::vector<PresentedSavePanel> const& presentedSavePanels() const { return m_panels->savePanels; }
+    std::vector<PresentedPrintPanel> const& presentedPrintPanels() const { return m_panels->printPanels; }
+
+private:
+    struct PanelPresenters : kit::SavePanelPresenter, kit::PrintPanelPresenter {
+        std::deque<std::optional<std::filesystem::path>> saveAnswers;
+        std::deque<std::optional<std::filesystem::path>> printAnswers;
+        std::vector<PresentedSavePanel> savePanels;
+        std::vector<PresentedPrintPanel> printPanels;
+
+        static std::optional<std::filesystem::path> next(std::deque<std::optional<std::filesystem::path>>& answers, char const* kind)
+        {
+            if (answers.empty()) {
+                ADD_FAILURE() << "a " << kind << " came up that the test did not answer";
+                return std::nullopt;
+            }
+            auto answer = answers.front();
+            answers.pop_front();
+            return answer;
+        }
+        std::optional<std::filesystem::path> presentSavePanel(kit::SavePanel& panel) override
+        {
+            auto answer = next(saveAnswers, "save panel");
+            savePanels.push_back({ panel.nameFieldStringValue(), panel.allowedFileTypes(), panel.directoryURL(),
+                panel.sheetParent() != nullptr, answer });
+            return answer;
+        }
+        std::optional<std::filesystem::path> presentPrintPanel(kit::PrintOperation& operation) override
+        {
+            auto answer = next(printAnswers, "print panel");
+            printPanels.push_back({ operation.jobTitle(), operation.printPanel().options(), operation.sheetParent() != nullptr, answer });
+            return answer;
+        }
+    };
+    struct PanelInstallation {
+        std::shared_ptr<PanelPresenters> presenters;
+        std::shared_ptr<kit::SavePanelPresenter> previousSave;
+        std::shared_ptr<kit::PrintPanelPresenter> previousPrint;
+        explicit PanelInstallation(std::shared_ptr<PanelPresenters> installed)
+            : presenters(std::move(installed))
+            , previousSave(kit::SavePanel::setPresenter(presenters))
+            , previousPrint(kit::PrintOperation::setPresenter(presenters))
+        {
+        }
+        ~PanelInstallation()
+        {
+            kit::SavePanel::setPresenter(previousSave);
+            kit::PrintOperation::setPresenter(previousPrint);
+            if (!presenters->saveAnswers.empty() || !presenters->printAnswers.empty())
+                ADD_FAILURE() << presenters->saveAnswers.size() + presenters->printAnswers.size() << " panel answer(s) were never used";
+        }
+        PanelInstallation(PanelInstallation const&) = delete;
+        PanelInstallation& operator=(PanelInstallation const&) = delete;
+    };
+    std::shared_ptr<PanelPresenters> m_panels = std::make_shared<PanelPresenters>();
+    PanelInstallation m_panelInstallation { m_panels };
 };
 
 }

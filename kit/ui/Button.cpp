@@ -120,10 +120,18 @@ void Button::performClick()
                     radio->m_state = ControlStateValue::Off;
             }
         }
+        valueDidChangeByUser();
     } else if (togglesState()) {
         m_state = m_state == ControlStateValue::On ? ControlStateValue::Off : ControlStateValue::On;
+        valueDidChangeByUser();
     }
     sendAction();
+}
+
+rx::ControlProperty<ControlStateValue> Button::stateProperty()
+{
+    return property<ControlStateValue, Button>(
+        &Button::state, [](Button& button, ControlStateValue const& state) { button.setState(state); });
 }
 
 bool Button::performKeyEquivalent(Event const& event)

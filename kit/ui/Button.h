@@ -93,6 +93,11 @@ public:
     bool allowsMixedState() const { return m_allowsMixedState; }
     void setAllowsMixedState(bool allows) { m_allowsMixedState = allows; }
 
+    // The clicks as a stream (the control's events), and the state as a property that
+    // announces each click that moved it.
+    rx::ControlEvent<rx::Unit> tap() { return controlEvent(); }
+    rx::ControlProperty<ControlStateValue> stateProperty();
+
     bool isHighlighted() const { return m_highlighted; }
     void highlight(bool highlighted) { m_highlighted = highlighted; }
 

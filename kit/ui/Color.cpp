@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "kit/foundation/Hex.h"
+
 namespace kit {
 
 namespace {
@@ -11,17 +13,6 @@ namespace {
 double clamp01(double value)
 {
     return std::clamp(value, 0.0, 1.0);
-}
-
-int hexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
 }
 
 int byte(double component)
@@ -47,11 +38,10 @@ std::optional<Color> Color::fromHex(std::string const& text)
         return std::nullopt;
     double parts[4] = { 0, 0, 0, 1 };
     for (std::size_t i = 0; i * 2 + 1 < text.size(); ++i) {
-        int high = hexDigit(text[1 + i * 2]);
-        int low = hexDigit(text[2 + i * 2]);
-        if (high < 0 || low < 0)
+        auto value = hexByteValue(text[1 + i * 2], text[2 + i * 2]);
+        if (!value)
             return std::nullopt;
-        parts[i] = (high * 16 + low) / 255.0;
+        parts[i] = *value / 255.0;
     }
     return rgb(parts[0], parts[1], parts[2], parts[3]);
 }

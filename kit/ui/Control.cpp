@@ -22,6 +22,38 @@ std::string quotedForDescription(std::string const& text)
 
 Control::Control(Rect frame) : View(frame) { }
 
+Control::~Control()
+{
+    if (!m_streams)
+        return;
+    m_streams->actions.onCompleted();
+    m_streams->valueChanges.onCompleted();
+}
+
+Control::Streams& Control::streams()
+{
+    if (!m_streams)
+        m_streams = std::make_unique<Streams>();
+    return *m_streams;
+}
+
+rx::ControlEvent<rx::Unit> Control::controlEvent()
+{
+    return rx::ControlEvent<rx::Unit>(streams().actions.asObservable());
+}
+
+void Control::valueDidChangeByUser()
+{
+    if (m_streams)
+        m_streams->valueChanges.onNext(rx::unit);
+}
+
+void Control::actionDidGoOut()
+{
+    if (m_streams)
+        m_streams->actions.onNext(rx::unit);
+}
+
 void Control::setStringValue(std::string value)
 {
     m_stringValue = std::move(value);
@@ -51,7 +83,10 @@ std::string Control::displayedStringValue() const
 
 bool Control::sendAction()
 {
-    return sendAction(m_action, target());
+    auto keep = shared_from_this();
+    bool sent = sendAction(m_action, target());
+    actionDidGoOut();
+    return sent;
 }
 
 bool Control::sendAction(Selector action, std::shared_ptr<Object> const& target)

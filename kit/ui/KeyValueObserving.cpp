@@ -61,10 +61,10 @@ bool asBool(std::any const& value)
 rx::Observable<Value> observeDefaultsKey(std::shared_ptr<UserDefaults> const& defaults, std::string key, bool initial)
 {
     return rx::Observable<Value>::create([defaults, key, initial](rx::Observer<Value> const& observer) {
-        auto token = std::make_shared<ObserverToken>(defaults->observe(key, [observer](Value const& value) { observer.onNext(value); }));
+        auto observation = defaults->observe(key, [observer](Value const& value) { observer.onNext(value); });
         if (initial)
             observer.onNext(defaults->object(key));
-        return rx::Disposable([token] { *token = ObserverToken(); });
+        return observation;
     });
 }
 

@@ -6,40 +6,14 @@
 #include <utility>
 #include <vector>
 
+#include "kit/foundation/DisposeBag.h"
+
 namespace kit {
-
-// Keeps one observation of an ObserverList alive; destroying or resetting it ends it.
-class ObservationToken {
-public:
-    ObservationToken() = default;
-    explicit ObservationToken(std::function<void()> cancel) : m_cancel(std::move(cancel)) { }
-    ObservationToken(ObservationToken&& other) noexcept : m_cancel(std::exchange(other.m_cancel, nullptr)) { }
-    ObservationToken& operator=(ObservationToken&& other) noexcept
-    {
-        if (this != &other) {
-            reset();
-            m_cancel = std::exchange(other.m_cancel, nullptr);
-        }
-        return *this;
-    }
-    ObservationToken(ObservationToken const&) = delete;
-    ObservationToken& operator=(ObservationToken const&) = delete;
-    ~ObservationToken() { reset(); }
-
-    void reset()
-    {
-        if (auto cancel = std::exchange(m_cancel, nullptr))
-            cancel();
-    }
-    bool isActive() const { return static_cast<bool>(m_cancel); }
-
-private:
-    std::function<void()> m_cancel;
-};
 
 // The listeners of one observable property (the effective appearance of a view, say), called
 // synchronously in the order they were added. A listener removed during a call is not called
-// afterwards; one added during a call first hears the next change.
+// afterwards; one added during a call first hears the next change. A listener stays until the
+// handle that add() returns is disposed.
 template<typename... Args>
 class ObserverList {
 public:
@@ -49,11 +23,11 @@ public:
     ObserverList(ObserverList const&) = delete;
     ObserverList& operator=(ObserverList const&) = delete;
 
-    [[nodiscard]] ObservationToken add(Callback callback)
+    [[nodiscard]] Disposable add(Callback callback)
     {
         auto id = m_state->nextId++;
         m_state->entries.push_back({ id, std::make_shared<Callback>(std::move(callback)) });
-        return ObservationToken([weak = std::weak_ptr<State>(m_state), id] {
+        return Disposable([weak = std::weak_ptr<State>(m_state), id] {
             if (auto state = weak.lock())
                 std::erase_if(state->entries, [id](Entry const& e) { return e.id == id; });
         });

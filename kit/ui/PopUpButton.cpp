@@ -184,11 +184,20 @@ bool PopUpButton::chooseItem(std::size_t index)
     }
     m_menu->close();
     selectItem(item);
-    if (!item->action().isNull())
-        Application::shared()->sendAction(item->action(), item->target(), item);
-    else
+    valueDidChangeByUser();
+    if (item->action().isNull()) {
         sendAction();
+        return true;
+    }
+    Application::shared()->sendAction(item->action(), item->target(), item);
+    actionDidGoOut();
     return true;
+}
+
+rx::ControlProperty<long> PopUpButton::selectedIndexProperty()
+{
+    return property<long, PopUpButton>(
+        &PopUpButton::indexOfSelectedItem, [](PopUpButton& button, long const& index) { button.selectItemAt(index); });
 }
 
 Size PopUpButton::intrinsicContentSize() const

@@ -46,7 +46,11 @@ public:
     std::string titleOfSelectedItem() const;
 
     // The user opens the menu and picks the item at `index`; false when it cannot be picked.
+    // A choice is an element of controlEvent() too, whichever action it sent.
     bool chooseItem(std::size_t index);
+
+    // The index of the selected item (-1 for none) as a property that announces each choice.
+    rx::ControlProperty<long> selectedIndexProperty();
 
     std::string stringValue() const override { return titleOfSelectedItem(); }
     Size intrinsicContentSize() const override;

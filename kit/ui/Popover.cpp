@@ -128,13 +128,15 @@ void Popover::showRelativeToRect(Rect positioningRect, std::shared_ptr<View> con
 
     m_shown = true;
     m_window->makeKeyAndOrderFront();
-    m_anchorWindowClosing = NotificationCenter::defaultCenter().addObserver(
-        Window::kWillCloseNotification,
-        [weak = weakAs<Popover>()](Notification const&) {
-            if (auto popover = weak.lock())
-                popover->close();
-        },
-        anchorWindow.get());
+    NotificationCenter::defaultCenter()
+        .addObserver(
+            Window::kWillCloseNotification,
+            [weak = weakAs<Popover>()](Notification const&) {
+                if (auto popover = weak.lock())
+                    popover->close();
+            },
+            anchorWindow.get())
+        .disposedBy(m_anchorWindowClosing);
     if (auto delegate = this->delegate())
         delegate->popoverDidShow(*this);
     NotificationCenter::defaultCenter().post(kDidShowNotification, this);
@@ -149,7 +151,7 @@ bool Popover::detach()
     if (!delegate || !delegate->popoverShouldDetach(*this))
         return false;
     m_detached = true;
-    m_anchorWindowClosing.reset();
+    m_anchorWindowClosing = DisposeBag();
     delegate->popoverDidDetach(*this);
     return true;
 }
@@ -163,7 +165,7 @@ void Popover::close()
         delegate->popoverWillClose(*this);
     NotificationCenter::defaultCenter().post(kWillCloseNotification, this);
     m_shown = false;
-    m_anchorWindowClosing.reset();
+    m_anchorWindowClosing = DisposeBag();
     m_detached = false;
     if (m_window)
         m_window->orderOut();

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "kit/foundation/DisposeBag.h"
 #include "kit/foundation/Geometry.h"
 #include "kit/foundation/NotificationCenter.h"
 #include "kit/ui/Responder.h"
@@ -95,7 +96,8 @@ private:
     bool m_shown = false;
     bool m_detached = false;
     std::shared_ptr<Window> m_window;
-    ObserverToken m_anchorWindowClosing;
+    // Observes the anchor window's closing while shown; a fresh bag ends it.
+    DisposeBag m_anchorWindowClosing;
 };
 
 }

@@ -26,6 +26,7 @@ void SearchField::cancelSearch()
     if (stringValue().empty() || !isEnabled())
         return;
     setStringValue({});
+    valueDidChangeByUser();
     sendAction();
 }
 

@@ -104,22 +104,31 @@ bool SegmentedControl::clickSegment(std::size_t segment)
     switch (m_tracking) {
     case SegmentSwitchTracking::SelectOne:
         setSelected(true, segment);
+        valueDidChangeByUser();
         sendAction();
         break;
     case SegmentSwitchTracking::SelectAny:
         setSelected(!at(segment).selected, segment);
         if (at(segment).selected)
             m_selectedSegment = static_cast<long>(segment);
+        valueDidChangeByUser();
         sendAction();
         break;
     case SegmentSwitchTracking::Momentary:
     case SegmentSwitchTracking::MomentaryAccelerator:
         setSelected(true, segment);
+        valueDidChangeByUser();
         sendAction();
         at(segment).selected = false;
         break;
     }
     return true;
+}
+
+rx::ControlProperty<long> SegmentedControl::selectedSegmentProperty()
+{
+    return property<long, SegmentedControl>(&SegmentedControl::selectedSegment,
+        [](SegmentedControl& control, long const& segment) { control.setSelectedSegment(segment); });
 }
 
 double SegmentedControl::contentWidth(Segment const& segment) const

@@ -48,6 +48,9 @@ public:
     // The user clicks a segment; false when it is disabled.
     bool clickSegment(std::size_t segment);
 
+    // selectedSegment() as a property that announces each click.
+    rx::ControlProperty<long> selectedSegmentProperty();
+
     using Control::isEnabled;
     using Control::setEnabled;
     using Control::tag;

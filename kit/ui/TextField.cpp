@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "kit/desktop/Workspace.h"
+#include "kit/foundation/Log.h"
 #include "kit/foundation/NotificationCenter.h"
 #include "kit/ui/TextFieldEditing.h"
 #include "kit/ui/Window.h"
@@ -61,6 +63,7 @@ void TextField::enterText(std::string text)
     if (auto delegate = this->delegate())
         delegate->controlTextDidChange(*this);
     post(kTextDidChangeNotification);
+    valueDidChangeByUser();
     textDidChangeByUser();
 }
 
@@ -77,6 +80,12 @@ void TextField::endEditing(TextMovement movement)
         sendAction();
 }
 
+rx::ControlProperty<std::string> TextField::textProperty()
+{
+    return property<std::string, TextField>(
+        &TextField::stringValue, [](TextField& field, std::string const& text) { field.setStringValue(text); });
+}
+
 Size TextField::intrinsicContentSize() const
 {
     double padding = m_bezeled ? 2 * kBezelPadding : 0;
@@ -88,6 +97,77 @@ Size TextField::intrinsicContentSize() const
 double TextField::textWidth() const
 {
     return std::max(0.0, frame().width() - (m_bezeled ? 2 * kBezelPadding : 0));
+}
+
+void TextField::setAttributedStringValue(AttributedString value)
+{
+    Control::setStringValue(value.string());
+    m_attributedStringValue = std::move(value);
+}
+
+void TextField::setStringValue(std::string value)
+{
+    m_attributedStringValue.reset();
+    Control::setStringValue(std::move(value));
+}
+
+std::optional<std::size_t> TextField::characterIndexAtPoint(Point point) const
+{
+    std::string const text = stringValue();
+    double padding = m_bezeled ? kBezelPadding : 0;
+    double lineHeight = font().lineHeight();
+    double fromTop = frame().height() - padding - point.y;
+    if (fromTop < 0 || lineHeight <= 0 || point.x < padding)
+        return std::nullopt;
+    auto wantedLine = static_cast<std::size_t>(fromTop / lineHeight);
+    auto fontAt = [&](std::size_t index) {
+        auto attributes = m_attributedStringValue ? m_attributedStringValue->attributesAt(index) : std::nullopt;
+        return attributes && attributes->font ? *attributes->font : font();
+    };
+    std::size_t lineStart = 0;
+    for (std::size_t line = 0; line < wantedLine; ++line) {
+        auto end = text.find('\n', lineStart);
+        if (end == std::string::npos)
+            return std::nullopt;
+        lineStart = end + 1;
+    }
+    auto lineEnd = std::min(text.find('\n', lineStart), text.size());
+    double lineWidth = 0;
+    for (std::size_t i = lineStart; i < lineEnd; i += codePoints(text.substr(i, 4)).front().size())
+        lineWidth += fontAt(i).widthOf(codePoints(text.substr(i, 4)).front());
+    double x = padding;
+    if (alignment() == TextAlignment::Center)
+        x += std::max(0.0, (textWidth() - lineWidth) / 2);
+    else if (alignment() == TextAlignment::Right)
+        x += std::max(0.0, textWidth() - lineWidth);
+    for (std::size_t i = lineStart; i < lineEnd;) {
+        auto character = codePoints(text.substr(i, 4)).front();
+        double advance = fontAt(i).widthOf(character);
+        if (point.x >= x && point.x < x + advance)
+            return i;
+        x += advance;
+        i += character.size();
+    }
+    return std::nullopt;
+}
+
+void TextField::mouseDown(Event const& event)
+{
+    std::optional<TextAttributes> attributes;
+    if (m_attributedStringValue && isEnabled()) {
+        auto index = characterIndexAtPoint(convertPointFromView(event.locationInWindow(), nullptr));
+        attributes = index ? m_attributedStringValue->attributesAt(*index) : std::nullopt;
+    }
+    if (!attributes || !attributes->link) {
+        Control::mouseDown(event);
+        return;
+    }
+    auto link = *attributes->link;
+    auto keep = sharedAs<TextField>();
+    if (auto delegate = this->delegate(); delegate && delegate->textFieldClickedOnLink(*this, link))
+        return;
+    if (auto opened = Workspace::shared().openURL(link); !opened)
+        logWarning("Cannot open the link {}: {}", link, opened.error().message);
 }
 
 void TextField::describeProperties(std::vector<std::string>& parts) const

@@ -4,7 +4,9 @@
 #include <string>
 
 #include "kit/foundation/Value.h"
+#include "kit/ui/AttributedString.h"
 #include "kit/ui/Color.h"
+#include "kit/ui/Event.h"
 #include "kit/ui/Control.h"
 
 namespace kit {
@@ -21,6 +23,8 @@ public:
     virtual void controlTextDidBeginEditing(TextField&) { }
     virtual void controlTextDidChange(TextField&) { }
     virtual void controlTextDidEndEditing(TextField&, TextMovement) { }
+    // A click on a link of the text: true when the delegate opened it itself.
+    virtual bool textFieldClickedOnLink(TextField&, std::string const& /*link*/) { return false; }
 };
 
 // A field of text: editable for input, or a plain label (see Label). The user's editing is
@@ -59,11 +63,26 @@ public:
     std::shared_ptr<TextFieldDelegate> delegate() const { return m_delegate.lock(); }
     void setDelegate(std::weak_ptr<TextFieldDelegate> delegate) { m_delegate = std::move(delegate); }
 
+    // The text as a property that announces each change the user makes (typing, clearing a
+    // search); Return and the end of editing are controlEvent()'s.
+    rx::ControlProperty<std::string> textProperty();
+
     // The user's side.
     bool isEditing() const { return m_editing; }
     void beginEditing();
     void enterText(std::string text);
     void endEditing(TextMovement movement = TextMovement::Return);
+
+    // Rich text: setting it sets the plain text too; plain text set later drops it. A click on
+    // a link of it hands the link to the delegate, or else opens it with the workspace.
+    std::optional<AttributedString> const& attributedStringValue() const { return m_attributedStringValue; }
+    void setAttributedStringValue(AttributedString value);
+    void setStringValue(std::string value) override;
+    // The byte of the text under a point of the view (lines from the top, as laid out in the
+    // fonts of the runs), or none.
+    std::optional<std::size_t> characterIndexAtPoint(Point point) const;
+    // A click off the links goes on to the next responder.
+    void mouseDown(Event const& event) override;
 
     bool acceptsFirstResponder() const override { return isEnabled() && (m_editable || m_selectable); }
     Size intrinsicContentSize() const override;
@@ -91,6 +110,7 @@ private:
     long m_maximumNumberOfLines = 1;
     std::weak_ptr<TextFieldDelegate> m_delegate;
     bool m_editing = false;
+    std::optional<AttributedString> m_attributedStringValue;
 };
 
 }

@@ -446,7 +446,7 @@ Appearance View::inheritedAppearance() const
     return Application::shared()->effectiveAppearance();
 }
 
-ObservationToken View::observeEffectiveAppearance(std::function<void(Appearance const&, Appearance const&)> onChange)
+Disposable View::observeEffectiveAppearance(std::function<void(Appearance const&, Appearance const&)> onChange)
 {
     if (!m_appearanceObservers)
         m_appearanceObservers = std::make_unique<ObserverList<Appearance, Appearance>>();
@@ -461,9 +461,7 @@ rx::Observable<Appearance> View::effectiveAppearanceChanges()
         auto view = weak.lock();
         if (!view)
             return rx::Disposable();
-        auto token = std::make_shared<ObservationToken>(
-            view->observeEffectiveAppearance([observer](Appearance const& now, Appearance const&) { observer.onNext(now); }));
-        return rx::Disposable([token] { token->reset(); });
+        return view->observeEffectiveAppearance([observer](Appearance const& now, Appearance const&) { observer.onNext(now); });
     });
 }
 

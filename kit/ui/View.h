@@ -181,7 +181,7 @@ public:
     void setAppearance(std::optional<Appearance> appearance);
     Appearance effectiveAppearance() const;
     // Calls back with the new and the old value each time the effective appearance changes.
-    [[nodiscard]] ObservationToken observeEffectiveAppearance(std::function<void(Appearance const& newValue, Appearance const& oldValue)> onChange);
+    [[nodiscard]] Disposable observeEffectiveAppearance(std::function<void(Appearance const& newValue, Appearance const& oldValue)> onChange);
     // The same changes as a stream of the new values (nothing at subscription); it ends with
     // its subscription, and never emits once the view is gone.
     rx::Observable<Appearance> effectiveAppearanceChanges();

@@ -46,7 +46,8 @@ public:
             drain();
             return;
         }
-        m_scheduler->schedule([self = this->shared_from_this()] {
+        // A drain once scheduled runs to its end; nothing needs to cancel it.
+        (void)m_scheduler->schedule([self = this->shared_from_this()] {
             {
                 std::lock_guard lock(self->m_mutex);
                 self->m_drainScheduled = false;

@@ -72,7 +72,7 @@ TEST_F(IntegrationsPostSyncUpdaterTest, HandsTheUpdatersOutcomeOnUnchanged)
 TEST_F(IntegrationsPostSyncUpdaterTest, HandsTheUpdatersErrorOnUnchanged)
 {
     setupPostSyncUpdater(*m_wrapper);
-    writeFile(installed()->integrationsUpdater()->adapter()->filePath(), "not json");
+    writeFile(installed()->integrationsUpdater()->adapter()->filePath(), R"({"formatVersion": 2, "integrations": []})");
     auto expected = IntegrationsUpdater(installed()->integrationsUpdater()->adapter()).updateIntegrationsNow(std::nullopt);
     ASSERT_FALSE(expected.ok());
     auto outcome = runAfterSync();

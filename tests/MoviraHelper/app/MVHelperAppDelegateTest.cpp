@@ -10,11 +10,11 @@
 #include <sstream>
 
 #include "MoviraHelper/app/IntegrationsPostSyncUpdater.h"
-#include "MoviraHelper/app/MVInfoExtractorAccessibilityStats.h"
 #include "frameworks/MoviraIntegrations/MoviraIntegrationsDatabaseAdapter.h"
 #include "frameworks/MoviraUI/OngoingTaskActivityManager.h"
 #include "MoviraHelper/app/MainMenuNib.h"
 #include "MoviraHelper/calls/RunningCallDetector.h"
+#include "MoviraHelper/capture/ActivityCapture.h"
 #include "TrackerTestSupport.h"
 #include "frameworks/MoviraDatabase/AppActivity.h"
 #include "frameworks/MoviraDatabase/PotentiallyMutableDatabase.h"
@@ -75,11 +75,12 @@ TEST_F(MVHelperAppDelegateTest, StartUpWiresTheLoopShowsTheStatusItemAndArmsTheT
     EXPECT_EQ(m_alerts.count(), 0u) << "onboarding has not been completed";
 
     auto logger = InfoLogger::sharedInstance();
-    EXPECT_EQ(std::dynamic_pointer_cast<MVHelperAppDelegate>(logger->presenter()), tracker);
-    EXPECT_EQ(std::dynamic_pointer_cast<MVHelperAppDelegate>(logger->infoExtractor()), tracker);
+    auto const& controller = tracker->statusMenuController();
+    EXPECT_EQ(std::dynamic_pointer_cast<StatusMenuController>(logger->presenter()), controller);
+    EXPECT_EQ(std::dynamic_pointer_cast<ActivityCapture>(logger->infoExtractor()), tracker->capture());
     EXPECT_EQ(logger->callDetector(), std::static_pointer_cast<InfoLoggerCallDetector>(RunningCallDetector::sharedInstance()));
     EXPECT_TRUE(logger->shouldTrack());
-    EXPECT_EQ(std::dynamic_pointer_cast<MVHelperAppDelegate>(StatusItemInfoProvider::sharedInstance()->presenter()), tracker);
+    EXPECT_EQ(std::dynamic_pointer_cast<StatusMenuController>(StatusItemInfoProvider::sharedInstance()->presenter()), controller);
 
     auto items = kit::StatusBar::system()->items();
     ASSERT_EQ(items.size(), 1u);
@@ -88,7 +89,7 @@ TEST_F(MVHelperAppDelegateTest, StartUpWiresTheLoopShowsTheStatusItemAndArmsTheT
     EXPECT_TRUE(statusItem->isVisible());
     EXPECT_EQ(statusItem->autosaveName(), "info.quenfold.MoviraHelper.mainStatusItem");
     EXPECT_EQ(statusItem->menu(), tracker->statusMenu());
-    EXPECT_EQ(std::dynamic_pointer_cast<MVHelperAppDelegate>(tracker->statusMenu()->delegate()), tracker);
+    EXPECT_EQ(std::dynamic_pointer_cast<StatusMenuController>(tracker->statusMenu()->delegate()), controller);
     auto const& button = statusItem->button();
     EXPECT_EQ(button->alignment(), kit::TextAlignment::Right);
     EXPECT_EQ(button->lineBreakMode(), kit::LineBreakMode::ByTruncatingMiddle);
@@ -104,17 +105,18 @@ TEST_F(MVHelperAppDelegateTest, StartUpWiresTheLoopShowsTheStatusItemAndArmsTheT
     EXPECT_EQ(eventsNamed(HelperHelper::kLaunchEvent).size(), 1u);
     auto wrapper = DatabaseWrapper::sharedInstance();
     ASSERT_TRUE(wrapper);
+    EXPECT_EQ(logger->activityWriter(), wrapper->activityWriter()) << "the loop writes through the shared wrapper's writer";
     auto postSync = std::dynamic_pointer_cast<IntegrationsPostSyncUpdater>(wrapper->activityWriter()->postSyncUpdater());
     ASSERT_TRUE(postSync);
     EXPECT_EQ(postSync->integrationsUpdater()->adapter()->db(), wrapper->db());
     ASSERT_TRUE(wrapper->activityWriter()->ongoingTaskActivityManager());
     EXPECT_EQ(wrapper->activityWriter()->ongoingTaskActivityManager()->mode(), OngoingTaskActivityManager::Mode::tracker);
 
-    // The loop ticks: the capture reads Safari through the forwarded requests.
+    // The loop ticks: the capture reads Safari and counts the window it read.
     m_clock.advance(3);
     ASSERT_TRUE(logger->lastActivity());
     EXPECT_EQ(logger->lastActivity()->applicationBundleIdentifier(), "com.apple.Safari");
-    EXPECT_TRUE(tracker->accessibilityStatsProvider()->hasSuccessfullyFetchedAccessibilityWindow());
+    EXPECT_TRUE(tracker->capture()->accessibilityStatsProvider()->accessibilityStatistics().hasSuccessfullyFetchedAccessibilityWindow);
 
     // The timers, each at its own delay.
     m_clock.advance(9.9 - elapsed());
@@ -231,7 +233,7 @@ TEST_F(MVHelperAppDelegateTest, StatusItemWidthLimitFollowsTheSetting)
         TrackerHome home;
         kit::testing::UIEnvironment ui;
         if (c.setting)
-            defaults()->set(MVHelperAppDelegate::kMaxStatusItemWidthKey, *c.setting);
+            defaults()->set(StatusMenuController::kMaxStatusItemWidthKey, *c.setting);
         launch();
         auto const& button = delegate()->statusItem()->button();
         auto limit = widthLimit(*button);
@@ -357,8 +359,9 @@ TEST_F(MVHelperAppDelegateTest, QuitEndsAfterTheLoopHasFlushed)
     auto wrapper = DatabaseWrapper::sharedInstance();
     ASSERT_TRUE(wrapper);
     int flushNotifications = 0;
-    auto observer = kit::NotificationCenter::defaultCenter().addObserver(ActivityWriter::kFlushAndSyncFinishedNotification,
-        [&](kit::Notification const&) { ++flushNotifications; });
+    kit::DisposeBag observation;
+    kit::NotificationCenter::defaultCenter().addObserver(ActivityWriter::kFlushAndSyncFinishedNotification,
+        [&](kit::Notification const&) { ++flushNotifications; }).disposedBy(observation);
 
     app->terminate();
     EXPECT_EQ(app->state(), kit::Application::State::AwaitingTerminateReply);

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "MoviraHelper/app/TrackerActions.h"
 #include "TrackerTestSupport.h"
 #include "frameworks/MoviraLegacy/MVStartupManager.h"
 #include "frameworks/MoviraUI/ActivityWriter.h"
@@ -50,7 +51,7 @@ protected:
     void choosePause(long seconds) const
     {
         openMenu();
-        auto submenu = item("pauseTrackingForContainer:")->submenu();
+        auto submenu = item(TrackerActions::kPauseTrackingForContainer)->submenu();
         ASSERT_TRUE(submenu);
         submenu->open();
         std::shared_ptr<kit::MenuItem> chosen;
@@ -64,7 +65,7 @@ protected:
     std::string pauseTitle() const
     {
         openMenu();
-        auto title = item("pauseTrackingForContainer:")->title();
+        auto title = item(TrackerActions::kPauseTrackingForContainer)->title();
         menu()->close();
         return title;
     }
@@ -85,29 +86,29 @@ protected:
 
 TEST_F(MainMenuNibTest, MenuHoldsTheItemsTheTrackerValidates)
 {
-    for (auto const* action : { "showCurrentTaskInfo:", "totalTimeSpentToday:", "syncStatus:", "startTask:", "stopTask:",
-             "editRunningOrLatestTask:", "toggleTracking:", "pauseTrackingForContainer:", "startMainApplication:",
-             "toggleAutomaticLaunch:", "toggleAskAfterIdle:", "askToQuit:" }) {
+    for (auto const* action : { TrackerActions::kShowCurrentTaskInfo, TrackerActions::kTotalTimeSpentToday, TrackerActions::kSyncStatus, TrackerActions::kStartTask, TrackerActions::kStopTask,
+             TrackerActions::kEditRunningOrLatestTask, TrackerActions::kToggleTracking, TrackerActions::kPauseTrackingForContainer, TrackerActions::kStartMainApplication,
+             TrackerActions::kToggleAutomaticLaunch, TrackerActions::kToggleAskAfterIdle, TrackerActions::kAskToQuit }) {
         SCOPED_TRACE(action);
         auto found = item(action);
         ASSERT_TRUE(found);
         EXPECT_EQ(std::dynamic_pointer_cast<MVHelperAppDelegate>(found->target()), delegate());
     }
-    EXPECT_EQ(item("askToQuit:")->keyEquivalent(), "q");
-    EXPECT_EQ(item("startMainApplication:")->keyEquivalent(), "o");
-    auto pauses = item("pauseTrackingForContainer:")->submenu();
+    EXPECT_EQ(item(TrackerActions::kAskToQuit)->keyEquivalent(), "q");
+    EXPECT_EQ(item(TrackerActions::kStartMainApplication)->keyEquivalent(), "o");
+    auto pauses = item(TrackerActions::kPauseTrackingForContainer)->submenu();
     ASSERT_TRUE(pauses);
     std::vector<long> tags;
     for (auto const& entry : pauses->items()) {
         if (!entry->isSeparatorItem()) {
-            EXPECT_EQ(entry->action(), kit::Selector("pauseTrackingFor:"));
+            EXPECT_EQ(entry->action(), kit::Selector(TrackerActions::kPauseTrackingFor));
             tags.push_back(entry->tag());
         }
     }
     EXPECT_THAT(tags, ElementsAre(300, 900, 1800, 3600, 7200, 14400, 0));
-    EXPECT_EQ(delegate()->syncStatusMenuItem(), item("syncStatus:"));
-    EXPECT_EQ(delegate()->taskStatusMenuItem(), item("showCurrentTaskInfo:"));
-    EXPECT_EQ(delegate()->productivityScoreMenuItem(), item("totalTimeSpentToday:"));
+    EXPECT_EQ(delegate()->syncStatusMenuItem(), item(TrackerActions::kSyncStatus));
+    EXPECT_EQ(delegate()->taskStatusMenuItem(), item(TrackerActions::kShowCurrentTaskInfo));
+    EXPECT_EQ(delegate()->productivityScoreMenuItem(), item(TrackerActions::kTotalTimeSpentToday));
 }
 
 TEST_F(MainMenuNibTest, PausingForThirtyMinutesResumesOnTheWallClockTimer)
@@ -145,16 +146,16 @@ TEST_F(MainMenuNibTest, SleepingPastTheEndOfAPauseResumesAtWake)
 TEST_F(MainMenuNibTest, ToggleItemPausesUntilTomorrowAndResumes)
 {
     openMenu();
-    EXPECT_EQ(item("toggleTracking:")->title(), "Pause until Tomorrow");
-    choose("toggleTracking:");
+    EXPECT_EQ(item(TrackerActions::kToggleTracking)->title(), "Pause until Tomorrow");
+    choose(TrackerActions::kToggleTracking);
     EXPECT_FALSE(tracking());
     auto untilTomorrow = HelperHelper::sharedInstance()->secondsUntilTomorrow();
     ASSERT_GT(untilTomorrow, 0);
     EXPECT_EQ(delegate()->resumeTrackingFireDate(), m_clock.now().addingTimeInterval(untilTomorrow));
 
     openMenu();
-    EXPECT_EQ(item("toggleTracking:")->title(), "Resume App Tracking");
-    choose("toggleTracking:");
+    EXPECT_EQ(item(TrackerActions::kToggleTracking)->title(), "Resume App Tracking");
+    choose(TrackerActions::kToggleTracking);
     EXPECT_TRUE(tracking());
     EXPECT_FALSE(delegate()->resumeTrackingTimer());
 }
@@ -163,7 +164,7 @@ TEST_F(MainMenuNibTest, ResumingCancelsTheTimedPause)
 {
     choosePause(3600);
     m_clock.advance(kMinute);
-    choose("toggleTracking:");
+    choose(TrackerActions::kToggleTracking);
     ASSERT_TRUE(tracking());
     // Paused again until resumed: the first pause's timer must not end this one.
     choosePause(0);
@@ -196,10 +197,10 @@ TEST_F(MainMenuNibTest, TimerItemsFollowTheRunningTimerAndTheShortcut)
         if (c.running && !timers()->hasRunningActivity())
             startTimer();
         if (!c.running && timers()->hasRunningActivity())
-            timers()->stopRunningActivityWithShowNotification(false, false);
+            timers()->stopRunningActivityWithShowNotification(OngoingTaskActivityManager::StopNotification::Hidden, OngoingTaskActivityManager::StopCause::Manual);
         openMenu();
-        auto start = item("startTask:");
-        auto stop = item("stopTask:");
+        auto start = item(TrackerActions::kStartTask);
+        auto stop = item(TrackerActions::kStopTask);
         EXPECT_EQ(start->title(), c.startTitle);
         EXPECT_FALSE(start->isHidden());
         EXPECT_EQ(start->keyEquivalent(), c.startKey);
@@ -208,7 +209,7 @@ TEST_F(MainMenuNibTest, TimerItemsFollowTheRunningTimerAndTheShortcut)
         EXPECT_EQ(stop->keyEquivalentModifierMask(), c.stopKey.empty() ? kit::ModifierFlags::None : controlOptionT.modifierFlags);
         EXPECT_EQ(stop->isHidden(), c.stopHidden);
         EXPECT_TRUE(start->isEnabled());
-        EXPECT_TRUE(item("editRunningOrLatestTask:")->isEnabled());
+        EXPECT_TRUE(item(TrackerActions::kEditRunningOrLatestTask)->isEnabled());
     }
 }
 
@@ -216,23 +217,23 @@ TEST_F(MainMenuNibTest, TimerItemsAreDisabledWithoutADatabase)
 {
     DatabaseWrapper::setSharedInstance(nullptr);
     openMenu();
-    EXPECT_FALSE(item("startTask:")->isEnabled());
-    EXPECT_FALSE(item("stopTask:")->isEnabled());
-    EXPECT_FALSE(item("editRunningOrLatestTask:")->isEnabled());
-    EXPECT_TRUE(item("toggleTracking:")->isEnabled());
+    EXPECT_FALSE(item(TrackerActions::kStartTask)->isEnabled());
+    EXPECT_FALSE(item(TrackerActions::kStopTask)->isEnabled());
+    EXPECT_FALSE(item(TrackerActions::kEditRunningOrLatestTask)->isEnabled());
+    EXPECT_TRUE(item(TrackerActions::kToggleTracking)->isEnabled());
 }
 
 TEST_F(MainMenuNibTest, StoppingFromTheMenuStopsTheTimer)
 {
     startTimer();
-    choose("stopTask:");
+    choose(TrackerActions::kStopTask);
     EXPECT_FALSE(timers()->hasRunningActivity());
 }
 
 TEST_F(MainMenuNibTest, InformationLinesAreShownButCannotBeChosen)
 {
     openMenu();
-    for (auto const* action : { "totalTimeSpentToday:", "showCurrentTaskInfo:" }) {
+    for (auto const* action : { TrackerActions::kTotalTimeSpentToday, TrackerActions::kShowCurrentTaskInfo }) {
         SCOPED_TRACE(action);
         EXPECT_FALSE(item(action)->isHidden());
         EXPECT_FALSE(item(action)->isEnabled());
@@ -241,7 +242,7 @@ TEST_F(MainMenuNibTest, InformationLinesAreShownButCannotBeChosen)
 
 TEST_F(MainMenuNibTest, SyncStatusLineFollowsItsSetting)
 {
-    auto line = item("syncStatus:");
+    auto line = item(TrackerActions::kSyncStatus);
     delegate()->updateSyncStatusItemWithTitle("Synced just now");
     EXPECT_TRUE(line->isHidden());
     EXPECT_EQ(line->title(), "");
@@ -249,7 +250,7 @@ TEST_F(MainMenuNibTest, SyncStatusLineFollowsItsSetting)
     EXPECT_TRUE(line->isHidden());
     EXPECT_FALSE(line->isEnabled());
 
-    defaults()->set(MVHelperAppDelegate::kShouldShowSyncStatusItemKey, true);
+    defaults()->set(StatusMenuController::kShouldShowSyncStatusItemKey, true);
     delegate()->updateSyncStatusItemWithTitle("Synced just now");
     EXPECT_FALSE(line->isHidden());
     EXPECT_EQ(line->title(), "Synced just now");
@@ -267,27 +268,27 @@ TEST_F(MainMenuNibTest, LoginAndIdleItemsShowAndToggleTheirSettings)
 {
     auto preferences = HelperPreferences::sharedInstance();
     openMenu();
-    EXPECT_EQ(item("toggleAutomaticLaunch:")->state(), kit::ControlStateValue::Off);
-    EXPECT_EQ(item("toggleAskAfterIdle:")->state(), kit::ControlStateValue::Off);
-    EXPECT_TRUE(item("toggleAskAfterIdle:")->isEnabled()) << "idle time is suspended by default";
+    EXPECT_EQ(item(TrackerActions::kToggleAutomaticLaunch)->state(), kit::ControlStateValue::Off);
+    EXPECT_EQ(item(TrackerActions::kToggleAskAfterIdle)->state(), kit::ControlStateValue::Off);
+    EXPECT_TRUE(item(TrackerActions::kToggleAskAfterIdle)->isEnabled()) << "idle time is suspended by default";
 
-    choose("toggleAutomaticLaunch:");
+    choose(TrackerActions::kToggleAutomaticLaunch);
     EXPECT_TRUE(MVStartupManager::shouldStartAtLogin());
-    choose("toggleAskAfterIdle:");
+    choose(TrackerActions::kToggleAskAfterIdle);
     EXPECT_TRUE(preferences->shouldAskForTaskAfterIdle());
     openMenu();
-    EXPECT_EQ(item("toggleAutomaticLaunch:")->state(), kit::ControlStateValue::On);
-    EXPECT_EQ(item("toggleAskAfterIdle:")->state(), kit::ControlStateValue::On);
+    EXPECT_EQ(item(TrackerActions::kToggleAutomaticLaunch)->state(), kit::ControlStateValue::On);
+    EXPECT_EQ(item(TrackerActions::kToggleAskAfterIdle)->state(), kit::ControlStateValue::On);
 
     preferences->setShouldSuspendTrackingUponIdle(false);
     openMenu();
-    EXPECT_FALSE(item("toggleAskAfterIdle:")->isEnabled());
+    EXPECT_FALSE(item(TrackerActions::kToggleAskAfterIdle)->isEnabled());
 }
 
 TEST_F(MainMenuNibTest, KeepTrackingWithTheCheckboxLeftOnQuitsWithoutAskingNextTime)
 {
     m_alerts.answer(kit::testing::AlertAnswer::buttonTitled("Keep Tracking"));
-    choose("askToQuit:");
+    choose(TrackerActions::kAskToQuit);
     ASSERT_EQ(m_alerts.count(), 1u);
     auto const& question = m_alerts.last();
     EXPECT_EQ(question.messageText, "Do you really wish to quit the Movira tracker app?");
@@ -299,7 +300,7 @@ TEST_F(MainMenuNibTest, KeepTrackingWithTheCheckboxLeftOnQuitsWithoutAskingNextT
     EXPECT_EQ(defaults()->boolForKey(MVHelperAppDelegate::kShouldQuitHelperFromMenuItemKey), true);
     EXPECT_FALSE(defaults()->arrayForKey(MVHelperAppDelegate::kLastManualQuitsKey));
 
-    choose("askToQuit:");
+    choose(TrackerActions::kAskToQuit);
     EXPECT_EQ(m_alerts.count(), 1u) << "no second question";
     m_clock.runUntilIdle();
     EXPECT_TRUE(app->hasTerminated());
@@ -311,7 +312,7 @@ TEST_F(MainMenuNibTest, KeepTrackingWithTheCheckboxLeftOnQuitsWithoutAskingNextT
 TEST_F(MainMenuNibTest, QuittingWithTheCheckboxOffAsksAgainNextTime)
 {
     m_alerts.answer(kit::testing::AlertAnswer::buttonTitled("Quit Movira Tracker").withSuppression(false));
-    choose("askToQuit:");
+    choose(TrackerActions::kAskToQuit);
     EXPECT_FALSE(defaults()->boolForKey(MVHelperAppDelegate::kShouldQuitHelperFromMenuItemKey));
     m_clock.runUntilIdle();
     EXPECT_TRUE(kit::Application::shared()->hasTerminated());
@@ -341,7 +342,7 @@ TEST_F(MainMenuNibTest, OpeningTheMenuWithOptionHeldLaunchesTheMainProgram)
     openMenu();
     EXPECT_TRUE(m_desktop->application(kMainAppPid)->isRunning());
     EXPECT_TRUE(menu()->isOpen());
-    EXPECT_EQ(eventsNamed(MVHelperAppDelegate::kMenuWillOpenEvent).size(), 2u);
+    EXPECT_EQ(eventsNamed(StatusMenuController::kMenuWillOpenEvent).size(), 2u);
 }
 
 TEST_F(MainMenuNibTest, StartTaskShortcutStartsOrStopsTheTimerAndWithShiftEdits)
@@ -378,7 +379,7 @@ TEST_F(MainMenuNibTest, StartTaskRequestShowsTheStartEditor)
 {
     kit::NotificationCenter::defaultCenter().post(OngoingTaskActivityManager::kStartTaskRequestedNotification);
     EXPECT_EQ(eventsNamed(MVHelperAppDelegate::kStartTaskEvent).size(), 1u);
-    EXPECT_EQ(eventsNamed(MVHelperAppDelegate::kUserInteractionEvent).size(), 1u);
+    EXPECT_EQ(eventsNamed(StatusMenuController::kUserInteractionEvent).size(), 1u);
 }
 
 TEST_F(MainMenuNibTest, AppearanceChangesAreThrottledToOneRequestInTenSeconds)

@@ -3,12 +3,18 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <fstream>
+#include <iterator>
+#include <map>
 #include <sstream>
 
 #include "TrackerTestSupport.h"
+#include "tests/frameworks/MoviraUI/OtherDataFolderHolder.h"
 #include "frameworks/MoviraDatabase/PotentiallyMutableDatabase.h"
 #include "kit/desktop/SimulatedDesktopFile.h"
 #include "kit/foundation/Calendar.h"
+#include "kit/foundation/Paths.h"
 
 using namespace tracker_testing;
 using ::testing::ElementsAre;
@@ -67,6 +73,118 @@ TEST(TrackerProgramCommandLineTest, AnUnreadableDesktopFileEndsWithItsErrorAndAF
     EXPECT_EQ(TrackerProgram::main({ "MoviraHelper", "--desktop", (home.root() / "none.json").string() }, out, missingErr), 1);
     EXPECT_THAT(missingErr.str(), HasSubstr("none.json"));
     EXPECT_NE(TrackerProgram::main({ "MoviraHelper", "--replay" }, out, err), 0);
+}
+
+TEST(TrackerProgramCommandLineTest, HelpAndVersionPrintAndEndWhileAnythingUnknownIsAUsageError)
+{
+    TrackerHome home;
+    struct Case {
+        char const* name;
+        std::vector<std::string> arguments;
+        int status;
+        char const* out;
+        char const* err;
+    };
+    for (auto const& c : std::vector<Case> {
+             { "help", { "MoviraHelper", "--help" }, 0, "Usage: MoviraHelper", "" },
+             { "short help after other options", { "MoviraHelper", "--desktop", "day.json", "-h" }, 0, "Usage: MoviraHelper", "" },
+             { "version", { "MoviraHelper", "--version" }, 0, "MoviraHelper 1.0\n", "" },
+             { "unknown option", { "MoviraHelper", "--bogus" }, 2, "", "MoviraHelper: unknown option --bogus\n\nUsage: MoviraHelper" },
+             { "stray argument", { "MoviraHelper", "day.json" }, 2, "", "MoviraHelper: unexpected argument day.json\n\nUsage:" },
+             { "dump without identifier", { "MoviraHelper", "--dumpApplicationIcon" }, 2, "",
+                 "MoviraHelper: --dumpApplicationIcon needs a bundle identifier" },
+             { "an option's escaped bytes", { "MoviraHelper", "--b\x1B[2J" }, 2, "", "MoviraHelper: unknown option --b\\x1B[2J\n" },
+         }) {
+        SCOPED_TRACE(c.name);
+        std::ostringstream out;
+        std::ostringstream err;
+        EXPECT_EQ(TrackerProgram::main(c.arguments, out, err), c.status);
+        EXPECT_THAT(out.str(), ::testing::StartsWith(c.out));
+        EXPECT_THAT(err.str(), ::testing::StartsWith(c.err));
+        EXPECT_TRUE(out.str().empty() || err.str().empty());
+        EXPECT_FALSE(fs::exists(home.root() / "data")) << "nothing was started";
+    }
+}
+
+TEST(TrackerProgramCommandLineTest, TheUsageNamesTheOptionsTheFoldersAndHowToStop)
+{
+    TrackerHome home;
+    auto usage = TrackerProgram::usage();
+    for (std::string expected : { "--desktop FILE", "--replay", "MOVIRA_HOME", "Ctrl-C", "SIGTERM", "SIGHUP", "--version",
+             "--dumpApplicationWindows" })
+        EXPECT_THAT(usage, HasSubstr(expected));
+    EXPECT_THAT(usage, HasSubstr("database  " + PotentiallyMutableDatabase::defaultPath().string() + "\n"));
+}
+
+// Every file under `folder` with its size and contents, to show that nothing was touched.
+std::map<std::string, std::string> snapshot(fs::path const& folder)
+{
+    std::map<std::string, std::string> files;
+    std::error_code error;
+    for (auto const& entry : fs::recursive_directory_iterator(folder, error)) {
+        std::string contents = entry.is_directory() ? "(folder)" : "";
+        if (entry.is_regular_file()) {
+            std::ifstream file(entry.path(), std::ios::binary);
+            contents.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+        }
+        files[fs::relative(entry.path(), folder).string()] = contents;
+    }
+    return files;
+}
+
+TEST(TrackerProgramDataFolderTest, ASecondTrackerOnTheFolderEndsAtOnceTouchingNothing)
+{
+    TrackerHome home;
+    OtherDataFolderHolder first(kit::Paths::dataFolder());
+    auto before = snapshot(home.root());
+    std::ostringstream out;
+    std::ostringstream err;
+    auto desktop = fs::path(MOVIRA_SOURCE_DIR) / "examples" / "desktops" / "workday.json";
+    EXPECT_EQ(TrackerProgram::main({ "MoviraHelper", "--desktop", desktop.string(), "--replay" }, out, err), 1);
+    EXPECT_EQ(err.str(), "MoviraHelper: Another Movira tracker (process " + std::to_string(first.pid()) + ") is already recording into "
+            + kit::Paths::dataFolder().string() + "; this one stops so that nothing is recorded twice.\n");
+    EXPECT_EQ(out.str(), "");
+    EXPECT_EQ(snapshot(home.root()), before);
+    EXPECT_EQ(DataFolderLock::holder(kit::Paths::dataFolder()), first.pid()) << "the first keeps sole ownership";
+}
+
+TEST(TrackerProgramDataFolderTest, ADatabaseThatCannotBeOpenedIsToldAndEndsTheProgram)
+{
+    TrackerHome home;
+    kit::testing::UIEnvironment ui;
+    kit::testing::ModalResponder responder;
+    responder.answer(kit::testing::AlertAnswer::button(0));
+    // A folder in the database's place: refused as it is, never set aside or replaced.
+    auto database = PotentiallyMutableDatabase::defaultPath();
+    fs::create_directories(database / "inside");
+    auto before = snapshot(home.root() / "data");
+    std::ostringstream out;
+    std::ostringstream err;
+    auto desktop = fs::path(MOVIRA_SOURCE_DIR) / "examples" / "desktops" / "workday.json";
+    EXPECT_EQ(TrackerProgram::main({ "MoviraHelper", "--desktop", desktop.string() }, out, err), 1);
+    EXPECT_EQ(err.str(), "MoviraHelper: “" + database.string() + "” is not a file.\n");
+    ASSERT_EQ(responder.count(), 1u);
+    EXPECT_EQ(responder.last().messageText, "Movira cannot record your activities.");
+    EXPECT_THAT(responder.last().informativeText, HasSubstr("is not a file."));
+    auto after = snapshot(home.root() / "data");
+    after.erase(DataFolderLock::kFileName);
+    EXPECT_EQ(after, before);
+    kit::Clock::setCurrent(nullptr);
+}
+
+// A signal of the system ends the program through the application's quit flow (which flushes
+// what was recorded), never by the signal's default action.
+TEST(TrackerProgramSignalTest, EachQuitSignalEndsTheApplicationsRun)
+{
+    TrackerProgram::routeQuitSignalsToQuitFlow();
+    for (int signal : { SIGHUP, SIGTERM, SIGINT }) {
+        SCOPED_TRACE(signal);
+        kit::testing::UIEnvironment ui;
+        auto application = kit::Application::shared();
+        kit::MainQueue::async([signal] { ::kill(::getpid(), signal); });
+        EXPECT_EQ(application->run(), 0);
+        EXPECT_TRUE(application->hasTerminated());
+    }
 }
 
 TEST(TrackerProgramTableTest, OneAlignedLinePerActivity)

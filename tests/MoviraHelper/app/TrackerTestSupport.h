@@ -20,6 +20,7 @@
 #include "frameworks/MoviraDatabase/ErrorLogger.h"
 #include "frameworks/MoviraLegacy/AnalyticsWrapper.h"
 #include "frameworks/MoviraLegacy/HelperPreferences.h"
+#include "frameworks/MoviraUI/DataFolderLock.h"
 #include "frameworks/MoviraUI/DatabaseWrapper.h"
 #include "frameworks/MoviraUI/HelperHelper.h"
 #include "frameworks/MoviraUI/Hint.h"
@@ -30,11 +31,13 @@
 #include "kit/foundation/Bundle.h"
 #include "kit/foundation/FileSystemEventWatcher.h"
 #include "kit/foundation/Localization.h"
+#include "kit/foundation/OnceValue.h"
 #include "kit/foundation/ProcessInfo.h"
 #include "kit/foundation/UserDefaults.h"
 #include "kit/testing/InstalledDesktop.h"
 #include "kit/testing/ManualClock.h"
 #include "kit/testing/ModalResponder.h"
+#include "kit/testing/TemporaryHome.h"
 #include "kit/testing/UIEnvironment.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/Event.h"
@@ -49,10 +52,12 @@ inline void resetTrackerState()
 {
     InfoLogger::resetSharedInstanceForTesting();
     DatabaseWrapper::resetSharedInstanceForTesting();
+    DataFolderLock::releaseAllForTesting();
     HelperHelper::resetSharedInstanceForTesting();
     StatusItemInfoProvider::resetSharedInstanceForTesting();
     ShortcutBinder::resetSharedForTesting();
     MVInfoExtractor::resetRegistryForTesting();
+    kit::resetOnceValuesForTesting();
     Hint::resetForTesting();
     ErrorLogger::sharedInstance().resetForTesting();
     kit::AppleEventManager::shared().resetForTesting();
@@ -73,34 +78,15 @@ inline void resetTrackerState()
 // A fresh MOVIRA_HOME and fresh shared state for as long as it lives.
 class TrackerHome {
 public:
-    TrackerHome()
-    {
-        if (char const* previous = std::getenv("MOVIRA_HOME"))
-            m_previous = previous;
-        std::string pattern = (fs::temp_directory_path() / "movira-tracker-XXXXXX").string();
-        KIT_ASSERT(::mkdtemp(pattern.data()) != nullptr, "cannot create a temporary folder");
-        m_root = pattern;
-        ::setenv("MOVIRA_HOME", m_root.c_str(), 1);
-        resetTrackerState();
-    }
-    ~TrackerHome()
-    {
-        resetTrackerState();
-        if (m_previous)
-            ::setenv("MOVIRA_HOME", m_previous->c_str(), 1);
-        else
-            ::unsetenv("MOVIRA_HOME");
-        std::error_code ignored;
-        fs::remove_all(m_root, ignored);
-    }
+    TrackerHome() { resetTrackerState(); }
+    ~TrackerHome() { resetTrackerState(); }
     TrackerHome(TrackerHome const&) = delete;
     TrackerHome& operator=(TrackerHome const&) = delete;
 
-    fs::path const& root() const { return m_root; }
+    fs::path const& root() const { return m_home.root(); }
 
 private:
-    fs::path m_root;
-    std::optional<std::string> m_previous;
+    kit::testing::TemporaryHome m_home;
 };
 
 inline void writeFile(fs::path const& path, std::string const& contents)

@@ -8,6 +8,7 @@
 #include "MoviraHelper/calls/RunningCallDetector.h"
 #include "frameworks/MoviraUI/HelperPreferencesExtensions.h"
 #include "frameworks/MoviraUI/SupportRequests.h"
+#include "kit/foundation/OnceValue.h"
 #include "tests/MoviraHelper/calls/CallsDatabaseTest.h"
 
 namespace {
@@ -62,7 +63,7 @@ TEST_F(CallEndedNotificationTest, TitleNamesTheServiceTheDurationAndTheMeeting)
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);
         preferences().setBool(c.requireSeparateAssertions, RunningCallDetectorSettings::kCallDetectionRequiresSeparateAudioAssertionsKey);
-        RunningCallDetectorSettings::resetForTesting();
+        kit::resetOnceValuesForTesting();
         auto notification = CallEndedNotification::notificationForCall(call(c.metadata), "com.example.app");
         ASSERT_EQ(notification.has_value(), c.title.has_value());
         if (!notification)

@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "kit/foundation/OnceValue.h"
 #include "tests/MoviraHelper/calls/CallsTestSupport.h"
 
 namespace {
@@ -98,7 +99,7 @@ TEST_F(CallRecordsTest, EffectiveServiceNameAndCallTitle)
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);
         preferences().setBool(c.requireSeparateAssertions, RunningCallDetectorSettings::kCallDetectionRequiresSeparateAudioAssertionsKey);
-        RunningCallDetectorSettings::resetForTesting();
+        kit::resetOnceValuesForTesting();
         EXPECT_EQ(c.metadata.effectiveServiceName(), c.effectiveServiceName);
         EXPECT_EQ(c.metadata.callTitle(), c.callTitle);
     }

@@ -293,6 +293,7 @@ TEST_F(CallSignalsTest, BrowserMeetingsTakeServiceAndTitleFromTheBrowsersOwnActi
 {
     auto chrome = app(140, "com.google.Chrome", "Google Chrome");
     auto mail = app(141, "com.example.mail", "Mail");
+    auto safari = app(142, "com.apple.Safari", "Safari");
     auto const chromeApp = meetingApp("com.google.Chrome", "Google Chrome");
     auto const helperApp = meetingApp("com.google.Chrome.helper", "Google Chrome");
     struct Case {
@@ -320,6 +321,13 @@ TEST_F(CallSignalsTest, BrowserMeetingsTakeServiceAndTitleFromTheBrowsersOwnActi
             "com.google.Chrome service=- app=Google Chrome title=- separate\n" },
         { "another application in front", chromeApp, activityOf(*mail, "/myroom Whereby", "https://meet.google.com/abc"),
             "com.google.Chrome service=- app=Google Chrome title=- separate\n" },
+        { "another channel of the browser holds the call", meetingApp("com.google.Chrome.beta", "Google Chrome Beta"),
+            activityOf(*chrome, "Meet – Planning", "https://meet.google.com/abc-defg-hij"),
+            "com.google.Chrome.beta service=- app=Google Chrome Beta title=- separate\n" },
+        { "a browser whose identifier begins with the front one's",
+            meetingApp("com.apple.SafariTechnologyPreview", "Safari Technology Preview"),
+            activityOf(*safari, "Meet – Planning", "https://meet.google.com/abc-defg-hij"),
+            "com.apple.SafariTechnologyPreview service=- app=Safari Technology Preview title=- separate\n" },
         { "no activity", chromeApp, nullptr, "com.google.Chrome service=- app=Google Chrome title=- separate\n" },
         { "not a browser", meetingApp("us.zoom.xos", "zoom.us"), activityOf(*chrome, "Meet", "https://meet.google.com/abc"), "" },
         { "no identifier", meetingApp(std::nullopt, "Chrome"), activityOf(*chrome, "Meet", "https://meet.google.com/abc"), "" },

@@ -15,6 +15,7 @@
 #include "frameworks/MoviraLegacy/MVActivity.h"
 #include "kit/desktop/AXConstants.h"
 #include "kit/desktop/SimulatedDesktop.h"
+#include "kit/foundation/OnceValue.h"
 #include "kit/foundation/UserDefaults.h"
 #include "kit/testing/InstalledDesktop.h"
 #include "kit/testing/ManualClock.h"
@@ -35,8 +36,7 @@ protected:
 
     static void resetOnceValues()
     {
-        RunningCallDetectorSettings::resetForTesting();
-        PowerManagementAssertions::resetForTesting();
+        kit::resetOnceValuesForTesting();
     }
 
     static HelperPreferences& preferences() { return *HelperPreferences::sharedInstance(); }

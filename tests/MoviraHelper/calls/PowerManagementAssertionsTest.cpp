@@ -4,6 +4,7 @@
 
 #include <fstream>
 
+#include "kit/foundation/OnceValue.h"
 #include "tests/MoviraHelper/calls/CallsTestSupport.h"
 
 namespace {
@@ -188,7 +189,7 @@ TEST_F(PowerManagementAssertionsTest, DumpPrintsTheDictionaryAndTheResultWhenSwi
     Assertions stillQuiet;
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
 
-    Assertions::resetForTesting();
+    kit::resetOnceValuesForTesting();
     testing::internal::CaptureStdout();
     Assertions dumped;
     auto output = testing::internal::GetCapturedStdout();
@@ -283,6 +284,47 @@ TEST_F(PowerManagementAssertionsTest, ABundleIdentifierWithoutNameLooksNoPathUp)
     auto resolved = Assertions::resolveProcess(500);
     EXPECT_EQ(resolved.bundleIdentifier, "com.example.Process");
     EXPECT_EQ(resolved.applicationName, std::nullopt);
+}
+
+}
+
+namespace {
+
+// The detector keeps a snapshot only while a new one would come out the same.
+TEST_F(PowerManagementAssertionsTest, ASnapshotStillDescribesOnlyWhatWouldGiveTheSameSnapshot)
+{
+    auto const now = m_clock.now();
+    kit::AssertionsByProcess const held { { 100,
+        { entry({ "camera" }, { { kit::kAssertionStartWhenKey, now.addingTimeInterval(-14000) } }) } } };
+    kit::AssertionsByProcess const meeting { { 200, { entry({ "audio-in", "audio-out" }) } } };
+    kit::Result<kit::AssertionsByProcess> const failed = kit::Error("no answer", kit::kPowerAssertionsErrorStatus);
+    struct Case {
+        char const* name;
+        kit::Result<kit::AssertionsByProcess> built;
+        kit::Result<kit::AssertionsByProcess> asked;
+        double later;
+        bool stillDescribes;
+    };
+    Case const cases[] = {
+        { "the same assertions", held, held, 10, true },
+        { "an assertion released", held, kit::AssertionsByProcess {}, 10, false },
+        { "an assertion taken", kit::AssertionsByProcess {}, held, 10, false },
+        { "no assertions, still", kit::AssertionsByProcess {}, kit::AssertionsByProcess {}, 10, true },
+        { "a failed query, still", failed, failed, 10, true },
+        { "a failed query after a good one", held, failed, 10, false },
+        { "the held one grew too old", held, held, 400, false },
+        { "the clock was set back", held, held, -10, false },
+        { "a process resolved to its application", meeting, meeting, 10, false },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        Assertions const built(c.built, now);
+        EXPECT_EQ(built.stillDescribes(c.asked, now.addingTimeInterval(c.later)), c.stillDescribes);
+    }
+
+    Assertions const built(held, now);
+    preferences().setInt(60, RunningCallDetectorSettings::kMaximumPMAssertionAgeKey);
+    EXPECT_FALSE(built.stillDescribes(held, now));
 }
 
 }

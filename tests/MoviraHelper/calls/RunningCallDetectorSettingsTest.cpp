@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "kit/foundation/OnceValue.h"
 #include "tests/MoviraHelper/calls/CallsTestSupport.h"
 
 namespace {
@@ -63,7 +64,7 @@ TEST_F(RunningCallDetectorSettingsTest, ThresholdAndSeparateAudioRuleAreReadOnce
     EXPECT_FALSE(Settings::callDetectionRequiresSeparateAudioAssertions());
 
     // As after a restart.
-    Settings::resetForTesting();
+    kit::resetOnceValuesForTesting();
     EXPECT_DOUBLE_EQ(Settings::thresholdForConsideringACallToBeOver(), 9);
     EXPECT_TRUE(Settings::callDetectionRequiresSeparateAudioAssertions());
 }
@@ -122,7 +123,7 @@ TEST_F(RunningCallDetectorSettingsTest, StoredExclusionsAreAddedUnchanged)
 TEST_F(RunningCallDetectorSettingsTest, StoredExtraAppsAddOrReplaceEntriesOfTwoParts)
 {
     preferences().setObject(kit::Value::Array { "com.example.call:Example Call", "a:b:c", "nocolon",
-                                "us.zoom.xos:Zoom Meetings", " spaced : Name " },
+                                "us.zoom.xos:Zoom Meetings", " spaced : Name ", ":Everything" },
         Settings::kExtraAppsForCallTrackingKey);
     auto const& apps = Settings::extraAppsForCallTracking();
     auto serviceOf = [&](std::string const& fragment) -> std::optional<std::string> {
@@ -136,6 +137,7 @@ TEST_F(RunningCallDetectorSettingsTest, StoredExtraAppsAddOrReplaceEntriesOfTwoP
     EXPECT_EQ(serviceOf(" spaced "), " Name ");
     EXPECT_EQ(serviceOf("a"), std::nullopt);
     EXPECT_EQ(serviceOf("nocolon"), std::nullopt);
+    EXPECT_EQ(serviceOf(""), std::nullopt);
     EXPECT_EQ(apps.size(), 22u);
 }
 

@@ -8,8 +8,9 @@
 
 #include "MoviraHelper/calls/CallEndedNotification.h"
 #include "frameworks/MoviraDatabase/DatabaseMutator.h"
-#include "frameworks/MoviraDatabase/SQLiteConnection.h"
+#include "tests/frameworks/MoviraDatabase/SQLTestSupport.h"
 #include "frameworks/MoviraUI/HelperPreferencesExtensions.h"
+#include "kit/foundation/OnceValue.h"
 #include "tests/MoviraHelper/calls/CallsDatabaseTest.h"
 
 namespace {
@@ -137,7 +138,7 @@ TEST_F(RunningCallDetectorTest, WhatHappensToAnEndedCall)
         for (auto const& editor : openEditors())
             editor->cancel();
         if (c.runningTimer)
-            m_manager->stopRunningActivityWithShowNotification(false, false);
+            m_manager->stopRunningActivityWithShowNotification(OngoingTaskActivityManager::StopNotification::Hidden, OngoingTaskActivityManager::StopCause::Manual);
         m_clock.runUntilIdle();
     }
 }
@@ -175,7 +176,7 @@ TEST_F(RunningCallDetectorTest, ASavedCallThatIsRolledBackOpensNoEditor)
         for (auto sql : { "CREATE TEMP TABLE parent (id INTEGER PRIMARY KEY)",
                  "CREATE TEMP TABLE child (parent_id INTEGER REFERENCES parent (id) DEFERRABLE INITIALLY DEFERRED)",
                  "CREATE TEMP TRIGGER break_commit AFTER INSERT ON main.time_entries BEGIN INSERT INTO child VALUES (-1); END" }) {
-            if (auto done = mutator.connection().execute(sql); !done)
+            if (auto done = sqltest::execute(mutator, sql); !done)
                 return done.error();
         }
         return {};
@@ -320,7 +321,7 @@ TEST_F(RunningCallDetectorTest, OnlyCallsThatCountAreRunning)
     EXPECT_EQ(m_detector->descriptionOfRunningCalls(), std::nullopt);
 
     preferences().setBool(false, Settings::kCallDetectionRequiresSeparateAudioAssertionsKey);
-    Settings::resetForTesting();
+    kit::resetOnceValuesForTesting();
     EXPECT_TRUE(m_detector->hasRunningCall());
     EXPECT_EQ(m_detector->descriptionOfRunningCalls(), "Recorder call (0s)");
 }

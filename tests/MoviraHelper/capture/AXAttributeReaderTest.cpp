@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "kit/testing/CountingAccessibilityBackend.h"
 #include "tests/MoviraHelper/capture/CaptureTestSupport.h"
 
 using kit::Value;
@@ -97,6 +98,83 @@ TEST_F(AXAttributeReaderTest, NumbersAreWrittenAsGiven)
     AXAttributeReader::setNumberValue(handle(m_window), "AXManualAccessibility", Value(true));
     EXPECT_EQ(m_window->attribute("AXManualAccessibility"), Value(true));
     AXAttributeReader::setNumberValue(nullptr, "AXManualAccessibility", Value(1));
+}
+
+}
+
+namespace {
+
+// Each tick hands the capture a new application handle; what it reads from there on is kept
+// until something on the desktop changes.
+class AXAttributeReaderMemoTest : public AXAttributeReaderTest {
+protected:
+    AXAttributeReaderMemoTest() { m_window->setAttributeError(kit::kAXDocumentAttribute, kit::AXError::NoValue); }
+
+    kit::AXElementRef window() const
+    {
+        auto application = AXAttributeReader::remembered(kit::AXElement::application(m_app->processIdentifier()).value());
+        auto windows = AXAttributeReader::value(application, kit::kAXWindowsAttribute);
+        if (!windows || windows->arrayPointer()->empty())
+            return nullptr;
+        return kit::AXElement::fromValue(windows->arrayPointer()->front());
+    }
+
+    // The window's title and document as one tick reads them, and how many calls that took.
+    std::pair<std::optional<std::string>, std::int64_t> tick() const
+    {
+        auto before = m_counting->counts().attributeReads.load();
+        auto handle = window();
+        auto title = AXAttributeReader::textValue(handle, kit::kAXTitleAttribute);
+        (void)AXAttributeReader::textValue(handle, kit::kAXDocumentAttribute);
+        (void)AXAttributeReader::role(handle);
+        return { title, m_counting->counts().attributeReads.load() - before };
+    }
+
+    std::shared_ptr<capture_testing::CountingAccessibilityBackend> m_counting
+        = capture_testing::CountingAccessibilityBackend::installOver(m_desktop);
+};
+
+TEST_F(AXAttributeReaderMemoTest, AnUnchangedWindowIsReadOnce)
+{
+    EXPECT_EQ(tick(), std::pair(std::optional<std::string>("Report"), std::int64_t(4)));
+    EXPECT_EQ(tick(), std::pair(std::optional<std::string>("Report"), std::int64_t(0)));
+    EXPECT_EQ(tick(), std::pair(std::optional<std::string>("Report"), std::int64_t(0)));
+}
+
+TEST_F(AXAttributeReaderMemoTest, AnyChangeOnTheDesktopIsReadAgain)
+{
+    (void)tick();
+    m_window->setAttribute(kit::kAXTitleAttribute, "Budget");
+    EXPECT_EQ(tick(), std::pair(std::optional<std::string>("Budget"), std::int64_t(4)));
+
+    // The program's own write, in the middle of a tick, is seen by the next read.
+    AXAttributeReader::setTextValue(window(), kit::kAXTitleAttribute, "Plan");
+    EXPECT_EQ(AXAttributeReader::textValue(window(), kit::kAXTitleAttribute), "Plan");
+
+    app("com.example.Other");
+    EXPECT_EQ(tick(), std::pair(std::optional<std::string>("Plan"), std::int64_t(4)));
+}
+
+TEST_F(AXAttributeReaderMemoTest, FailuresThatMayPassAreAskedAgain)
+{
+    (void)tick();
+    m_app->setAnswers(false);
+    auto waited = m_desktop->secondsSpentWaiting();
+    EXPECT_EQ(tick(), std::pair(std::optional<std::string>(), std::int64_t(1)));
+    EXPECT_EQ(tick(), std::pair(std::optional<std::string>(), std::int64_t(1)));
+    EXPECT_GT(m_desktop->secondsSpentWaiting(), waited);
+    m_app->setAnswers(true);
+    EXPECT_EQ(tick(), std::pair(std::optional<std::string>("Report"), std::int64_t(4)));
+}
+
+TEST_F(AXAttributeReaderMemoTest, ElementsNotReachedFromARememberedOneAreReadEveryTime)
+{
+    (void)tick();
+    auto element = handle(m_window);
+    auto before = m_counting->counts().attributeReads.load();
+    EXPECT_EQ(AXAttributeReader::role(element), kit::kAXWindowRole);
+    EXPECT_EQ(AXAttributeReader::role(element), kit::kAXWindowRole);
+    EXPECT_EQ(m_counting->counts().attributeReads - before, 2);
 }
 
 }

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "kit/foundation/OnceValue.h"
 #include "tests/MoviraHelper/capture/CaptureTestSupport.h"
 
 using kit::Value;
@@ -287,7 +288,7 @@ protected:
         std::filesystem::permissions(m_tool, std::filesystem::perms::owner_all);
         setDefaultsToolPath(m_tool);
         setAdvancedAccessibilityHintHandler([this] { ++m_hints; });
-        resetAccessibilityToolkitForTesting();
+        kit::resetOnceValuesForTesting();
         m_app->accessibility()->setAttribute(kAXEnhancedUserInterfaceAttribute, false);
         m_app->accessibility()->setAttribute(kAXManualAccessibilityAttribute, false);
     }
@@ -295,7 +296,7 @@ protected:
     {
         setDefaultsToolPath(std::nullopt);
         setAdvancedAccessibilityHintHandler({});
-        resetAccessibilityToolkitForTesting();
+        kit::resetOnceValuesForTesting();
     }
 
     std::string toolLog() const

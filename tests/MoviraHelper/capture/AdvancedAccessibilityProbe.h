@@ -7,6 +7,7 @@
 
 #include "MoviraHelper/capture/AccessibilityToolkit.h"
 #include "frameworks/MoviraLegacy/HelperPreferences.h"
+#include "kit/foundation/OnceValue.h"
 
 namespace capture_testing {
 
@@ -22,13 +23,13 @@ public:
         std::ofstream(m_tool) << "#!/bin/sh\necho \"$@\" >> '" << m_log.string() << "'\n";
         std::filesystem::permissions(m_tool, std::filesystem::perms::owner_all);
         setDefaultsToolPath(m_tool);
-        resetAccessibilityToolkitForTesting();
+        kit::resetOnceValuesForTesting();
         HelperPreferences::sharedInstance()->setAdvancedAccessibilityTrackingEnabled(true);
     }
     ~AdvancedAccessibilityProbe()
     {
         setDefaultsToolPath(std::nullopt);
-        resetAccessibilityToolkitForTesting();
+        kit::resetOnceValuesForTesting();
     }
     AdvancedAccessibilityProbe(AdvancedAccessibilityProbe const&) = delete;
     AdvancedAccessibilityProbe& operator=(AdvancedAccessibilityProbe const&) = delete;

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "MoviraHelper/app/MVInfoExtractorAccessibilityStats.h"
+#include "MoviraHelper/capture/ActivityCapture.h"
 #include "MoviraHelper/capture/MVInfoExtractor.h"
 #include "MoviraHelper/capture/MVInfoExtractorCurrentActivity.h"
 #include "frameworks/MoviraDatabase/AppActivityWithStrings.h"
@@ -21,6 +21,7 @@
 #include "frameworks/MoviraUI/InfoLoggerExtractor.h"
 #include "kit/desktop/SimulatedDesktopFile.h"
 #include "kit/foundation/NotificationCenter.h"
+#include "kit/foundation/OnceValue.h"
 #include "kit/foundation/UserDefaults.h"
 #include "kit/testing/InstalledDesktop.h"
 #include "kit/testing/ManualClock.h"
@@ -35,23 +36,6 @@ constexpr auto kSecurityAgent = "com.apple.SecurityAgent";
 constexpr double kTickOffset = 0.5;
 // Tracking goes on this long after the last step, as the tracker's replay does.
 constexpr double kTail = 15.0;
-
-// The tracker's side of the loop, as its application delegate answers it: every request goes
-// to the capture unchanged.
-class CaptureExtractor final : public InfoLoggerExtractor {
-public:
-    std::set<std::string> noAccessibilityApplicationBundleIdentifiers() override
-    {
-        return MVInfoExtractor::noAccessibilityApplicationBundleIdentifiers();
-    }
-    std::shared_ptr<MVActivity> getCurrentActivity() override { return MVInfoExtractor::currentActivity(); }
-    void callInfoExtractorFor(MVActivity& activity) override { MVInfoExtractor::callInfoExtractorForActivity(activity); }
-    void relaunchWithDelay(double seconds) override { ADD_FAILURE() << "the loop asked for a relaunch after " << seconds << " s"; }
-    std::shared_ptr<InfoLoggerAccessibilityStatsProvider> accessibilityStatsProvider() override
-    {
-        return MVInfoExtractorAccessibilityStats::sharedInstance();
-    }
-};
 
 // One stored app activity, its times in seconds after the start of the tour.
 struct Recorded {
@@ -103,7 +87,8 @@ protected:
         ASSERT_TRUE(wrapper.ok()) << wrapper.error().message;
         DatabaseWrapper::setSharedInstance(wrapper.value());
         m_db = wrapper.value()->db();
-        m_logger->setInfoExtractor(m_extractor);
+        m_logger->setInfoExtractor(m_capture);
+        m_logger->setActivityWriter(wrapper.value()->activityWriter());
     }
 
     void TearDown() override
@@ -116,6 +101,7 @@ protected:
     static void resetShared()
     {
         MVInfoExtractorCurrentActivity::resetForTesting();
+        kit::resetOnceValuesForTesting();
         MVInfoExtractor::resetRegistryForTesting();
         InfoLogger::resetSharedInstanceForTesting();
         DatabaseWrapper::resetSharedInstanceForTesting();
@@ -129,8 +115,9 @@ protected:
     std::vector<Recorded> replay()
     {
         bool flushed = false;
-        auto token = kit::NotificationCenter::defaultCenter().addObserver(ActivityWriter::kFlushAndSyncFinishedNotification,
-            [&flushed](kit::Notification const&) { flushed = true; });
+        kit::DisposeBag observation;
+        kit::NotificationCenter::defaultCenter().addObserver(ActivityWriter::kFlushAndSyncFinishedNotification,
+            [&flushed](kit::Notification const&) { flushed = true; }).disposedBy(observation);
 
         m_start = kit::Date::now();
         (*m_desktop)->startTimeline();
@@ -161,7 +148,9 @@ protected:
     kit::testing::TemporaryHome m_home;
     std::optional<kit::testing::InstalledDesktop> m_desktop;
     std::shared_ptr<PotentiallyMutableDatabase> m_db;
-    std::shared_ptr<CaptureExtractor> m_extractor = std::make_shared<CaptureExtractor>();
+    // The tracker's capture, as its application delegate hands it to the loop.
+    std::shared_ptr<ActivityCapture> m_capture
+        = ActivityCapture::create([](double seconds) { ADD_FAILURE() << "the loop asked for a relaunch after " << seconds << " s"; });
     std::shared_ptr<InfoLogger> m_logger = InfoLogger::create();
     kit::Date m_start;
 };
@@ -187,10 +176,11 @@ TEST_F(CaptureEndToEndTest, EachWindowIsRecordedWithItsTitleDocumentAndFullScree
     ASSERT_TRUE(applications.ok()) << applications.error().message;
     for (auto const& application : applications.value())
         EXPECT_NE(application.bundleIdentifier, std::optional<std::string>(kSecurityAgent));
-    EXPECT_EQ(MVInfoExtractor::numberOfTimesWeHaveSeenAlwaysIgnoredApplications(), 10) << "one per tick in front";
-    EXPECT_EQ(MVInfoExtractor::lastAlwaysIgnoredApplication(), std::optional<std::string>(kSecurityAgent));
-    EXPECT_TRUE(MVInfoExtractor::hasSuccessfullyFetchedAccessibilityWindow());
-    EXPECT_TRUE(MVInfoExtractor::hasSuccessfullyUsedAccessibility());
+    auto statistics = m_capture->accessibilityStatistics();
+    EXPECT_EQ(statistics.numberOfTimesWeHaveSeenAlwaysIgnoredApplications, 10) << "one per tick in front";
+    EXPECT_EQ(statistics.lastAlwaysIgnoredApplication, std::optional<std::string>(kSecurityAgent));
+    EXPECT_TRUE(statistics.hasSuccessfullyFetchedAccessibilityWindow);
+    EXPECT_TRUE(statistics.hasSuccessfullyUsedAccessibility);
 }
 
 TEST_F(CaptureEndToEndTest, SlackInFrontRecordsItsChannelAsPathComponentsWorkspaceFirst)

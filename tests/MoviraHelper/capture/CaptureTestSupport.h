@@ -15,16 +15,22 @@
 #include "frameworks/MoviraLegacy/MVActivity.h"
 #include "kit/desktop/AXConstants.h"
 #include "kit/desktop/SimulatedDesktop.h"
+#include "kit/foundation/OnceValue.h"
 #include "kit/foundation/UserDefaults.h"
 #include "kit/testing/TemporaryHome.h"
 
 namespace capture_testing {
 
-// A fresh MOVIRA_HOME, the tracker's domain as the standard one and no shared defaults, for as
-// long as it lives.
+// A fresh MOVIRA_HOME, the tracker's domain as the standard one, no shared defaults and no
+// settings read once, for as long as it lives.
 class TemporaryHome : public kit::testing::TemporaryHome {
 public:
-    TemporaryHome() { kit::UserDefaults::setStandardDomainName(HelperPreferences::kDefaultsDomainName); }
+    TemporaryHome()
+    {
+        kit::UserDefaults::setStandardDomainName(HelperPreferences::kDefaultsDomainName);
+        kit::resetOnceValuesForTesting();
+    }
+    ~TemporaryHome() { kit::resetOnceValuesForTesting(); }
 
     std::shared_ptr<kit::UserDefaults> tracker() const { return kit::UserDefaults::standard(); }
 };

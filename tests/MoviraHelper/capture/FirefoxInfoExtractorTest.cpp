@@ -11,6 +11,7 @@
 
 #include "MoviraHelper/capture/AccessibilityToolkit.h"
 #include "MoviraHelper/capture/FirefoxSessionStoreReader.h"
+#include "kit/foundation/OnceValue.h"
 #include "tests/MoviraHelper/capture/CaptureTestSupport.h"
 
 namespace {
@@ -47,7 +48,7 @@ class FirefoxInfoExtractorTest : public capture_testing::DesktopTest {
 protected:
     FirefoxInfoExtractorTest()
     {
-        FirefoxInfoExtractor::resetForTesting();
+        kit::resetOnceValuesForTesting();
         FirefoxSessionStoreReader::resetCacheForTesting();
         FirefoxSessionStoreReader::setHomeFolder(home());
         m_firefox = app(kFirefox, "Firefox");
@@ -56,7 +57,7 @@ protected:
     {
         FirefoxSessionStoreReader::setHomeFolder(std::nullopt);
         FirefoxSessionStoreReader::resetCacheForTesting();
-        FirefoxInfoExtractor::resetForTesting();
+        kit::resetOnceValuesForTesting();
     }
 
     fs::path home() const { return m_home.root() / "home"; }
@@ -99,7 +100,7 @@ protected:
     void setting(std::string const& key, kit::Value value)
     {
         m_home.tracker()->set(key, std::move(value));
-        FirefoxInfoExtractor::resetForTesting();
+        kit::resetOnceValuesForTesting();
     }
 
     std::shared_ptr<kit::SimulatedApplication> m_firefox;
@@ -138,7 +139,7 @@ TEST_F(FirefoxInfoExtractorTest, TheExtraPrivateEndingIsReadOnce)
     // Changed while running: the ending read first stays until the next launch.
     m_home.tracker()->set(FirefoxInfoExtractor::kExtraPrivateBrowsingSuffixKey, "Inkognito");
     EXPECT_FALSE(run({}, "Wetter Inkognito")->details()->isPrivateActivity());
-    FirefoxInfoExtractor::resetForTesting();
+    kit::resetOnceValuesForTesting();
     EXPECT_TRUE(run({}, "Wetter Inkognito")->details()->isPrivateActivity());
 }
 

@@ -13,6 +13,8 @@
 #include <lz4.h>
 #include <nlohmann/json.hpp>
 
+#include "kit/testing/TemporaryHome.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -177,6 +179,12 @@ TEST(FirefoxSessionStoreReaderDecode, RefusesContentBeyondTheSizeLimit)
     EXPECT_FALSE(FirefoxSessionStoreReader::decodeSessionStoreData(file).has_value());
 }
 
+json withIndex(json tab, json index)
+{
+    tab["index"] = std::move(index);
+    return tab;
+}
+
 TEST(FirefoxSessionStoreReaderWalk, CurrentEntries)
 {
     struct Case {
@@ -191,6 +199,12 @@ TEST(FirefoxSessionStoreReaderWalk, CurrentEntries)
         { "entries not an array", json { { "entries", { { "url", "https://a/" } } } }, std::nullopt },
         { "last entry no object", tab({ entry("https://a/", "A"), "https://b/" }), std::nullopt },
         { "tab no object", json::array({ entry("https://a/", "A") }), std::nullopt },
+        { "index of the entry on screen", withIndex(tab({ entry("https://a/", "A"), entry("https://b/", "B") }), 1), "https://a/" },
+        { "index of the last entry", withIndex(tab({ entry("https://a/", "A"), entry("https://b/", "B") }), 2), "https://b/" },
+        { "index past the end", withIndex(tab({ entry("https://a/", "A"), entry("https://b/", "B") }), 3), "https://b/" },
+        { "index zero", withIndex(tab({ entry("https://a/", "A"), entry("https://b/", "B") }), 0), "https://b/" },
+        { "index not a number", withIndex(tab({ entry("https://a/", "A"), entry("https://b/", "B") }), "1"), "https://b/" },
+        { "index of an entry that is no object", withIndex(tab({ "https://a/", entry("https://b/", "B") }), 1), "https://b/" },
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);
@@ -332,9 +346,6 @@ class FirefoxSessionStoreReaderFiles : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        std::string pattern = (fs::temp_directory_path() / "session-store-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        m_home = pattern;
         FirefoxSessionStoreReader::setHomeFolder(m_home);
         FirefoxSessionStoreReader::resetCacheForTesting();
     }
@@ -343,8 +354,6 @@ protected:
     {
         FirefoxSessionStoreReader::setHomeFolder(std::nullopt);
         FirefoxSessionStoreReader::resetCacheForTesting();
-        std::error_code ignored;
-        fs::remove_all(m_home, ignored);
     }
 
     fs::path profiles() const { return m_home / "Library/Application Support/Firefox/Profiles"; }
@@ -380,7 +389,8 @@ protected:
         return paths;
     }
 
-    fs::path m_home;
+    kit::testing::TemporaryHome m_temporaryHome;
+    fs::path m_home = m_temporaryHome.root();
 };
 
 TEST_F(FirefoxSessionStoreReaderFiles, ProfilesLieUnderTheHomeFolder)
@@ -443,6 +453,20 @@ TEST_F(FirefoxSessionStoreReaderFiles, RealFormatFileGivesTheSelectedTab)
     EXPECT_EQ(FirefoxSessionStoreReader::sessionStoreURL(kFirefox, "News"), "https://news.example/");
     EXPECT_EQ(FirefoxSessionStoreReader::sessionStoreURL(kFirefox, "Nowhere"), std::nullopt);
     EXPECT_EQ(FirefoxSessionStoreReader::sessionStoreURL(kDeveloperEdition, "Mail"), std::nullopt);
+}
+
+// Written by Firefox ESR 153 on a scratch profile: one tab opened "First page", went on to
+// "Second page" and back again, so its last history entry is not the page on screen.
+TEST_F(FirefoxSessionStoreReaderFiles, AFileOfARealSessionGivesThePageOnScreenAfterGoingBack)
+{
+    std::ifstream fixture(MOVIRA_SOURCE_DIR "/tests/MoviraHelper/capture/fixtures/firefox-went-back.jsonlz4", std::ios::binary);
+    ASSERT_TRUE(fixture);
+    Bytes const content { std::istreambuf_iterator<char>(fixture), std::istreambuf_iterator<char>() };
+    write("r.default-esr", "recovery.jsonlz4", content, 10);
+    EXPECT_EQ(FirefoxSessionStoreReader::sessionStoreURL(kFirefox, std::nullopt), "file:///tmp/harden-ff/pages/first.html");
+    EXPECT_EQ(FirefoxSessionStoreReader::sessionStoreURL(kFirefox, "First page"), "file:///tmp/harden-ff/pages/first.html");
+    // The page gone back from is no longer on screen: its title matches no tab.
+    EXPECT_EQ(FirefoxSessionStoreReader::sessionStoreURL(kFirefox, "Second page"), std::nullopt);
 }
 
 TEST_F(FirefoxSessionStoreReaderFiles, NewestFileIsReadFirstAndOlderOnesOnlyWithoutMatch)

@@ -9,9 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "MoviraHelper/capture/ActivityCapture.h"
 #include "MoviraHelper/capture/MVInfoExtractor.h"
 #include "frameworks/MoviraLegacy/MVActivity.h"
 #include "kit/desktop/AXConstants.h"
+#include "kit/foundation/OnceValue.h"
 #include "kit/testing/ManualClock.h"
 #include "tests/MoviraHelper/capture/CaptureTestSupport.h"
 #include "kit/testing/CountingAccessibilityBackend.h"
@@ -50,12 +52,14 @@ protected:
     MVInfoExtractorCurrentActivityTest()
     {
         Capture::resetForTesting();
+        kit::resetOnceValuesForTesting();
         MVInfoExtractor::resetRegistryForTesting();
         m_desktop->setScreenRecordingAllowed(true);
     }
     ~MVInfoExtractorCurrentActivityTest() override
     {
         Capture::resetForTesting();
+        kit::resetOnceValuesForTesting();
         MVInfoExtractor::resetRegistryForTesting();
     }
 
@@ -166,6 +170,7 @@ TEST_F(MVInfoExtractorCurrentActivityTest, IgnoredApplicationsYieldNothingAndAre
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);
         Capture::resetForTesting();
+        kit::resetOnceValuesForTesting();
         for (auto const& [key, value] : c.settings)
             set(key, value);
         frontApp(c.bundleIdentifier, c.executable);
@@ -225,6 +230,7 @@ TEST_F(MVInfoExtractorCurrentActivityTest, EveryListIsBuiltByTheFirstCaptureWhat
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);
         Capture::resetForTesting();
+        kit::resetOnceValuesForTesting();
         MVInfoExtractor::resetRegistryForTesting();
         c.firstCapture();
         (void)capture();
@@ -504,6 +510,7 @@ TEST_F(MVInfoExtractorCurrentActivityTest, ACaptureWithAccessibilityNotTrustedTa
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);
         Capture::resetForTesting();
+        kit::resetOnceValuesForTesting();
         m_desktop->setAccessibilityTrusted(true);
         if (c.before == Before::ACaptureWithoutWindows)
             frontApp("com.example.Empty");
@@ -545,6 +552,7 @@ TEST_F(MVInfoExtractorCurrentActivityTest, ApplicationsWithoutAccessibilityAreRe
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);
         Capture::resetForTesting();
+        kit::resetOnceValuesForTesting();
         auto application = frontApp(c.bundleIdentifier);
         auto window = documentWindow(application, { { kit::kAXTitleAttribute, "From accessibility" } });
         setMainWindow(application, window);
@@ -576,6 +584,7 @@ TEST_F(MVInfoExtractorCurrentActivityTest, TheTrackerItselfGetsOnlyItsApplicatio
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);
         Capture::resetForTesting();
+        kit::resetOnceValuesForTesting();
         for (auto const& [key, value] : c.settings)
             set(key, value);
         auto application = frontAppWithMainWindow(c.bundleIdentifier, "Preferences*");
@@ -632,6 +641,7 @@ TEST_F(MVInfoExtractorCurrentActivityTest, ASuccessfulWindowReadIsRecordedWithIt
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);
         Capture::resetForTesting();
+        kit::resetOnceValuesForTesting();
         auto used = frontApp("com.example.Editor");
         setMainWindow(used, documentWindow(used, c.attributes));
         ASSERT_NE(capture(), nullptr);
@@ -669,6 +679,7 @@ TEST_F(MVInfoExtractorCurrentActivityTest, ACaptureWithoutWindowsRecordsTheAppli
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);
         Capture::resetForTesting();
+        kit::resetOnceValuesForTesting();
         auto application = frontApp(c.bundleIdentifier);
         c.prepare(*application);
 
@@ -699,6 +710,7 @@ TEST_F(MVInfoExtractorCurrentActivityTest, OurOwnProgramsDoNotCountAsAWindowFetc
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);
         Capture::resetForTesting();
+        kit::resetOnceValuesForTesting();
         frontAppWithMainWindow(c.bundleIdentifier, "Window");
         auto activity = capture();
         ASSERT_NE(activity, nullptr);
@@ -726,6 +738,7 @@ TEST_F(MVInfoExtractorCurrentActivityTest, TheMessagingTimeoutIsSetOnceByTheFirs
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);
         Capture::resetForTesting();
+        kit::resetOnceValuesForTesting();
         m_desktop->setMessagingTimeout(kit::SimulatedDesktop::kDefaultMessagingTimeout);
         if (c.setting)
             set(Capture::kGlobalAccessibilityTimeoutKey, *c.setting);
@@ -820,16 +833,23 @@ TEST_F(MVInfoExtractorCurrentActivityTest, TitlesAreCleanedOfUnsavedChangesMarke
         { "Mail's identifier is case-sensitive", "com.apple.Mail", std::nullopt, "Inbox (12 messages)", std::nullopt,
             "Inbox (12 messages)" },
     };
-    for (auto const& c : cases) {
-        SCOPED_TRACE(c.name);
-        auto application = frontApp(c.bundleIdentifier);
+    // Every case twice in a row and then again backwards, so that a cleaning the capture
+    // remembers from one tick is never given to another title or application.
+    std::vector<Case const*> order;
+    for (auto const& c : cases)
+        order.insert(order.end(), { &c, &c });
+    for (auto c = std::rbegin(cases); c != std::rend(cases); ++c)
+        order.push_back(&*c);
+    for (auto const* c : order) {
+        SCOPED_TRACE(c->name);
+        auto application = frontApp(c->bundleIdentifier);
         auto activity = MVActivity::create(application->runningApplication());
-        activity->details()->setWindowTitle(c.windowTitle);
-        activity->details()->setDocumentTitle(c.documentTitle);
+        activity->details()->setWindowTitle(c->windowTitle);
+        activity->details()->setDocumentTitle(c->documentTitle);
 
         Capture::cleanUpTitles(*activity);
-        EXPECT_EQ(activity->details()->windowTitle(), c.expectedWindowTitle);
-        EXPECT_EQ(activity->details()->documentTitle(), c.expectedDocumentTitle);
+        EXPECT_EQ(activity->details()->windowTitle(), c->expectedWindowTitle);
+        EXPECT_EQ(activity->details()->documentTitle(), c->expectedDocumentTitle);
     }
 }
 
@@ -887,27 +907,14 @@ TEST_F(MVInfoExtractorCurrentActivityTest, EveryTickGetsAFreshActivityOfTheAppli
 
 namespace {
 
-TEST_F(MVInfoExtractorCurrentActivityTest, TheTenClassValuesReportTheStatistics)
+TEST_F(MVInfoExtractorCurrentActivityTest, TheCaptureReportsTheStatisticsToTheLoop)
 {
-    auto check = [] {
-        auto const& expected = MVInfoExtractorCurrentActivity::statistics();
-        EXPECT_EQ(MVInfoExtractor::numberOfTimesWeHaveSeenAlwaysIgnoredApplications(),
-            expected.numberOfTimesWeHaveSeenAlwaysIgnoredApplications);
-        EXPECT_EQ(MVInfoExtractor::lastAlwaysIgnoredApplication(), expected.lastAlwaysIgnoredApplication);
-        EXPECT_EQ(MVInfoExtractor::hasEnteredAccessibilityBranchAtAll(), expected.hasEnteredAccessibilityBranchAtAll);
-        EXPECT_EQ(MVInfoExtractor::hasSuccessfullyFetchedAccessibilityApplication(),
-            expected.hasSuccessfullyFetchedAccessibilityApplication);
-        EXPECT_EQ(MVInfoExtractor::hasSuccessfullyFetchedAccessibilityWindow(), expected.hasSuccessfullyFetchedAccessibilityWindow);
-        EXPECT_EQ(MVInfoExtractor::lastSuccessfulAccessibilityWindowFetch(), expected.lastSuccessfulAccessibilityWindowFetch);
-        EXPECT_EQ(MVInfoExtractor::unsuccessfulWindowFetchesSinceLastSuccessful(),
-            expected.unsuccessfulWindowFetchesSinceLastSuccessful);
-        EXPECT_EQ(MVInfoExtractor::lastApplicationWithoutWindow(), expected.lastApplicationWithoutWindow);
-        EXPECT_EQ(MVInfoExtractor::lastWindowFetchError(), expected.lastWindowFetchError);
-        EXPECT_EQ(MVInfoExtractor::hasSuccessfullyUsedAccessibility(), expected.hasSuccessfullyUsedAccessibility);
-    };
-    EXPECT_EQ(MVInfoExtractor::lastWindowFetchError(), 1);
-    EXPECT_FALSE(MVInfoExtractor::lastSuccessfulAccessibilityWindowFetch().has_value());
-    check();
+    auto activityCapture = ActivityCapture::create({});
+    auto provider = activityCapture->accessibilityStatsProvider();
+    ASSERT_TRUE(provider);
+    EXPECT_EQ(provider->accessibilityStatistics().lastWindowFetchError, 1);
+    EXPECT_FALSE(provider->accessibilityStatistics().lastSuccessfulAccessibilityWindowFetch.has_value());
+    EXPECT_EQ(provider->accessibilityStatistics(), MVInfoExtractorCurrentActivity::statistics());
 
     frontApp("com.apple.dock");
     EXPECT_EQ(capture(), nullptr);
@@ -915,10 +922,11 @@ TEST_F(MVInfoExtractorCurrentActivityTest, TheTenClassValuesReportTheStatistics)
     ASSERT_NE(capture(), nullptr);
     frontAppWithMainWindow("com.example.Editor", "Letter");
     ASSERT_NE(capture(), nullptr);
-    EXPECT_EQ(MVInfoExtractor::numberOfTimesWeHaveSeenAlwaysIgnoredApplications(), 1);
-    EXPECT_EQ(MVInfoExtractor::lastApplicationWithoutWindow(), "com.example.Empty");
-    EXPECT_TRUE(MVInfoExtractor::hasSuccessfullyUsedAccessibility());
-    check();
+    auto statistics = provider->accessibilityStatistics();
+    EXPECT_EQ(statistics.numberOfTimesWeHaveSeenAlwaysIgnoredApplications, 1);
+    EXPECT_EQ(statistics.lastApplicationWithoutWindow, "com.example.Empty");
+    EXPECT_TRUE(statistics.hasSuccessfullyUsedAccessibility);
+    EXPECT_EQ(statistics, MVInfoExtractorCurrentActivity::statistics());
 }
 
 }

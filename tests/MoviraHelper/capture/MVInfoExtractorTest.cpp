@@ -7,6 +7,7 @@
 
 #include "MoviraHelper/capture/AccessibilityToolkit.h"
 #include "MoviraHelper/capture/CatalystInfoExtractor.h"
+#include "kit/foundation/OnceValue.h"
 #include "tests/MoviraHelper/capture/CaptureTestSupport.h"
 
 namespace {
@@ -228,6 +229,7 @@ TEST(MVInfoExtractorProgramRegistryTest, EveryExtractorOfTheProgramHoldsItsIdent
 {
     capture_testing::TemporaryHome home;
     MVInfoExtractor::resetRegistryForTesting();
+    kit::resetOnceValuesForTesting();
     ASSERT_TRUE(MVInfoExtractor::builtInExtractorClass("CatalystInfoExtractor"));
     for (auto const& registration : MVInfoExtractor::builtInRegistrations()) {
         auto extractor = MVInfoExtractor::builtInExtractorClass(registration.extractorName);
@@ -258,6 +260,7 @@ TEST(MVInfoExtractorNoAccessibilityTest, TheSettingReplacesTheBuiltInList)
         capture_testing::TemporaryHome home;
         home.tracker()->set(MVInfoExtractor::kExtraNoAccessibilityApplicationBundleIdentifiersKey, c.value);
         MVInfoExtractor::resetRegistryForTesting();
+        kit::resetOnceValuesForTesting();
         EXPECT_EQ(MVInfoExtractor::noAccessibilityApplicationBundleIdentifiers(), c.expected);
         // Kept for the life of the process.
         home.tracker()->set(
@@ -265,6 +268,7 @@ TEST(MVInfoExtractorNoAccessibilityTest, TheSettingReplacesTheBuiltInList)
         EXPECT_EQ(MVInfoExtractor::noAccessibilityApplicationBundleIdentifiers(), c.expected);
     }
     MVInfoExtractor::resetRegistryForTesting();
+    kit::resetOnceValuesForTesting();
 }
 
 }
@@ -273,6 +277,7 @@ TEST(MVInfoExtractorProgramRegistryTest, EveryRegistrationHasItsClassInTheProgra
 {
     capture_testing::TemporaryHome home;
     MVInfoExtractor::resetRegistryForTesting();
+    kit::resetOnceValuesForTesting();
     for (auto const& registration : MVInfoExtractor::builtInRegistrations()) {
         SCOPED_TRACE(std::string(registration.extractorName));
         EXPECT_TRUE(MVInfoExtractor::builtInExtractorClass(registration.extractorName).has_value());

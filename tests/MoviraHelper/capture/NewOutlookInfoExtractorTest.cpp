@@ -8,6 +8,7 @@
 #include "MoviraHelper/capture/AccessibilityToolkit.h"
 #include "kit/foundation/Localization.h"
 #include "kit/foundation/Log.h"
+#include "kit/foundation/OnceValue.h"
 #include "tests/MoviraHelper/capture/CaptureTestSupport.h"
 
 namespace {
@@ -27,12 +28,12 @@ constexpr auto kExample = "Subject: Budget, Sender: Anna Berg, Yesterday";
 //                                      ─ group (reading pane)
 class NewOutlookInfoExtractorTest : public capture_testing::DesktopTest {
 protected:
-    NewOutlookInfoExtractorTest() { NewOutlookInfoExtractor::resetMessageSummaryExpressionForTesting(); }
+    NewOutlookInfoExtractorTest() { kit::resetOnceValuesForTesting(); }
     ~NewOutlookInfoExtractorTest() override
     {
         kit::Log::resetForTesting();
         kit::Localization::resetForTesting();
-        NewOutlookInfoExtractor::resetMessageSummaryExpressionForTesting();
+        kit::resetOnceValuesForTesting();
     }
 
     std::shared_ptr<kit::SimulatedApplication> m_app = app("com.microsoft.Outlook", "Microsoft Outlook");
@@ -112,7 +113,7 @@ protected:
         std::ofstream(tables / "de.strings") << NewOutlookInfoExtractor::kMessageSummaryPattern << "=" << pattern << "\n";
         kit::Localization::setTablesFolder(tables);
         kit::Localization::setLanguage("de");
-        NewOutlookInfoExtractor::resetMessageSummaryExpressionForTesting();
+        kit::resetOnceValuesForTesting();
     }
 };
 
@@ -318,7 +319,7 @@ TEST_F(NewOutlookInfoExtractorTest, ATranslationThatDoesNotCompileFallsBackToEng
     EXPECT_EQ(componentsForDescription(kExample), (Texts { "Anna Berg", "Budget" }));
     EXPECT_EQ(componentsForDescription(kExample), (Texts { "Anna Berg", "Budget" }));
     // Read again, as after a restart of the cache: the process still logs it once.
-    NewOutlookInfoExtractor::resetMessageSummaryExpressionForTesting();
+    kit::resetOnceValuesForTesting();
     EXPECT_EQ(NewOutlookInfoExtractor::messageSummaryExpression().pattern(), NewOutlookInfoExtractor::kMessageSummaryPattern);
 
     ASSERT_EQ(records.size(), 1u);

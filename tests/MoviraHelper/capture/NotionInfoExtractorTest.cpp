@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "MoviraHelper/capture/AccessibilityToolkit.h"
+#include "kit/foundation/OnceValue.h"
 #include "tests/MoviraHelper/capture/CaptureTestSupport.h"
 
 namespace {
@@ -198,7 +199,7 @@ TEST_F(NotionInfoExtractorTest, SwitchesOnAdvancedAccessibilityUnlessTheWindowsW
     std::ofstream(tool) << "#!/bin/sh\necho \"$@\" >> '" << log.string() << "'\n";
     std::filesystem::permissions(tool, std::filesystem::perms::owner_all);
     setDefaultsToolPath(tool);
-    resetAccessibilityToolkitForTesting();
+    kit::resetOnceValuesForTesting();
     HelperPreferences::sharedInstance()->setAdvancedAccessibilityTrackingEnabled(true);
     m_app->accessibility()->setAttribute(kAXEnhancedUserInterfaceAttribute, false);
     auto toolLog = [&] {
@@ -220,7 +221,7 @@ TEST_F(NotionInfoExtractorTest, SwitchesOnAdvancedAccessibilityUnlessTheWindowsW
     EXPECT_EQ(toolLog(), "write notion.id voiceOverOnOffKey -bool true\n");
 
     setDefaultsToolPath(std::nullopt);
-    resetAccessibilityToolkitForTesting();
+    kit::resetOnceValuesForTesting();
 }
 
 }

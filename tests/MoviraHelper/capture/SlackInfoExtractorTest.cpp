@@ -9,6 +9,7 @@
 #include "MoviraHelper/capture/AccessibilityToolkit.h"
 #include "MoviraHelper/capture/MVInfoExtractor.h"
 #include "MoviraHelper/capture/MVInfoExtractorCurrentActivity.h"
+#include "kit/foundation/OnceValue.h"
 #include "tests/MoviraHelper/capture/AdvancedAccessibilityProbe.h"
 #include "tests/MoviraHelper/capture/CaptureTestSupport.h"
 #include "kit/testing/CountingAccessibilityBackend.h"
@@ -144,6 +145,7 @@ TEST_F(SlackInfoExtractorTest, WithoutATitleAnywhereNothingIsWritten)
 TEST_F(SlackInfoExtractorTest, ACapturedSlackWindowGetsItsPathFromTheWebContent)
 {
     MVInfoExtractorCurrentActivity::resetForTesting();
+    kit::resetOnceValuesForTesting();
     auto window = webWindow("general - Acme - Slack");
     window->setAttribute(kit::kAXPositionAttribute, kit::Point { 20, 40 });
     window->setAttribute(kit::kAXSizeAttribute, kit::Size { 800, 600 });
@@ -157,6 +159,7 @@ TEST_F(SlackInfoExtractorTest, ACapturedSlackWindowGetsItsPathFromTheWebContent)
     EXPECT_EQ(captured->details()->pathComponents(), (Path { "Acme", "general" }));
     EXPECT_EQ(captured->details()->windowTitle(), std::nullopt);
     MVInfoExtractorCurrentActivity::resetForTesting();
+    kit::resetOnceValuesForTesting();
 }
 
 }

@@ -20,6 +20,7 @@
 #include "frameworks/MoviraDatabase/PotentiallyMutableDatabase.h"
 #include "frameworks/MoviraDatabase/SQLiteConnection.h"
 #include "kit/testing/TemporaryHome.h"
+#include "tests/frameworks/MoviraDatabase/SQLTestSupport.h"
 
 namespace databasetest {
 

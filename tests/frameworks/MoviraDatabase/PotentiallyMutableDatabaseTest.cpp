@@ -448,3 +448,18 @@ TEST_F(RefusedDatabaseFileTest, AnEmptyFileBecomesAFreshDatabase)
     ASSERT_TRUE(version.ok());
     EXPECT_EQ(*version, DatabaseSchema::currentVersion());
 }
+
+TEST_F(RefusedDatabaseFileTest, AReadOnlyDataFolderIsReportedAsNotWritable)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "the superuser may write into any folder";
+    auto folder = dataFolder();
+    fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
+    auto opened = PotentiallyMutableDatabase::open(databasePath());
+    fs::permissions(folder, fs::perms::owner_all);
+    ASSERT_FALSE(opened.ok());
+    EXPECT_EQ(PotentiallyMutableDatabase::openFailure(opened.error()), Failure::Unreadable);
+    EXPECT_NE(opened.error().message.find("cannot be written: “" + folder.string() + "” does not allow writing"), std::string::npos)
+        << opened.error().message;
+    EXPECT_FALSE(fs::exists(databasePath()));
+}

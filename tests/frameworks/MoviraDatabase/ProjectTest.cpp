@@ -44,7 +44,7 @@ protected:
     kit::Status setParent(std::int64_t project, std::optional<std::int64_t> parent)
     {
         return db->mutate([&](DatabaseMutator& m) -> kit::Status {
-            auto moved = m.connection().execute("UPDATE projects SET parent_id = ?1 WHERE id = ?2", { parent, project });
+            auto moved = sqltest::execute(m, "UPDATE projects SET parent_id = ?1 WHERE id = ?2", { parent, project });
             return moved ? kit::Status() : m.fail(moved.error());
         });
     }

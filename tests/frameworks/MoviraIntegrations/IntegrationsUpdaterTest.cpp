@@ -121,7 +121,7 @@ TEST_F(IntegrationsUpdaterTest, OnlyTheIntegrationsAskedForAreUpdated)
 
 TEST_F(IntegrationsUpdaterTest, IntegrationsThatCannotBeReadGiveAnError)
 {
-    std::ofstream(adapter->filePath(), std::ios::trunc) << "{ damaged";
+    std::ofstream(adapter->filePath(), std::ios::trunc) << R"({"formatVersion": 2, "integrations": []})";
     std::optional<kit::Result<kit::Value>> result;
     updater->updateIntegrations(std::nullopt, [&](kit::Result<kit::Value> r) { result = std::move(r); });
     clock.runUntilIdle();

@@ -266,9 +266,9 @@ TEST_F(ActivityWriterTest, TheMainThreadNeverWaitsForTheDatabase)
 {
     // The database's queue on a thread of its own, and the other program in a long transaction.
     kit::DispatchQueue::setRunsInlineForTesting(false);
-    auto other = SQLiteConnection::open(db->path(), SQLiteConnection::Mode::ReadWrite);
+    auto other = sqltest::OtherConnection::open(db->path());
     ASSERT_TRUE(other.ok());
-    ASSERT_TRUE((*other)->execute("BEGIN IMMEDIATE").ok());
+    ASSERT_TRUE(other->execute("BEGIN IMMEDIATE").ok());
 
     tick(0);
     tick(1);
@@ -278,7 +278,7 @@ TEST_F(ActivityWriterTest, TheMainThreadNeverWaitsForTheDatabase)
     writer->recordNothing(at(2.5));
     EXPECT_FALSE(writer->currentActivity().has_value());
 
-    ASSERT_TRUE((*other)->execute("COMMIT").ok());
+    ASSERT_TRUE(other->execute("COMMIT").ok());
     db->queue()->sync([] { });
     kit::DispatchQueue::setRunsInlineForTesting(true);
     clock.runUntilIdle();

@@ -60,7 +60,7 @@ TEST_F(AddOrEditTaskActivityControllerTest, TheCallEditorSavesATimeEntryWithItsP
             return created ? kit::Status() : kit::Status(created.error());
         });
     });
-    auto window = presentEditorInPopoverSubstituteWindow(editor, true, false);
+    auto window = presentEditorInPopoverSubstituteWindow(editor, kit::PopoverSubstituteWindow::Focus::Obtain, kit::PopoverSubstituteWindow::Placement::NearPointer);
     ASSERT_TRUE(window->isVisible());
     EXPECT_EQ(editor->headingLabel()->stringValue(), "Record Meeting Details") << "the caller's heading stays";
     EXPECT_EQ(window->title(), "Record Meeting Details");
@@ -179,10 +179,10 @@ TEST_F(AddOrEditTaskActivityControllerTest, CancelClosesWithoutSaving)
     bool cancelled = false;
     editor->setSaveHandler([&](TaskActivityDescriptor const&) { saved = true; });
     editor->onCancel = [&] { cancelled = true; };
-    auto window = presentEditorInPopoverSubstituteWindow(editor, true, true);
+    auto window = presentEditorInPopoverSubstituteWindow(editor, kit::PopoverSubstituteWindow::Focus::Obtain, kit::PopoverSubstituteWindow::Placement::Centered);
     ASSERT_TRUE(window->isVisible());
 
-    EXPECT_TRUE(kit::Application::shared()->sendAction("cancelOperation:", editor, nullptr));
+    EXPECT_TRUE(kit::Application::shared()->sendAction(AddOrEditTaskActivityController::kCancelAction, editor, nullptr));
     clock.runUntilIdle();
     EXPECT_FALSE(window->isVisible());
     EXPECT_TRUE(cancelled);

@@ -70,8 +70,15 @@ TEST_F(BackupPackageTest, ADatabaseThatIsALinkIsRefused)
 
 TEST_F(BackupPackageTest, AFailedBackupLeavesNoPackage)
 {
+    // The open database's file is replaced by one that is not a database: the copy cannot read it.
+    auto path = home.root() / "Movira.sqlite";
+    auto opened = PotentiallyMutableDatabase::open(path);
+    ASSERT_TRUE(opened.ok()) << opened.error().message;
+    for (auto const* suffix : { "", "-wal", "-shm" })
+        fs::remove(path.string() + suffix);
+    std::ofstream(path) << std::string(8192, 'x');
     auto folder = home.root() / "backups";
-    auto made = BackupPackage::createAutomatic(home.root() / "missing.sqlite", folder, "test");
+    auto made = BackupPackage::createAutomatic(**opened, folder, "test");
     EXPECT_FALSE(made.ok());
     EXPECT_TRUE(fs::is_empty(folder));
 }

@@ -38,10 +38,10 @@ TEST_F(DatabaseWrapperSharedTest, ADatabaseThatCannotBeOpenedGivesNoWrapperAndIs
     auto path = PotentiallyMutableDatabase::defaultPath();
     ASSERT_TRUE(kit::Paths::ensureExists(kit::Paths::Folder::Data).ok());
     {
-        auto connection = SQLiteConnection::open(path, SQLiteConnection::Mode::ReadWriteCreate);
+        auto connection = sqltest::OtherConnection::open(path, sqltest::OtherConnection::Create::Yes);
         ASSERT_TRUE(connection.ok());
         // Written by a newer version of the program.
-        ASSERT_TRUE((*connection)->executeScript("PRAGMA application_id = 1297502785; PRAGMA user_version = 999;"
+        ASSERT_TRUE(connection->executeScript("PRAGMA application_id = 1297502785; PRAGMA user_version = 999;"
                                                  "CREATE TABLE future (x);")
                         .ok());
     }

@@ -7,6 +7,7 @@
 
 #include <unistd.h>
 
+#include "frameworks/MoviraUI/DataFolderLock.h"
 #include "frameworks/MoviraUI/InfoLoggerAccessibilityStatsProvider.h"
 #include "kit/foundation/Calendar.h"
 #include "kit/foundation/Log.h"
@@ -39,11 +40,16 @@ class HelperHelperTest : public ::testing::Test {
 protected:
     void TearDown() override { kit::Calendar::setDefaultTimeZoneForTesting(std::nullopt); }
 
-    // A process folder as /proc shows it.
-    void addProcess(std::string const& identifier, std::string const& name, long uid)
+    enum class DataFolder { This, Another };
+
+    // A process folder as /proc shows it; a tracker of this data folder holds its lock file open.
+    void addProcess(std::string const& identifier, std::string const& name, long uid, DataFolder dataFolder = DataFolder::This)
     {
         auto folder = processRoot / identifier;
-        fs::create_directories(folder);
+        fs::create_directories(folder / "fd");
+        fs::create_symlink("/dev/null", folder / "fd" / "0");
+        auto lockFile = dataFolder == DataFolder::This ? DataFolderLock::path() : home.root() / "elsewhere" / DataFolderLock::kFileName;
+        fs::create_symlink(fs::weakly_canonical(lockFile), folder / "fd" / "3");
         std::ofstream(folder / "comm") << name << "\n";
         std::ofstream(folder / "status") << "Name:\t" << name << "\nUmask:\t0022\nUid:\t" << uid << "\t" << uid << "\t" << uid
                                          << "\t" << uid << "\nGid:\t100\t100\t100\t100\n";
@@ -88,6 +94,7 @@ TEST_F(HelperHelperTest, OtherTrackersOfThisUserAreFoundInTheWorkspaceAndTheProc
     addProcess("123", "MoviraHelper", uid);
     addProcess("124", "MoviraHelper", uid + 1);
     addProcess("125", "bash", uid);
+    addProcess("127", "MoviraHelper", uid, DataFolder::Another);
     addProcess(std::to_string(::getpid()), "MoviraHelper", uid);
     addProcess("self", "MoviraHelper", uid);
     fs::create_directories(processRoot / "126"); // a process that ended while we looked
@@ -127,18 +134,21 @@ struct Flags {
 };
 
 struct Stats final : InfoLoggerAccessibilityStatsProvider {
-    explicit Stats(Flags flags) : entered(flags.entered), application(flags.application), window(flags.window), used(flags.used) { }
-    bool entered, application, window, used;
-    std::int64_t numberOfTimesWeHaveSeenAlwaysIgnoredApplications() const override { return 3; }
-    std::optional<std::string> lastAlwaysIgnoredApplication() const override { return std::nullopt; }
-    bool hasEnteredAccessibilityBranchAtAll() const override { return entered; }
-    bool hasSuccessfullyFetchedAccessibilityApplication() const override { return application; }
-    bool hasSuccessfullyFetchedAccessibilityWindow() const override { return window; }
-    std::optional<kit::Date> lastSuccessfulAccessibilityWindowFetch() const override { return std::nullopt; }
-    std::int64_t unsuccessfulWindowFetchesSinceLastSuccessful() const override { return 40; }
-    std::optional<std::string> lastApplicationWithoutWindow() const override { return "com.apple.Safari"; }
-    std::int64_t lastWindowFetchError() const override { return -25204; }
-    bool hasSuccessfullyUsedAccessibility() const override { return used; }
+    explicit Stats(Flags flags) : flags(flags) { }
+    Flags flags;
+    InfoLoggerAccessibilityStatistics accessibilityStatistics() const override
+    {
+        InfoLoggerAccessibilityStatistics statistics;
+        statistics.numberOfTimesWeHaveSeenAlwaysIgnoredApplications = 3;
+        statistics.hasEnteredAccessibilityBranchAtAll = flags.entered;
+        statistics.hasSuccessfullyFetchedAccessibilityApplication = flags.application;
+        statistics.hasSuccessfullyFetchedAccessibilityWindow = flags.window;
+        statistics.unsuccessfulWindowFetchesSinceLastSuccessful = 40;
+        statistics.lastApplicationWithoutWindow = "com.apple.Safari";
+        statistics.lastWindowFetchError = -25204;
+        statistics.hasSuccessfullyUsedAccessibility = flags.used;
+        return statistics;
+    }
 };
 
 TEST_F(HelperHelperTest, TheAccessibilityCheckTellsAWorkingPermissionFromAWithheldOne)

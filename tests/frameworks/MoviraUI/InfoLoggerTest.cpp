@@ -93,6 +93,7 @@ protected:
     void SetUp() override
     {
         DatabaseTest::SetUp();
+        logger->setActivityWriter(writer);
         logger->setInfoExtractor(extractor);
         logger->setCallDetector(detector);
         presenter->logger = logger;
@@ -205,9 +206,9 @@ TEST_F(InfoLoggerTest, PrepareForShutdownIsFollowedByTheFlushNotificationWithEve
     EXPECT_EQ(std::count(log.begin(), log.end(), "get"), 7) << "no tick after the shutdown began";
 }
 
-TEST_F(InfoLoggerTest, WithoutADatabaseThereIsNothingToWaitForAtShutdown)
+TEST_F(InfoLoggerTest, WithoutAWriterThereIsNothingToWaitForAtShutdown)
 {
-    DatabaseWrapper::setSharedInstance(nullptr);
+    logger->setActivityWriter({});
     logger->setShouldTrack(true);
     clock.advance(3);
     EXPECT_FALSE(logger->prepareForShutdown());
@@ -393,6 +394,7 @@ TEST(InfoLoggerCrashTest, DISABLED_ChildRunsTheLoopUntilKilled)
 
     auto extractor = std::make_shared<DesktopExtractor>(start);
     auto logger = InfoLogger::create();
+    logger->setActivityWriter(wrapper->activityWriter());
     logger->setInfoExtractor(extractor);
     simulated->startTimeline();
     logger->setShouldTrack(true);

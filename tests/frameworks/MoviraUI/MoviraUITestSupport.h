@@ -16,7 +16,6 @@
 #include "frameworks/MoviraDatabase/AppActivity.h"
 #include "frameworks/MoviraDatabase/ErrorLogger.h"
 #include "frameworks/MoviraDatabase/PotentiallyMutableDatabase.h"
-#include "frameworks/MoviraDatabase/SQLiteConnection.h"
 #include "frameworks/MoviraLegacy/HelperPreferences.h"
 #include "frameworks/MoviraLegacy/MVActivity.h"
 #include "frameworks/MoviraUI/ActivityWriter.h"
@@ -28,6 +27,7 @@
 #include "kit/foundation/UserDefaults.h"
 #include "kit/testing/TemporaryHome.h"
 #include "kit/testing/ManualClock.h"
+#include "tests/frameworks/MoviraDatabase/SQLTestSupport.h"
 
 namespace movirauitest {
 
@@ -146,7 +146,7 @@ protected:
                 return inserted.error();
             id = inserted->id;
             if (archived)
-                return m.connection().execute("UPDATE projects SET is_archived = 1 WHERE id = ?1", { id });
+                return sqltest::execute(m, "UPDATE projects SET is_archived = 1 WHERE id = ?1", { id });
             return {};
         });
         EXPECT_TRUE(status.ok());
@@ -156,9 +156,9 @@ protected:
     // Runs one statement on a connection of its own, as another program would.
     void executeElsewhere(std::string const& sql)
     {
-        auto connection = SQLiteConnection::open(db->path(), SQLiteConnection::Mode::ReadWrite);
+        auto connection = sqltest::OtherConnection::open(db->path());
         ASSERT_TRUE(connection.ok()) << connection.error().message;
-        auto status = (*connection)->executeScript(sql);
+        auto status = connection->executeScript(sql);
         ASSERT_TRUE(status.ok()) << status.error().message;
     }
 
@@ -174,19 +174,22 @@ protected:
 class NotificationRecorder {
 public:
     explicit NotificationRecorder(std::string name, std::function<void(kit::Notification const&)> onPost = {})
-        : m_token(kit::NotificationCenter::defaultCenter().addObserver(std::move(name), [this, onPost](kit::Notification const& n) {
-            m_posts.push_back(n);
-            if (onPost)
-                onPost(n);
-        }))
     {
+        kit::NotificationCenter::defaultCenter()
+            .addObserver(std::move(name),
+                [this, onPost](kit::Notification const& n) {
+                    m_posts.push_back(n);
+                    if (onPost)
+                        onPost(n);
+                })
+            .disposedBy(m_disposeBag);
     }
     std::size_t count() const { return m_posts.size(); }
     std::vector<kit::Notification> const& posts() const { return m_posts; }
 
 private:
     std::vector<kit::Notification> m_posts;
-    kit::ObserverToken m_token;
+    kit::DisposeBag m_disposeBag;
 };
 
 }

@@ -25,16 +25,17 @@ namespace {
 class UpdateRecorder {
 public:
     UpdateRecorder()
-        : m_token(kit::DistributedNotificationCenter::defaultCenter().addObserver(
-              OngoingTaskActivityManagerUpdatedNotification::kNotificationName,
-              [this](kit::Notification const& n) { m_updates.push_back(*OngoingTaskActivityManagerUpdatedNotification::fromNotification(n)); }))
     {
+        kit::DistributedNotificationCenter::defaultCenter()
+            .addObserver(OngoingTaskActivityManagerUpdatedNotification::kNotificationName,
+                [this](kit::Notification const& n) { m_updates.push_back(*OngoingTaskActivityManagerUpdatedNotification::fromNotification(n)); })
+            .disposedBy(m_disposeBag);
     }
     std::vector<OngoingTaskActivityManagerUpdatedNotification> const& updates() const { return m_updates; }
 
 private:
     std::vector<OngoingTaskActivityManagerUpdatedNotification> m_updates;
-    kit::ObserverToken m_token;
+    kit::DisposeBag m_disposeBag;
 };
 
 class OngoingTaskActivityManagerTest : public DatabaseTest {
@@ -120,7 +121,7 @@ TEST_F(OngoingTaskActivityManagerTest, TheStopRequestOfTheMainProgramStopsTheTim
     clock.advance(600);
 
     // The main program's stop button: its own manager sends the request.
-    EXPECT_FALSE(observer->stopRunningActivityWithShowNotification(true, false).has_value());
+    EXPECT_FALSE(observer->stopRunningActivityWithShowNotification(OngoingTaskActivityManager::StopNotification::Shown, OngoingTaskActivityManager::StopCause::Manual).has_value());
 
     EXPECT_FALSE(tracker->hasRunningActivity());
     EXPECT_FALSE(observer->hasRunningActivity()) << "the tracker's update reached the observer";
@@ -198,16 +199,17 @@ TEST_F(OngoingTaskActivityManagerTest, StoppingWithANotificationTellsTheUser)
     kit::testing::InstalledDesktop desktop;
     struct Case {
         char const* name;
-        bool autoStopped;
+        OngoingTaskActivityManager::StopCause cause;
         std::string title;
     };
-    Case const cases[] = { { "by hand", false, "Timer stopped" }, { "while away", true, "Timer stopped while you were away" } };
+    Case const cases[] = { { "by hand", OngoingTaskActivityManager::StopCause::Manual, "Timer stopped" },
+        { "while away", OngoingTaskActivityManager::StopCause::AutoStopped, "Timer stopped while you were away" } };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);
         kit::UserNotificationCenter::current().removeAllDeliveredNotifications();
         ASSERT_TRUE(tracker->startTaskActivity(timer("Design")).ok());
         clock.advance(3900);
-        ASSERT_TRUE(tracker->stopRunningActivityWithShowNotification(true, c.autoStopped).has_value());
+        ASSERT_TRUE(tracker->stopRunningActivityWithShowNotification(OngoingTaskActivityManager::StopNotification::Shown, c.cause).has_value());
         clock.runUntilIdle();
         auto delivered = kit::UserNotificationCenter::current().deliveredNotifications();
         ASSERT_EQ(delivered.size(), 1u);
@@ -216,7 +218,7 @@ TEST_F(OngoingTaskActivityManagerTest, StoppingWithANotificationTellsTheUser)
     }
     kit::UserNotificationCenter::current().removeAllDeliveredNotifications();
     ASSERT_TRUE(tracker->startTaskActivity(timer("Quiet")).ok());
-    tracker->stopRunningActivityWithShowNotification(false, false);
+    tracker->stopRunningActivityWithShowNotification(OngoingTaskActivityManager::StopNotification::Hidden, OngoingTaskActivityManager::StopCause::Manual);
     clock.runUntilIdle();
     EXPECT_TRUE(kit::UserNotificationCenter::current().deliveredNotifications().empty());
 }
@@ -224,7 +226,7 @@ TEST_F(OngoingTaskActivityManagerTest, StoppingWithANotificationTellsTheUser)
 TEST_F(OngoingTaskActivityManagerTest, StoppingWithoutATimerChangesNothing)
 {
     UpdateRecorder recorder;
-    EXPECT_FALSE(tracker->stopRunningActivityWithShowNotification(true, false).has_value());
+    EXPECT_FALSE(tracker->stopRunningActivityWithShowNotification(OngoingTaskActivityManager::StopNotification::Shown, OngoingTaskActivityManager::StopCause::Manual).has_value());
     EXPECT_TRUE(recorder.updates().empty());
 }
 
@@ -247,7 +249,7 @@ TEST_F(OngoingTaskActivityManagerTest, TheEditItemFollowsTheRunningOrLatestEntry
     EXPECT_FALSE(item->isHidden());
 
     clock.advance(60);
-    tracker->stopRunningActivityWithShowNotification(false, false);
+    tracker->stopRunningActivityWithShowNotification(OngoingTaskActivityManager::StopNotification::Hidden, OngoingTaskActivityManager::StopCause::Manual);
     tracker->updateEditRunningOrLatestTaskMenuItem(*item);
     EXPECT_EQ(item->title(), "Edit Latest Time Entry…");
     EXPECT_FALSE(item->isHidden());
@@ -282,7 +284,7 @@ TEST_F(OngoingTaskActivityManagerEditorTest, TheStartEditorCanSuggestThePrevious
     auto projectID = project("Client A");
     ASSERT_TRUE(tracker->startTaskActivity(timer("Before", projectID)).ok());
     clock.advance(60);
-    tracker->stopRunningActivityWithShowNotification(false, false);
+    tracker->stopRunningActivityWithShowNotification(OngoingTaskActivityManager::StopNotification::Hidden, OngoingTaskActivityManager::StopCause::Manual);
 
     EXPECT_EQ(tracker->showEditorToStartTaskActivity()->selectedProjectID(), std::nullopt);
     setOngoingTaskActivityManagerSuggestPreviousProjectIDByDefault(*HelperPreferences::sharedInstance(), true);
@@ -314,7 +316,7 @@ TEST_F(OngoingTaskActivityManagerEditorTest, EditingTheLatestEntryChangesItsSpan
     auto started = tracker->startTaskActivity(timer("Done"));
     ASSERT_TRUE(started.ok());
     clock.advance(1800);
-    tracker->stopRunningActivityWithShowNotification(false, false);
+    tracker->stopRunningActivityWithShowNotification(OngoingTaskActivityManager::StopNotification::Hidden, OngoingTaskActivityManager::StopCause::Manual);
 
     auto editor = tracker->editRunningOrLatestTask();
     ASSERT_TRUE(editor);

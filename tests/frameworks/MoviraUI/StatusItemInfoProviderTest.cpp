@@ -148,7 +148,7 @@ TEST_F(StatusItemInfoProviderTest, ATimerWithoutTitleIsNamedAfterItsProject)
     auto projectID = project("Client A", 0, std::nullopt);
     startTimer(std::nullopt, projectID);
     EXPECT_EQ(provider->currentStatus(kit::Date::now()).taskInfoTitle, "Timer: Client A (0:00)");
-    manager->stopRunningActivityWithShowNotification(false, false);
+    manager->stopRunningActivityWithShowNotification(OngoingTaskActivityManager::StopNotification::Hidden, OngoingTaskActivityManager::StopCause::Manual);
     startTimer(std::nullopt, std::nullopt);
     EXPECT_EQ(provider->currentStatus(kit::Date::now()).taskInfoTitle, "Timer running (0:00)");
 }
@@ -196,7 +196,7 @@ TEST_F(StatusItemInfoProviderTest, TheItemIsRedrawnWhenTheTimerChangesAndEachMin
     clock.advance(60);
     EXPECT_EQ(presenter->redraws, 3);
 
-    manager->stopRunningActivityWithShowNotification(false, false);
+    manager->stopRunningActivityWithShowNotification(OngoingTaskActivityManager::StopNotification::Hidden, OngoingTaskActivityManager::StopCause::Manual);
     clock.runUntilIdle();
     EXPECT_EQ(presenter->redraws, 4);
     EXPECT_EQ(presenter->statusItem->button()->title(), "");

@@ -68,8 +68,9 @@ TEST_F(URLHandlerTest, StopStopsTheTimerInTheTrackerAndAsksForItInTheMainProgram
         SCOPED_TRACE(environment == Environment::helper ? "tracker" : "main program");
         startTimer();
         int requests = 0;
-        auto token = kit::DistributedNotificationCenter::defaultCenter().addObserver(
-            StopOngoingActivityNotification::kNotificationName, [&](kit::Notification const&) { ++requests; });
+        kit::DisposeBag observation;
+        kit::DistributedNotificationCenter::defaultCenter().addObserver(
+            StopOngoingActivityNotification::kNotificationName, [&](kit::Notification const&) { ++requests; }).disposedBy(observation);
         EXPECT_TRUE(URLHandler::handle("movira2://stopTimer", environment));
         EXPECT_FALSE(manager->hasRunningActivity());
         EXPECT_EQ(requests, environment == Environment::helper ? 0 : 1);

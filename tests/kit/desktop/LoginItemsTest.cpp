@@ -1,10 +1,11 @@
 #include "kit/desktop/LoginItems.h"
 
-#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
 #include <gtest/gtest.h>
+
+#include "kit/testing/TemporaryHome.h"
 
 namespace kit {
 namespace {
@@ -13,24 +14,6 @@ namespace fs = std::filesystem;
 
 class LoginItemsTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        std::string pattern = (fs::temp_directory_path() / "movira-login-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        home = pattern;
-        if (char const* old = std::getenv("MOVIRA_HOME"))
-            previousHome = old;
-        ::setenv("MOVIRA_HOME", home.c_str(), 1);
-    }
-    void TearDown() override
-    {
-        if (previousHome)
-            ::setenv("MOVIRA_HOME", previousHome->c_str(), 1);
-        else
-            ::unsetenv("MOVIRA_HOME");
-        fs::remove_all(home);
-    }
-
     static std::string contents(fs::path const& path)
     {
         std::ifstream file(path);
@@ -39,8 +22,8 @@ protected:
         return out.str();
     }
 
-    fs::path home;
-    std::optional<std::string> previousHome;
+    testing::TemporaryHome temporaryHome;
+    fs::path home = temporaryHome.root();
 };
 
 TEST_F(LoginItemsTest, EnablingWritesAnAutostartEntryUnderTheHomeFolder)

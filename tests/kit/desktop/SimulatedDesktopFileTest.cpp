@@ -3,6 +3,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <string>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -70,6 +74,7 @@ TEST(SimulatedDesktopFileTest, AMalformedFileGetsAMessageNamingThePlace)
         { "syntax error", "{\n  \"applications\": [\n    {\"pid\": 5,}\n  ]\n}",
             "desk.json: line 3, column 15: syntax error while parsing object key - unexpected '}'; expected string literal" },
         { "not an object", "[]", "desk.json: top level: must be an object, not an array" },
+        { "a number beyond a double", R"({"userIdleSeconds": 1e400})", "desk.json: number overflow parsing '1e400'" },
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);
@@ -83,7 +88,82 @@ TEST(SimulatedDesktopFileTest, AFileThatCannotBeReadIsNamed)
 {
     auto desktop = SimulatedDesktopFile::load("/nonexistent/desk.json");
     ASSERT_FALSE(desktop.ok());
-    EXPECT_EQ(desktop.error().message, "/nonexistent/desk.json: cannot be read");
+    EXPECT_EQ(desktop.error().message, "/nonexistent/desk.json: does not exist");
+}
+
+std::string nested(std::size_t depth, std::string const& open, std::string const& inner, std::string const& close)
+{
+    std::string text;
+    for (std::size_t i = 0; i < depth; ++i)
+        text += open;
+    text += inner;
+    for (std::size_t i = 0; i < depth; ++i)
+        text += close;
+    return text;
+}
+
+// Hostile files each get one line that names the file and says what is wrong, never a crash.
+TEST(SimulatedDesktopFileTest, HostileFilesAreRefusedWithOneLine)
+{
+    auto folder = std::filesystem::temp_directory_path() / ("desktop-file-test-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    auto write = [&](char const* name, std::string const& contents) {
+        auto path = folder / name;
+        std::ofstream(path, std::ios::binary) << contents;
+        return path.string();
+    };
+    auto fifo = (folder / "fifo.json").string();
+    ::mkfifo(fifo.c_str(), 0600);
+    auto large = write("large.json", "{}");
+    std::filesystem::resize_file(large, SimulatedDesktopFile::kMaxFileSize + 1);
+    std::string random;
+    for (unsigned i = 0; i < 4096; ++i)
+        random += static_cast<char>((i * 2654435761u) >> 24);
+
+    struct Case {
+        char const* name;
+        std::string path;
+        std::string message;
+    };
+    std::string const elements = nested(50000, R"({"AXRole": "AXGroup", "AXChildren": [)", R"({"AXRole": "AXButton"})", "]}");
+    Case const cases[] = {
+        { "elements nested 50,000 deep", write("tree.json", R"({"applications": [{"pid": 5, "accessibility": )" + elements + "}]}"),
+            "/tree.json: line 1, column 9481: nested more than 512 levels deep" },
+        { "an attribute value nested 50,000 deep",
+            write("value.json", R"({"applications": [{"pid": 5, "accessibility": {"AXValue": )" + nested(50000, "[", "1", "]") + "}}]}"),
+            "/value.json: line 1, column 567: nested more than 512 levels deep" },
+        { "nesting just past the limit", write("edge.json", nested(513, "[", "", "]")),
+            "/edge.json: line 1, column 513: nested more than 512 levels deep" },
+        { "/dev/zero", "/dev/zero", "/dev/zero: is not a regular file (a device, pipe or socket cannot be a desktop file)" },
+        { "a folder", folder.string(), ": is a folder, not a desktop file" },
+        { "a FIFO", fifo, "/fifo.json: is not a regular file (a device, pipe or socket cannot be a desktop file)" },
+        { "a file over the size limit", large, "/large.json: is larger than 256 MiB, the most a desktop file may be" },
+        { "random bytes", write("random.json", random), "/random.json: line 1, column 1: syntax error while parsing value" },
+        { "not JSON at all", write("text.json", "hello"),
+            "/text.json: line 1, column 1: syntax error while parsing value - invalid literal; last read: 'h'" },
+        { "undecodable bytes", write("bytes.json", "{\"name\": \"caf\xE9\"}"),
+            "/bytes.json: line 1, column 15: syntax error while parsing value - invalid string: ill-formed UTF-8 byte; last "
+            "read: '\"caf\\xE9\"'" },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto desktop = SimulatedDesktopFile::load(c.path);
+        ASSERT_FALSE(desktop.ok());
+        auto const& message = desktop.error().message;
+        EXPECT_TRUE(message.starts_with(c.path)) << message;
+        EXPECT_NE(message.find(c.message), std::string::npos) << message;
+        EXPECT_EQ(message.find('\n'), std::string::npos) << message;
+    }
+    std::filesystem::remove_all(folder);
+}
+
+TEST(SimulatedDesktopFileTest, ATreeAtTheNestingLimitLoads)
+{
+    // The application takes five levels; 253 groups two each and the button one: 512 in all.
+    auto tree = nested(253, R"({"AXRole": "AXGroup", "AXChildren": [)", R"({"AXRole": "AXButton", "id": "deep"})", "]}");
+    auto desktop = SimulatedDesktopFile::parse(R"({"applications": [{"pid": 5, "accessibility": {"AXChildren": [)" + tree + "]}}]}", "desk.json");
+    ASSERT_TRUE(desktop.ok()) << desktop.error().message;
+    EXPECT_TRUE(desktop.value()->elementWithIdentifier("deep"));
 }
 
 TEST(SimulatedDesktopFileTest, TheSettingsOfTheDesktopAreRead)

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "kit/desktop/AXElement.h"
 #include "kit/desktop/PowerAssertions.h"
 #include "kit/desktop/SimulatedDesktopFile.h"
@@ -46,6 +48,19 @@ std::string tabTitle()
     auto title = AXElement::application(10).value()->copyAttributeValue("AXWindows").value()[std::size_t(0)];
     auto read = AXElement::fromValue(title)->copyAttributeValue("AXTitle");
     return read ? *read.value().asText() : "error";
+}
+
+// The handle a reader gets for the element, reached from its application's windows.
+AXElementRef handleOf(std::shared_ptr<SimulatedElement> const& window)
+{
+    auto application = AXElement::application(window->application()->processIdentifier()).value();
+    auto windows = application->copyAttributeValue("AXWindows").value();
+    for (auto const& entry : *windows.arrayPointer()) {
+        auto handle = AXElement::fromValue(entry);
+        if (handle->copyAttributeValue("AXTitle").value() == window->attribute("AXTitle"))
+            return handle;
+    }
+    return nullptr;
 }
 
 class SimulatedDesktopTest : public ::testing::Test {
@@ -99,6 +114,52 @@ TEST_F(SimulatedDesktopTest, TheTimelineChangesTheDesktopAtTheStatedSeconds)
     EXPECT_TRUE(desktop->timelineErrors().empty());
 }
 
+// Readers keep what they read while an element's generation stays the same, so every change to
+// what a read can give must move it, and nothing else should.
+TEST_F(SimulatedDesktopTest, TheAccessibilityGenerationMovesWithEveryChangeAReadCouldSee)
+{
+    auto desktop = SimulatedDesktop::create();
+    desktop->install();
+    auto browser = desktop->addApplication(10, "com.example.Browser", "Browser");
+    desktop->addApplication(20, "com.example.Chat", "Chat");
+    auto window = browser->accessibility()->addChild("AXWindow", { { "AXTitle", "Inbox" } }, "tab");
+    auto element = AXElement::application(10).value();
+    auto generation = [&] { return element->generation().value_or(0); };
+
+    struct Case {
+        char const* name;
+        std::function<void()> change;
+        bool moves;
+    };
+    Case const cases[] = {
+        { "a read", [&] { (void)AXElement::fromValue(element->copyAttributeValue("AXWindows").value()[std::size_t(0)]); }, false },
+        { "an attribute set", [&] { window->setAttribute("AXTitle", "Calendar"); }, true },
+        { "an attribute error", [&] { window->setAttributeError("AXDocument", AXError::NoValue); }, true },
+        { "an attribute removed", [&] { window->removeAttribute("AXDocument"); }, true },
+        { "a child added", [&] { window->addChild("AXButton"); }, true },
+        { "a child removed", [&] { window->children().front()->removeFromParent(); }, true },
+        { "a write the element refuses", [&] { (void)element->setAttributeValue("AXEnhancedUserInterface", Value(true)); }, false },
+        { "the program writes the same value", [&] { (void)handleOf(window)->setAttributeValue("AXTitle", Value("Calendar")); }, false },
+        { "the program writes another value", [&] { (void)handleOf(window)->setAttributeValue("AXTitle", Value("Mail")); }, true },
+        { "another application in front", [&] { (void)desktop->activate(20); }, true },
+        { "the same application in front again", [&] { (void)desktop->activate(20); }, false },
+        { "the application stops answering", [&] { browser->setAnswers(false); }, true },
+        { "the permission taken away", [&] { desktop->setAccessibilityTrusted(false); }, true },
+        { "an application quits", [&] { (void)desktop->quit(20); }, true },
+        { "it launches again", [&] { (void)desktop->launch(20); }, true },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto before = generation();
+        c.change();
+        EXPECT_EQ(generation() != before, c.moves);
+    }
+    // Once the desktop is gone, nothing read of it may be kept.
+    SimulatedDesktop::uninstall();
+    desktop.reset();
+    EXPECT_EQ(element->generation(), std::nullopt);
+}
+
 TEST_F(SimulatedDesktopTest, AStepThatCannotBeAppliedIsReportedAndTheRestGoesOn)
 {
     auto desktop = SimulatedDesktop::create();
@@ -121,13 +182,15 @@ TEST_F(SimulatedDesktopTest, ComingToTheFrontPostsTheWorkspaceNotificationWithTh
     testing::InstalledDesktop desktop(loaded.value());
     std::vector<std::string> activated;
     int spaceChanges = 0;
-    auto token = Workspace::shared().notificationCenter().addObserver(kWorkspaceDidActivateApplicationNotification,
+    kit::DisposeBag observations;
+    Workspace::shared().notificationCenter().addObserver(kWorkspaceDidActivateApplicationNotification,
         [&](Notification const& n) {
             auto application = RunningApplication::fromValue(n.userInfo[kWorkspaceApplicationKey]);
             activated.push_back(application ? application->bundleIdentifier().value_or("?") : "none");
-        });
-    auto spaceToken = Workspace::shared().notificationCenter().addObserver(kWorkspaceActiveSpaceDidChangeNotification,
-        [&](Notification const&) { ++spaceChanges; });
+        }).disposedBy(observations);
+    kit::DisposeBag spaceObservations;
+    Workspace::shared().notificationCenter().addObserver(kWorkspaceActiveSpaceDidChangeNotification,
+        [&](Notification const&) { ++spaceChanges; }).disposedBy(spaceObservations);
 
     ASSERT_TRUE(desktop->activate(20).ok());
     ASSERT_TRUE(desktop->activate(20).ok());

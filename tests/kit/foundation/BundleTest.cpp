@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <fstream>
 
 #include "kit/foundation/Localization.h"
+#include "kit/testing/TemporaryHome.h"
 
 using kit::Bundle;
 
@@ -13,17 +13,10 @@ namespace {
 
 class BundleTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "bundle-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        m_folder = pattern;
-    }
     void TearDown() override
     {
         Bundle::resetForTesting();
         kit::Localization::resetForTesting();
-        std::filesystem::remove_all(m_folder);
     }
 
     void write(std::filesystem::path const& file, std::string const& text)
@@ -32,7 +25,8 @@ protected:
         std::ofstream(file, std::ios::binary) << text;
     }
 
-    std::filesystem::path m_folder;
+    kit::testing::TemporaryHome m_home;
+    std::filesystem::path m_folder = m_home.root();
 };
 
 }

@@ -6,7 +6,7 @@
 
 #include "kit/foundation/Clock.h"
 #include "kit/foundation/Localization.h"
-#include "kit/foundation/ManualClock.h"
+#include "kit/foundation/SteppedClock.h"
 
 using kit::Calendar;
 using kit::CalendarUnit;
@@ -205,7 +205,7 @@ TEST_F(CalendarTest, SameDayAndTodayUseTheCalendarsZone)
     auto utc = Calendar::withTimeZone("UTC", "en_US");
     EXPECT_TRUE(utc->isDateInSameDay(lateUtc, kMarch28Noon));
 
-    kit::ManualClock clock(kMarch29Noon);
+    kit::SteppedClock clock(kMarch29Noon);
     kit::Clock::setCurrent(&clock);
     EXPECT_TRUE(calendar.isDateInToday(kMarch29Midnight));
     EXPECT_FALSE(calendar.isDateInToday(kMarch30Midnight));

@@ -1,7 +1,6 @@
 #include "kit/foundation/FileSystemEventWatcher.h"
 
 #include <chrono>
-#include <cstdlib>
 #include <fstream>
 #include <thread>
 
@@ -9,6 +8,7 @@
 
 #include "kit/foundation/RunLoop.h"
 #include "kit/testing/ManualClock.h"
+#include "kit/testing/TemporaryHome.h"
 
 namespace kit {
 namespace {
@@ -28,15 +28,11 @@ class FileSystemEventWatcherTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        std::string pattern = (fs::temp_directory_path() / "movira-watch-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        folder = pattern;
         watcher->setListener(listener);
     }
     void TearDown() override
     {
         watcher->stopWatching();
-        fs::remove_all(folder);
     }
 
     // The events since the last call, as "path relative to the folder: flags".
@@ -71,7 +67,8 @@ protected:
     static void write(fs::path const& path, char const* text) { std::ofstream(path, std::ios::trunc) << text; }
 
     testing::ManualClock clock;
-    fs::path folder;
+    testing::TemporaryHome home;
+    fs::path folder = home.root();
     std::shared_ptr<FileSystemEventWatcher> watcher = FileSystemEventWatcher::create();
     std::shared_ptr<RecordingListener> listener = std::make_shared<RecordingListener>();
 };

@@ -2,11 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
 #include "kit/foundation/Bundle.h"
+#include "kit/testing/TemporaryHome.h"
 
 using kit::Localization;
 using kit::localized;
@@ -16,18 +16,11 @@ namespace {
 
 class LocalizationTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "localization-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        m_folder = pattern;
-        Localization::resetForTesting();
-    }
+    void SetUp() override { Localization::resetForTesting(); }
     void TearDown() override
     {
         Localization::resetForTesting();
         kit::Bundle::setMainForTesting(std::nullopt);
-        std::filesystem::remove_all(m_folder);
     }
 
     void write(std::filesystem::path const& file, std::string const& text)
@@ -36,7 +29,8 @@ protected:
         std::ofstream(file, std::ios::binary) << text;
     }
 
-    std::filesystem::path m_folder;
+    kit::testing::TemporaryHome m_home;
+    std::filesystem::path m_folder = m_home.root();
 };
 
 }

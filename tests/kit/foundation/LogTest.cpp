@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "kit/foundation/Clock.h"
-#include "kit/foundation/ManualClock.h"
+#include "kit/foundation/SteppedClock.h"
 
 using kit::Log;
 using kit::LogLevel;
@@ -35,7 +35,7 @@ protected:
         return out;
     }
 
-    kit::ManualClock m_clock { kit::Date(1766307600.25) };
+    kit::SteppedClock m_clock { kit::Date(1766307600.25) };
     std::vector<LogRecord> m_records;
 };
 

@@ -46,7 +46,8 @@ TEST(OperationQueue, SerialQueueRunsInOrderAndReportsUnfinishedChanges)
     kit::testing::ManualClock clock;
     auto queue = OperationQueue::make("q", QualityOfService::UserInitiated, 1);
     std::vector<bool> changes;
-    auto token = queue->observeHasUnfinishedOperations([&](bool busy) { changes.push_back(busy); });
+    kit::DisposeBag bag;
+    queue->observeHasUnfinishedOperations([&](bool busy) { changes.push_back(busy); }).disposedBy(bag);
     std::vector<int> ran;
     for (int i = 0; i < 4; ++i)
         queue->addOperation([&, i] { ran.push_back(i); });

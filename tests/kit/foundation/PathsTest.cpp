@@ -10,6 +10,8 @@
 
 #include <sys/stat.h>
 
+#include "kit/testing/TemporaryHome.h"
+
 using kit::Paths;
 namespace fs = std::filesystem;
 
@@ -25,9 +27,7 @@ protected:
             m_saved[name] = value ? std::optional<std::string>(value) : std::nullopt;
             ::unsetenv(name);
         }
-        std::string pattern = (fs::temp_directory_path() / "movira-paths-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        m_root = pattern;
+        m_root = m_home.root();
         ::setenv("HOME", (m_root / "home").c_str(), 1);
     }
 
@@ -39,8 +39,6 @@ protected:
             else
                 ::unsetenv(name.c_str());
         }
-        std::error_code ignored;
-        fs::remove_all(m_root, ignored);
     }
 
     static mode_t modeOf(fs::path const& path)
@@ -50,6 +48,8 @@ protected:
         return info.st_mode & 07777;
     }
 
+    // Made before SetUp clears the variables; it removes the folder and restores MOVIRA_HOME last.
+    kit::testing::TemporaryHome m_home;
     fs::path m_root;
     std::map<std::string, std::optional<std::string>> m_saved;
 };

@@ -8,7 +8,7 @@
 #include <filesystem>
 
 #include "kit/foundation/Clock.h"
-#include "kit/foundation/ManualClock.h"
+#include "kit/foundation/SteppedClock.h"
 
 using kit::OperatingSystemVersion;
 using kit::ProcessInfo;
@@ -95,7 +95,7 @@ TEST_F(ProcessInfoTest, MachineFacts)
     EXPECT_GE(ProcessInfo::processorCount(), ProcessInfo::activeProcessorCount());
     EXPECT_GE(ProcessInfo::activeProcessorCount(), 1);
 
-    kit::ManualClock clock(kit::Date(0), 4321.5);
+    kit::SteppedClock clock(kit::Date(0), 4321.5);
     kit::Clock::setCurrent(&clock);
     EXPECT_EQ(ProcessInfo::systemUptime(), 4321.5);
     clock.advanceBy(10);

@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "kit/testing/TemporaryHome.h"
+
 using kit::Process;
 using kit::runAndCapture;
 
@@ -75,8 +77,8 @@ TEST(ProcessTest, LargeOutputDoesNotBlockTheChild)
 
 TEST(ProcessTest, LaunchFailuresAreErrors)
 {
-    std::string folder = (std::filesystem::temp_directory_path() / "process-XXXXXX").string();
-    ASSERT_NE(mkdtemp(folder.data()), nullptr);
+    kit::testing::TemporaryHome home;
+    std::string folder = home.root().string();
     auto notExecutable = std::filesystem::path(folder) / "script";
     std::ofstream(notExecutable) << "#!/bin/sh\necho hi\n";
 
@@ -102,7 +104,6 @@ TEST(ProcessTest, LaunchFailuresAreErrors)
     auto viaHelper = runAndCapture("/no/such/program", {});
     ASSERT_FALSE(viaHelper.ok());
     EXPECT_NE(viaHelper.error().message.find("/no/such/program"), std::string::npos);
-    std::filesystem::remove_all(folder);
 }
 
 TEST(ProcessTest, EnvironmentAndWorkingFolder)

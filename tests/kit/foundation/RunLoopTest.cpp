@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
 #include <thread>
 #include <vector>
@@ -52,6 +54,60 @@ TEST(RunLoop, CancelledWorkDoesNotRun)
     clock.advance(2);
     EXPECT_EQ(count, 0);
     EXPECT_TRUE(work.isCancelled());
+    EXPECT_FALSE(RunLoop::main().hasPendingWork());
+}
+
+// A long queue in scrambled order, with many equal times, work at dates among work by delay,
+// and a third of it cancelled: what runs is exactly the earliest first and, of equal times, the
+// first scheduled, the order a full scan of the queue gives.
+TEST(RunLoop, ALongQueueRunsByTimeThenSchedulingOrderAndSkipsCancelledWork)
+{
+    kit::testing::ManualClock clock;
+    double const startUptime = clock.uptime();
+    double const startDate = clock.now().timeIntervalSince1970();
+    struct Scheduled {
+        double at;
+        int index;
+        bool cancelled;
+    };
+    std::vector<Scheduled> scheduled;
+    std::vector<int> ran;
+    std::uint32_t seed = 12345;
+    auto next = [&] { return seed = seed * 1103515245u + 12345u, (seed >> 16) % 1000; };
+    for (int index = 0; index < 3000; ++index) {
+        double at = static_cast<double>(next() % 200) / 4;
+        bool byDate = index % 5 == 0;
+        auto work = byDate ? RunLoop::main().asyncAtDate(startDate + at, [&ran, index] { ran.push_back(index); })
+                           : RunLoop::main().asyncAtUptime(startUptime + at, [&ran, index] { ran.push_back(index); });
+        bool cancelled = next() % 3 == 0;
+        if (cancelled)
+            work.cancel();
+        scheduled.push_back({ at, index, cancelled });
+    }
+    std::stable_sort(scheduled.begin(), scheduled.end(), [](auto const& a, auto const& b) { return a.at < b.at; });
+    std::vector<int> expected;
+    for (auto const& entry : scheduled) {
+        if (!entry.cancelled)
+            expected.push_back(entry.index);
+    }
+    clock.advance(10);
+    EXPECT_EQ(RunLoop::main().nextDueTime().value_or(0) - startUptime, 10.25);
+    clock.advance(100);
+    EXPECT_EQ(ran, expected);
+    EXPECT_FALSE(RunLoop::main().hasPendingWork());
+}
+
+TEST(RunLoop, NothingIsPendingOnceEveryScheduledWorkIsCancelled)
+{
+    kit::testing::ManualClock clock;
+    std::vector<kit::ScheduledWork> work;
+    for (int i = 0; i < 100; ++i)
+        work.push_back(kit::MainQueue::asyncAfter(100 - i, [] { }));
+    auto kept = kit::MainQueue::asyncAfter(500, [] { });
+    for (auto& w : work)
+        w.cancel();
+    EXPECT_EQ(RunLoop::main().nextDueTime().value_or(0) - clock.uptime(), 500);
+    kept.cancel();
     EXPECT_FALSE(RunLoop::main().hasPendingWork());
 }
 

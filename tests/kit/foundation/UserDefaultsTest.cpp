@@ -14,6 +14,7 @@
 #include "kit/foundation/NotificationCenter.h"
 #include "kit/foundation/Paths.h"
 #include "kit/foundation/Result.h"
+#include "kit/testing/TemporaryHome.h"
 
 using kit::UserDefaults;
 using kit::Value;
@@ -31,36 +32,12 @@ namespace {
 
 constexpr auto kDomain = "info.quenfold.MoviraTest";
 
-// A fresh MOVIRA_HOME and no shared instances, for as long as it lives.
-class TemporaryHome {
-public:
-    TemporaryHome()
-    {
-        char const* previous = std::getenv("MOVIRA_HOME");
-        if (previous)
-            m_previous = previous;
-        std::string pattern = (fs::temp_directory_path() / "movira-defaults-XXXXXX").string();
-        KIT_ASSERT(::mkdtemp(pattern.data()) != nullptr, "cannot create a temporary folder");
-        m_root = pattern;
-        ::setenv("MOVIRA_HOME", m_root.c_str(), 1);
-        UserDefaults::resetForTesting();
-    }
-    ~TemporaryHome()
-    {
-        UserDefaults::resetForTesting();
-        if (m_previous)
-            ::setenv("MOVIRA_HOME", m_previous->c_str(), 1);
-        else
-            ::unsetenv("MOVIRA_HOME");
-        std::error_code ignored;
-        fs::remove_all(m_root, ignored);
-    }
-    fs::path settings() const { return m_root / "settings"; }
+using kit::testing::TemporaryHome;
 
-private:
-    fs::path m_root;
-    std::optional<std::string> m_previous;
-};
+fs::path settingsFolder(TemporaryHome const& home)
+{
+    return home.root() / "settings";
+}
 
 std::string readText(fs::path const& path)
 {
@@ -93,15 +70,16 @@ std::size_t occurrences(std::string const& text, std::string const& part)
 class ChangeCounter {
 public:
     explicit ChangeCounter(std::shared_ptr<UserDefaults> const& defaults)
-        : m_token(kit::NotificationCenter::defaultCenter().addObserver(
-              UserDefaults::kDidChangeNotification, [this](kit::Notification const&) { ++m_count; }, defaults.get()))
     {
+        kit::NotificationCenter::defaultCenter()
+            .addObserver(UserDefaults::kDidChangeNotification, [this](kit::Notification const&) { ++m_count; }, defaults.get())
+            .disposedBy(m_disposeBag);
     }
     int count() const { return m_count; }
 
 private:
     int m_count = 0;
-    kit::ObserverToken m_token;
+    kit::DisposeBag m_disposeBag;
 };
 
 class UserDefaultsTest : public ::testing::Test {
@@ -214,7 +192,7 @@ TEST_F(UserDefaultsTest, ValuesPersistAcrossInstances)
     EXPECT_EQ(again->dictionaryForKey("nested"), std::optional<Value::Dictionary>(nested));
     EXPECT_EQ(again->integerForKey("MainWindowController.mainWindowDisplayCount"), std::optional<long long>(7));
 
-    auto stored = kit::fromTaggedJSON(readText(m_home.settings() / "info.quenfold.MoviraTest.json"));
+    auto stored = kit::fromTaggedJSON(readText(settingsFolder(m_home) / "info.quenfold.MoviraTest.json"));
     ASSERT_TRUE(stored.ok());
     EXPECT_EQ(stored.value().count(), 3u);
 }
@@ -278,26 +256,33 @@ TEST_F(UserDefaultsTest, SetPersistentDomainReplacesTheWholeDomain)
     EXPECT_EQ(UserDefaults::forDomain(fallback)->persistentDomain(fallback), std::optional<Value::Dictionary>(Value::Dictionary {}));
     UserDefaults::forDomain(fallback)->removePersistentDomain(fallback);
     EXPECT_FALSE(reopened()->persistentDomain(fallback).has_value());
-    EXPECT_FALSE(fs::exists(m_home.settings() / (fallback + ".json")));
+    EXPECT_FALSE(fs::exists(settingsFolder(m_home) / (fallback + ".json")));
 }
 
 TEST_F(UserDefaultsTest, DamagedFileIsMovedAsideReportedOnceAndNeverOverwritten)
 {
     struct Case {
         char const* name;
-        char const* contents;
+        std::string contents;
     };
     Case const cases[] = {
         { "invalid JSON", "{\"a\": tru" },
         { "empty file", "" },
         { "an array", "[1, 2]" },
         { "a bad tag", "{\"a\": {\"$data\": \"***\"}}" },
+        { "20,000 nested arrays", "{\"a\": " + std::string(20000, '[') + std::string(20000, ']') + "}" },
+        { "nested dictionaries past the limit", "{\"a\": " + [] {
+              std::string text;
+              for (int i = 0; i < 600; ++i)
+                  text += "{\"b\": ";
+              return text + "1" + std::string(600, '}');
+          }() + "}" },
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);
         TemporaryHome home;
-        fs::create_directories(home.settings());
-        auto file = home.settings() / "info.quenfold.MoviraTest.json";
+        fs::create_directories(settingsFolder(home));
+        auto file = settingsFolder(home) / "info.quenfold.MoviraTest.json";
         std::ofstream(file) << c.contents;
 
         auto d = UserDefaults::forDomain(kDomain);
@@ -309,7 +294,7 @@ TEST_F(UserDefaultsTest, DamagedFileIsMovedAsideReportedOnceAndNeverOverwritten)
 
         EXPECT_EQ(occurrences(errors, "cannot be read"), 1u) << errors;
         EXPECT_NE(errors.find(file.string()), std::string::npos) << errors;
-        auto aside = filesIn(home.settings(), "info.quenfold.MoviraTest.json.damaged-");
+        auto aside = filesIn(settingsFolder(home), "info.quenfold.MoviraTest.json.damaged-");
         ASSERT_EQ(aside.size(), 1u);
         EXPECT_EQ(readText(aside[0]), c.contents);
         UserDefaults::resetForTesting();
@@ -321,7 +306,7 @@ TEST_F(UserDefaultsTest, DamageAppearingLaterIsMovedAsideToo)
 {
     auto d = defaults();
     d->set("a", 1);
-    auto file = m_home.settings() / "info.quenfold.MoviraTest.json";
+    auto file = settingsFolder(m_home) / "info.quenfold.MoviraTest.json";
     // A second damage in the same second must not replace the first copy set aside.
     for (int round = 0; round < 2; ++round) {
         std::ofstream(file) << "garbage " << round;
@@ -330,7 +315,7 @@ TEST_F(UserDefaultsTest, DamageAppearingLaterIsMovedAsideToo)
         std::string errors = testing::internal::GetCapturedStderr();
         EXPECT_EQ(occurrences(errors, "cannot be read"), 1u) << errors;
     }
-    auto aside = filesIn(m_home.settings(), "info.quenfold.MoviraTest.json.damaged-");
+    auto aside = filesIn(settingsFolder(m_home), "info.quenfold.MoviraTest.json.damaged-");
     ASSERT_EQ(aside.size(), 2u);
     std::set<std::string> contents { readText(aside[0]), readText(aside[1]) };
     EXPECT_EQ(contents, (std::set<std::string> { "garbage 0", "garbage 1" }));
@@ -367,7 +352,8 @@ TEST_F(UserDefaultsTest, AnotherWritersChangeIsSeenOnTheNextRead)
     ASSERT_NE(first, second);
     ChangeCounter changes(first);
     std::vector<Value> observed;
-    auto token = first->observe("theirs", [&](Value const& value) { observed.push_back(value); });
+    kit::DisposeBag bag;
+    first->observe("theirs", [&](Value const& value) { observed.push_back(value); }).disposedBy(bag);
 
     second->set("theirs", "hello");
     EXPECT_EQ(changes.count(), 0) << "nothing is announced before the next read";
@@ -434,7 +420,7 @@ TEST_F(UserDefaultsTest, TwoProcessesWritingDifferentKeysLoseNothing)
         EXPECT_EQ(all["first." + std::to_string(i)], Value(i));
         EXPECT_EQ(all["second." + std::to_string(i)], Value(i));
     }
-    EXPECT_TRUE(filesIn(m_home.settings(), "info.quenfold.MoviraTest.json.tmp").empty());
+    EXPECT_TRUE(filesIn(settingsFolder(m_home), "info.quenfold.MoviraTest.json.tmp").empty());
 }
 
 TEST_F(UserDefaultsTest, ThreadsSharingAnInstanceLoseNothing)
@@ -457,7 +443,7 @@ TEST_F(UserDefaultsTest, ThreadsSharingAnInstanceLoseNothing)
 TEST_F(UserDefaultsTest, DomainNamesStayInsideTheSettingsFolder)
 {
     auto d = UserDefaults::forDomain("../../escape/.hidden");
-    EXPECT_EQ(d->filePath().parent_path(), m_home.settings());
+    EXPECT_EQ(d->filePath().parent_path(), settingsFolder(m_home));
     EXPECT_EQ(d->filePath().filename().string().find('/'), std::string::npos);
     EXPECT_NE(d->filePath().filename().string().front(), '.');
     d->set("a", 1);
@@ -468,8 +454,8 @@ TEST_F(UserDefaultsTest, DomainNamesStayInsideTheSettingsFolder)
 
 TEST_F(UserDefaultsTest, FailedWriteIsKeptAndRetried)
 {
-    fs::create_directories(m_home.settings().parent_path());
-    std::ofstream(m_home.settings()) << "a file where the folder belongs";
+    fs::create_directories(settingsFolder(m_home).parent_path());
+    std::ofstream(settingsFolder(m_home)) << "a file where the folder belongs";
     auto d = defaults();
     testing::internal::CaptureStderr();
     d->set("a", 1);
@@ -479,7 +465,7 @@ TEST_F(UserDefaultsTest, FailedWriteIsKeptAndRetried)
     EXPECT_EQ(d->integerForKey("a"), std::optional<long long>(1));
     EXPECT_FALSE(d->synchronize());
 
-    fs::remove(m_home.settings());
+    fs::remove(settingsFolder(m_home));
     EXPECT_TRUE(d->synchronize());
     EXPECT_EQ(reopened()->dictionaryRepresentation(), (Value::Dictionary { { "a", 1 }, { "b", 2 } }));
 }

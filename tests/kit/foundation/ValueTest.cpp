@@ -95,6 +95,42 @@ TEST(Value, MalformedTaggedJSONNamesThePlace)
     EXPECT_FALSE(kit::fromTaggedJSON("{not json").ok());
 }
 
+TEST(Value, TaggedJSONErrorsKeepTheWholeMessage)
+{
+    struct Case {
+        char const* name;
+        std::string json;
+        char const* message;
+    };
+    Case const cases[] = {
+        { "not JSON", "hello", "not valid JSON: line 1, column 1: syntax error while parsing value - invalid literal; last read: 'h'" },
+        { "an undecodable byte", "{\"a\": \"\xFF\"}",
+            "not valid JSON: line 1, column 8: syntax error while parsing value - invalid string: ill-formed UTF-8 byte; "
+            "last read: '\"\\xFF'" },
+        { "a number beyond a double", "{\"a\": 9E74616668}", "not valid JSON: number overflow parsing '9E74616668'" },
+        { "nested past the limit", "{\"a\":\n" + std::string(20000, '[') + std::string(20000, ']') + "}",
+            "line 2, column 512: nested more than 512 levels deep" },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto parsed = kit::fromTaggedJSON(c.json);
+        ASSERT_FALSE(parsed.ok());
+        EXPECT_EQ(parsed.error().message, c.message);
+    }
+    auto limit = std::string(kit::kJSONNestingLimit, '[') + std::string(kit::kJSONNestingLimit, ']');
+    EXPECT_TRUE(kit::fromTaggedJSON(limit).ok());
+}
+
+TEST(Value, EscapedForMessageKeepsCharactersAndEscapesTheRest)
+{
+    EXPECT_EQ(kit::escapedForMessage("Caf\xC3\xA9 \xE2\x80\x94 ok"), "Caf\xC3\xA9 \xE2\x80\x94 ok");
+    EXPECT_EQ(kit::escapedForMessage("a\xFF" "b\x1B[2J\n"), "a\\xFFb\\x1B[2J\\x0A");
+    // A cut sequence, an overlong form and a surrogate are not characters.
+    EXPECT_EQ(kit::escapedForMessage("\xE2\x80"), "\\xE2\\x80");
+    EXPECT_EQ(kit::escapedForMessage("\xC0\xAF"), "\\xC0\\xAF");
+    EXPECT_EQ(kit::escapedForMessage("\xED\xA0\x80"), "\\xED\\xA0\\x80");
+}
+
 TEST(Value, Base64)
 {
     struct Case {

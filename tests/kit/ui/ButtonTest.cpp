@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
+#include "kit/rx/BehaviorRelay.h"
+#include "kit/rx/DisposeBag.h"
 #include "kit/testing/ManualClock.h"
+#include "kit/testing/RxRecorder.h"
 #include "kit/testing/UIEnvironment.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/Window.h"
@@ -106,6 +110,65 @@ TEST_F(ButtonTest, AnAttributedTitleGivesTheTitleItsText)
     EXPECT_EQ(button->title(), "12:30 · Project");
     button->setTitle("Plain again");
     EXPECT_FALSE(button->attributedTitle().has_value());
+}
+
+TEST_F(ButtonTest, ACheckboxsClicksAndStateAreStreams)
+{
+    auto checkbox = Button::checkbox("Launch at login", "changed:", target);
+    kit::testing::RxRecorder<ControlStateValue> states(checkbox->stateProperty());
+    std::vector<std::string> order;
+    target->addAction("changed:", [&](std::shared_ptr<kit::Object> const&) { order.push_back("action"); });
+    kit::rx::DisposeBag bag;
+    checkbox->tap()
+        .subscribe([&, weak = std::weak_ptr<Button>(checkbox)](kit::rx::Unit) {
+            order.push_back("tap " + kit::stateDescription(weak.lock()->state()));
+        })
+        .disposedBy(bag);
+
+    checkbox->performClick();
+    checkbox->setState(ControlStateValue::Off);
+    checkbox->setEnabled(false);
+    checkbox->performClick();
+    checkbox->setEnabled(true);
+    checkbox->performClick();
+
+    EXPECT_EQ(states.values(), (std::vector<ControlStateValue> { ControlStateValue::Off, ControlStateValue::On, ControlStateValue::On }))
+        << "the value at subscription, then each click; a state set by code is not announced";
+    EXPECT_EQ(order, (std::vector<std::string> { "action", "tap on", "action", "tap on" }));
+}
+
+TEST_F(ButtonTest, AButtonWithoutActionStillTapsAndItsStreamsEndWithIt)
+{
+    auto button = Button::make("Save");
+    kit::testing::RxRecorder<kit::rx::Unit> taps(button->tap());
+    kit::testing::RxRecorder<ControlStateValue> states(button->stateProperty());
+    auto property = button->stateProperty();
+    button->performClick();
+    EXPECT_EQ(taps.values().size(), 1u);
+    EXPECT_EQ(states.values().size(), 1u) << "a push button's click moves no state";
+
+    std::weak_ptr<Button> watched = button;
+    button.reset();
+    EXPECT_TRUE(watched.expired()) << "no stream or binder keeps the button";
+    EXPECT_TRUE(taps.isCompleted());
+    EXPECT_TRUE(states.isCompleted());
+    property.binder().onNext(ControlStateValue::On);
+    kit::testing::RxRecorder<ControlStateValue> late(property);
+    EXPECT_TRUE(late.values().empty());
+    EXPECT_TRUE(late.isCompleted());
+}
+
+TEST_F(ButtonTest, AStreamBoundToTheStateSetsItWithoutAnnouncingIt)
+{
+    auto checkbox = Button::checkbox("Show labels");
+    kit::rx::BehaviorRelay<ControlStateValue> relay(ControlStateValue::On);
+    kit::testing::RxRecorder<ControlStateValue> states(checkbox->stateProperty());
+    kit::rx::DisposeBag bag;
+    relay.asObservable().bind(checkbox->stateProperty()).disposedBy(bag);
+    EXPECT_EQ(checkbox->state(), ControlStateValue::On);
+    relay.accept(ControlStateValue::Off);
+    EXPECT_EQ(checkbox->state(), ControlStateValue::Off);
+    EXPECT_EQ(states.values(), std::vector<ControlStateValue> { ControlStateValue::Off });
 }
 
 }

@@ -154,10 +154,11 @@ TEST_F(OutlineViewTest, ShowsTheRootChildrenAndOpensItemsOnExpansion)
 TEST_F(OutlineViewTest, AnExpansionFromInsideTheDidExpandCallbackTakesEffect)
 {
     source->expandAlong["Work"] = "Client A";
-    kit::NotificationCenter::defaultCenter();
     int posted = 0;
-    auto token = kit::NotificationCenter::defaultCenter().addObserver(
-        OutlineView::kItemDidExpandNotification, [&](kit::Notification const&) { ++posted; }, outline.get());
+    kit::DisposeBag observation;
+    kit::NotificationCenter::defaultCenter()
+        .addObserver(OutlineView::kItemDidExpandNotification, [&](kit::Notification const&) { ++posted; }, outline.get())
+        .disposedBy(observation);
 
     outline->expandItem(item("Work"));
 

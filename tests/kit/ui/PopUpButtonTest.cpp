@@ -5,7 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "kit/rx/BehaviorRelay.h"
+#include "kit/rx/DisposeBag.h"
 #include "kit/testing/ManualClock.h"
+#include "kit/testing/RxRecorder.h"
 #include "kit/testing/UIEnvironment.h"
 #include "kit/ui/Menu.h"
 #include "kit/ui/MenuItem.h"
@@ -61,6 +64,30 @@ TEST_F(PopUpButtonTest, ChoosingSendsTheItemsActionElseTheButtons)
     EXPECT_FALSE(popUp->chooseItem(0));
     EXPECT_FALSE(popUp->menu()->isOpen());
     EXPECT_EQ(popUp->indexOfSelectedItem(), 2);
+}
+
+TEST_F(PopUpButtonTest, EachChoiceIsAnEventAndAChangeOfTheSelectedIndex)
+{
+    auto popUp = kit::PopUpButton::make({ "Day", "Week", "Custom…" });
+    auto custom = popUp->itemAt(2);
+    custom->setTarget(target);
+    custom->setAction("customRange:");
+    kit::testing::RxRecorder<long> indexes(popUp->selectedIndexProperty());
+    kit::testing::RxRecorder<kit::rx::Unit> events(popUp->controlEvent());
+
+    popUp->chooseItem(1);
+    popUp->selectItemAt(0);
+    popUp->chooseItem(2);
+    popUp->itemAt(0)->setEnabled(false);
+    popUp->chooseItem(0);
+    EXPECT_EQ(indexes.values(), (std::vector<long> { 0, 1, 2 }));
+    EXPECT_EQ(events.values().size(), 2u) << "the item's own action counts as the button's event";
+    EXPECT_EQ(log, std::vector<std::string> { "customRange:" });
+
+    kit::rx::BehaviorRelay<long> unit(1);
+    kit::rx::DisposeBag bag;
+    unit.asObservable().bind(popUp->selectedIndexProperty()).disposedBy(bag);
+    EXPECT_EQ(popUp->titleOfSelectedItem(), "Week");
 }
 
 }

@@ -20,8 +20,9 @@ TEST(ScreenTest, TheDesktopLayerSetsTheScreensAndTheKeyWindowPicksTheMainOne)
     EXPECT_EQ(Screen::primary()->visibleFrame(), Rect(0, 0, 1440, 876));
 
     int changes = 0;
-    auto token = kit::NotificationCenter::defaultCenter().addObserver(Screen::kScreensDidChangeNotification,
-        [&](kit::Notification const&) { ++changes; });
+    kit::DisposeBag observation;
+    kit::NotificationCenter::defaultCenter().addObserver(Screen::kScreensDidChangeNotification,
+        [&](kit::Notification const&) { ++changes; }).disposedBy(observation);
     auto laptop = Screen::make(Rect(0, 0, 1512, 982), true, 2.0, "Built-in Retina Display");
     auto external = Screen::make(Rect(1512, 0, 2560, 1440), false, 1.0, "External");
     Screen::setScreens({ laptop, external });

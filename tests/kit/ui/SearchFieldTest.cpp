@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "kit/testing/ManualClock.h"
+#include "kit/testing/RxRecorder.h"
 #include "kit/testing/UIEnvironment.h"
 #include "tests/kit/ui/TextFieldTestSupport.h"
 
@@ -37,6 +38,18 @@ TEST_F(SearchFieldTest, ASearchFieldSendsAsTheUserTypesUnlessItWaitsForTheWholeS
     EXPECT_EQ(log, std::vector<std::string> { "action " });
     search->cancelSearch();
     EXPECT_EQ(log.size(), 1u);
+}
+
+TEST_F(SearchFieldTest, ClearingTheSearchIsAChangeOfTheText)
+{
+    auto search = kit::SearchField::make("Search");
+    kit::testing::RxRecorder<std::string> texts(search->textProperty());
+    kit::testing::RxRecorder<kit::rx::Unit> events(search->controlEvent());
+    search->enterText("Pro");
+    search->cancelSearch();
+    search->cancelSearch();
+    EXPECT_EQ(texts.values(), (std::vector<std::string> { "", "Pro", "" }));
+    EXPECT_EQ(events.values().size(), 2u) << "each keystroke and the clearing send the action";
 }
 
 }

@@ -5,7 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "kit/rx/DisposeBag.h"
+#include "kit/rx/PublishRelay.h"
 #include "kit/testing/ManualClock.h"
+#include "kit/testing/RxRecorder.h"
 #include "kit/testing/UIEnvironment.h"
 
 namespace {
@@ -57,6 +60,25 @@ TEST_F(SegmentedControlTest, ADisabledSegmentIgnoresClicks)
     EXPECT_FALSE(control->clickSegment(1));
     EXPECT_EQ(control->selectedSegment(), -1);
     EXPECT_TRUE(log.empty());
+}
+
+TEST_F(SegmentedControlTest, EachClickIsAChangeOfTheSelectedSegment)
+{
+    auto control = kit::SegmentedControl::make({ "Day", "Week", "Month" }, kit::SegmentSwitchTracking::SelectOne, "unitChanged:", target);
+    control->setEnabled(false, 2);
+    kit::testing::RxRecorder<long> segments(control->selectedSegmentProperty());
+    control->clickSegment(1);
+    control->setSelectedSegment(0);
+    control->clickSegment(2);
+    control->clickSegment(0);
+    EXPECT_EQ(segments.values(), (std::vector<long> { -1, 1, 0 }));
+
+    kit::rx::PublishRelay<long> mode;
+    kit::rx::DisposeBag bag;
+    mode.asObservable().bind(control->selectedSegmentProperty()).disposedBy(bag);
+    mode.accept(1);
+    EXPECT_EQ(control->selectedSegment(), 1);
+    EXPECT_EQ(log.size(), 2u);
 }
 
 }

@@ -114,8 +114,9 @@ TEST_F(StatusItemTest, TheButtonsEffectiveAppearanceFollowsTheDesktopAndIsObserv
 {
     auto item = makeItem();
     std::vector<std::string> changes;
-    auto token = item->button()->observeEffectiveAppearance(
-        [&](kit::Appearance const& now, kit::Appearance const& old) { changes.push_back(old.name() + " -> " + now.name()); });
+    kit::DisposeBag observation;
+    item->button()->observeEffectiveAppearance(
+        [&](kit::Appearance const& now, kit::Appearance const& old) { changes.push_back(old.name() + " -> " + now.name()); }).disposedBy(observation);
 
     auto app = kit::Application::shared();
     // The application's own appearance does not reach the menu bar.

@@ -6,10 +6,13 @@
 #include <vector>
 
 #include "kit/foundation/NotificationCenter.h"
+#include "kit/rx/BehaviorRelay.h"
+#include "kit/rx/DisposeBag.h"
 #include "kit/testing/ManualClock.h"
+#include "kit/testing/RxRecorder.h"
 #include "kit/testing/UIEnvironment.h"
-#include "tests/kit/ui/TextFieldTestSupport.h"
 #include "kit/ui/Window.h"
+#include "tests/kit/ui/TextFieldTestSupport.h"
 
 namespace {
 
@@ -65,12 +68,35 @@ TEST_F(TextFieldTest, TheEndOfEditingIsPostedWithTheMovement)
 {
     auto field = TextField::make();
     long movement = 0;
-    auto token = kit::NotificationCenter::defaultCenter().addObserver(
+    kit::DisposeBag observation;
+    kit::NotificationCenter::defaultCenter().addObserver(
         TextField::kTextDidEndEditingNotification,
-        [&](kit::Notification const& n) { movement = n.userInfo["NSTextMovement"].asInteger().value_or(-1); }, field.get());
+        [&](kit::Notification const& n) { movement = n.userInfo["NSTextMovement"].asInteger().value_or(-1); }, field.get()).disposedBy(observation);
     field->enterText("x");
     field->endEditing(TextMovement::Tab);
     EXPECT_EQ(movement, 0x11);
+}
+
+TEST_F(TextFieldTest, TheTextIsAStreamOfTheUsersChangesAndReturnIsItsEvent)
+{
+    auto field = TextField::make("Old");
+    kit::testing::RxRecorder<std::string> texts(field->textProperty());
+    kit::testing::RxRecorder<kit::rx::Unit> events(field->controlEvent());
+    field->enterText("New");
+    field->setStringValue("Set by code");
+    field->enterText("Newer");
+    field->endEditing(TextMovement::Tab);
+    EXPECT_TRUE(events.values().empty()) << "Tab sends no action";
+    field->beginEditing();
+    field->endEditing(TextMovement::Return);
+    EXPECT_EQ(texts.values(), (std::vector<std::string> { "Old", "New", "Newer" }));
+    EXPECT_EQ(events.values().size(), 1u);
+
+    kit::rx::BehaviorRelay<std::string> name("From the model");
+    kit::rx::DisposeBag bag;
+    name.asObservable().bind(field->textProperty()).disposedBy(bag);
+    EXPECT_EQ(field->stringValue(), "From the model");
+    EXPECT_EQ(texts.values().size(), 3u);
 }
 
 }

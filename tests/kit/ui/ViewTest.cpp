@@ -115,8 +115,9 @@ TEST_F(ViewTest, FrameChangesArePostedWhenAsked)
 {
     auto view = View::make({ 0, 0, 10, 10 });
     int posts = 0;
-    auto token = kit::NotificationCenter::defaultCenter().addObserver(
-        View::kFrameDidChangeNotification, [&](kit::Notification const&) { ++posts; }, view.get());
+    kit::DisposeBag observation;
+    kit::NotificationCenter::defaultCenter().addObserver(
+        View::kFrameDidChangeNotification, [&](kit::Notification const&) { ++posts; }, view.get()).disposedBy(observation);
     view->setFrameOrigin({ 5, 5 });
     view->setFrameSize({ 20, 20 });
     view->setFrame(view->frame());
@@ -159,15 +160,16 @@ TEST_F(ViewTest, TheEffectiveAppearanceIsObservedThroughTheTree)
     auto view = View::make();
     window->contentView()->addSubview(view);
     std::vector<std::string> changes;
-    auto token = view->observeEffectiveAppearance([&](kit::Appearance const& now, kit::Appearance const& old) {
+    kit::DisposeBag observation;
+    view->observeEffectiveAppearance([&](kit::Appearance const& now, kit::Appearance const& old) {
         changes.push_back(old.name() + " -> " + now.name());
-    });
+    }).disposedBy(observation);
 
     app->setSystemAppearance(kit::Appearance::darkAqua());
     window->setAppearance(kit::Appearance::darkAqua());
     window->setAppearance(kit::Appearance::aqua());
     view->setAppearance(kit::Appearance::aqua());
-    token.reset();
+    observation = kit::DisposeBag();
     view->setAppearance(kit::Appearance::darkAqua());
 
     EXPECT_EQ(changes, (std::vector<std::string> { "NSAppearanceNameAqua -> NSAppearanceNameDarkAqua",

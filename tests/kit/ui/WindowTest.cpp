@@ -65,10 +65,11 @@ protected:
 TEST_F(WindowTest, KeyAndMainStatusMoveWithNotifications)
 {
     std::vector<std::string> posted;
-    auto token = kit::NotificationCenter::defaultCenter().addObserver("", [&](kit::Notification const& n) {
+    kit::DisposeBag observation;
+    kit::NotificationCenter::defaultCenter().addObserver("", [&](kit::Notification const& n) {
         if (n.name.starts_with("NSWindowDid"))
             posted.push_back(n.name);
-    });
+    }).disposedBy(observation);
     auto first = makeWindow("First");
     auto second = makeWindow("Second");
     first->makeKeyAndOrderFront();

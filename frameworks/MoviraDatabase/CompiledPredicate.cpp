@@ -1,0 +1,158 @@
+#include "frameworks/MoviraDatabase/CompiledPredicate.h"
+
+#include <unordered_map>
+
+#include <fmt/format.h>
+
+#include "frameworks/MoviraDatabase/TextFolding.h"
+#include "kit/foundation/Regex.h"
+
+namespace {
+
+using Field = Predicate::Field;
+using Operator = Predicate::Operator;
+using Kind = Predicate::Kind;
+
+// Answers remembered per regular expression; beyond this many distinct texts they start over,
+// so that a tracker running for months keeps a bounded memory.
+constexpr std::size_t kMaximumRememberedTexts = 50'000;
+
+std::optional<std::string_view> textOf(ActivityTexts const& texts, Field field)
+{
+    switch (field) {
+    case Field::application: return texts.application;
+    case Field::bundleIdentifier: return texts.bundleIdentifier;
+    case Field::windowTitle: return texts.windowTitle;
+    case Field::documentPath: return texts.documentPath;
+    case Field::url: return texts.url;
+    case Field::pathComponents: return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+bool compareTexts(Operator op, std::string_view subject, std::string_view value)
+{
+    switch (op) {
+    case Operator::equals: return subject == value;
+    case Operator::contains: return subject.find(value) != std::string_view::npos;
+    case Operator::beginsWith: return subject.starts_with(value);
+    case Operator::endsWith: return subject.ends_with(value);
+    case Operator::matches: return false;
+    }
+    return false;
+}
+
+}
+
+struct CompiledPredicate::Node {
+    Kind kind = Kind::alwaysTrue;
+    Predicate::Comparison comparison {};
+    // The compared text as the subject is folded: folded unless the comparison is exact.
+    std::string value {};
+    std::optional<kit::Regex> regex {};
+    bool isBroken = false;
+    std::unordered_map<std::string, bool> rememberedMatches {};
+    std::vector<Node> operands {};
+};
+
+namespace {
+
+CompiledPredicate::Node compileNode(Predicate const& predicate, std::vector<std::string>& problems)
+{
+    CompiledPredicate::Node node;
+    node.kind = predicate.kind;
+    node.comparison = predicate.comparison;
+    if (predicate.kind == Kind::comparison) {
+        bool exact = predicate.comparison.sensitivity == Predicate::Sensitivity::exact;
+        if (predicate.comparison.op == Operator::matches) {
+            // A pattern must match the whole text, as the platform's MATCHES does; it is checked on
+            // its own first, so that the anchors around it cannot change what it means.
+            kit::RegexOptions options { .caseInsensitive = !exact };
+            auto compiled = kit::Regex::compile(predicate.comparison.value, options);
+            if (compiled)
+                compiled = kit::Regex::compile(fmt::format("\\A(?:{})\\z", predicate.comparison.value), options);
+            if (compiled) {
+                node.regex = std::move(compiled).value();
+            } else {
+                node.isBroken = true;
+                problems.push_back(fmt::format("The regular expression “{}” does not compile: {}", predicate.comparison.value,
+                    compiled.error().message));
+            }
+        } else {
+            node.value = exact ? predicate.comparison.value : TextFolding::foldedForComparison(predicate.comparison.value);
+        }
+    }
+    for (auto const& operand : predicate.operands)
+        node.operands.push_back(compileNode(operand, problems));
+    return node;
+}
+
+}
+
+CompiledPredicate::CompiledPredicate() : m_root(std::make_unique<Node>()) { }
+
+CompiledPredicate::CompiledPredicate(Predicate const& predicate)
+    : m_root(std::make_unique<Node>(compileNode(predicate, m_problems)))
+{
+}
+
+CompiledPredicate::~CompiledPredicate() = default;
+CompiledPredicate::CompiledPredicate(CompiledPredicate&&) noexcept = default;
+CompiledPredicate& CompiledPredicate::operator=(CompiledPredicate&&) noexcept = default;
+
+bool CompiledPredicate::evaluate(ActivityTexts const& texts)
+{
+    return evaluate(*m_root, texts);
+}
+
+bool CompiledPredicate::evaluate(Node& node, ActivityTexts const& texts)
+{
+    switch (node.kind) {
+    case Kind::alwaysTrue: return true;
+    case Kind::alwaysFalse: return false;
+    case Kind::negation: return !evaluate(node.operands.front(), texts);
+    case Kind::allOf:
+        for (auto& operand : node.operands) {
+            if (!evaluate(operand, texts))
+                return false;
+        }
+        return true;
+    case Kind::anyOf:
+        for (auto& operand : node.operands) {
+            if (evaluate(operand, texts))
+                return true;
+        }
+        return false;
+    case Kind::comparison: break;
+    }
+
+    if (node.isBroken)
+        return false;
+    auto matchesText = [&](std::string_view subject) {
+        if (node.regex) {
+            std::string key(subject);
+            if (auto known = node.rememberedMatches.find(key); known != node.rememberedMatches.end())
+                return known->second;
+            ++m_regexEvaluations;
+            bool matched = node.regex->isMatch(subject);
+            if (node.rememberedMatches.size() >= kMaximumRememberedTexts)
+                node.rememberedMatches.clear();
+            node.rememberedMatches.emplace(std::move(key), matched);
+            return matched;
+        }
+        if (node.comparison.sensitivity == Predicate::Sensitivity::exact)
+            return compareTexts(node.comparison.op, subject, node.value);
+        return compareTexts(node.comparison.op, TextFolding::foldedForComparison(subject), node.value);
+    };
+    if (node.comparison.field == Field::pathComponents) {
+        if (!texts.pathComponents)
+            return false;
+        for (auto const& component : *texts.pathComponents) {
+            if (matchesText(component))
+                return true;
+        }
+        return false;
+    }
+    auto subject = textOf(texts, node.comparison.field);
+    return subject && matchesText(*subject);
+}

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "frameworks/MoviraDatabase/CompiledPredicate.h"
+#include "frameworks/MoviraDatabase/Project.h"
+#include "kit/foundation/Date.h"
+#include "kit/foundation/Result.h"
+
+class DatabaseMutator;
+class DatabaseReader;
+
+// The projects' rules, compiled once, in the order they are tried: the teams' lists before the
+// private one, and within a list the highest rule-list position first (the top row of the rule
+// order pane). The first rule that matches an activity gives its project. The answer is
+// remembered per distinct activity (application, window title, document path, address, path
+// components), so that reapplying evaluates each distinct text once. Archived projects' rules
+// are not tried. Used by one thread at a time: the tracker's writer keeps one on the database's
+// queue, a reapply makes its own.
+class RuleSet {
+public:
+    struct Rule {
+        std::int64_t projectID = 0;
+        CompiledPredicate predicate;
+    };
+
+    RuleSet() = default;
+    // The rules of the given projects, ordered as described above; a stored rule that does not
+    // parse matches nothing and is listed in problems().
+    static RuleSet fromProjects(std::vector<Project> const& projects);
+    static kit::Result<RuleSet> load(DatabaseReader const& db);
+
+    bool isEmpty() const { return m_rules.empty(); }
+    std::vector<Rule> const& rules() const { return m_rules; }
+    // The change counter of the stored rules this set was loaded at (see DatabaseMutator).
+    std::int64_t generation() const { return m_generation; }
+
+    // The project of the first rule that matches, or none.
+    std::optional<std::int64_t> projectFor(std::int64_t applicationID, ActivityTexts const& texts);
+
+    struct Problem {
+        std::int64_t projectID = 0;
+        std::string message;
+    };
+    std::vector<Problem> const& problems() const { return m_problems; }
+    std::size_t regexEvaluations() const;
+    // Distinct activities whose rules were evaluated (the misses of the memory).
+    std::size_t distinctActivitiesEvaluated() const { return m_distinctEvaluations; }
+
+    // Reapplies the rules to the stored activities (those overlapping `range` when given): each
+    // activity that a rule matches gets that rule's project; activities no rule matches keep
+    // theirs. With `onlyProjects`, only activities whose winning rule is one of those projects'
+    // are changed. Only activities whose project changes are written. Gives how many changed.
+    struct ReapplyResult {
+        std::size_t examined = 0;
+        std::size_t changed = 0;
+    };
+    kit::Result<ReapplyResult> reapply(DatabaseMutator& mutator, std::optional<std::set<std::int64_t>> const& onlyProjects = std::nullopt,
+        std::optional<std::pair<kit::Date, kit::Date>> range = std::nullopt);
+
+private:
+    std::vector<Rule> m_rules;
+    std::vector<Problem> m_problems;
+    std::int64_t m_generation = 0;
+    std::unordered_map<std::string, std::optional<std::int64_t>> m_remembered;
+    std::string m_key;
+    std::size_t m_distinctEvaluations = 0;
+};

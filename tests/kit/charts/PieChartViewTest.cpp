@@ -1,0 +1,131 @@
+#include "kit/charts/PieChartView.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <numbers>
+
+#include "kit/testing/ManualClock.h"
+#include "kit/testing/UIEnvironment.h"
+
+namespace {
+
+using kit::Point;
+using namespace kit::charts;
+
+double angleOf(Point point, Point center)
+{
+    double degrees = std::atan2(point.y - center.y, point.x - center.x) * 180 / std::numbers::pi;
+    return degrees < 0 ? degrees + 360 : degrees;
+}
+
+double normalized(double degrees)
+{
+    double value = std::fmod(degrees, 360.0);
+    return value < 0 ? value + 360 : value;
+}
+
+class PieChartViewTest : public ::testing::Test {
+protected:
+    kit::testing::ManualClock clock;
+    kit::testing::UIEnvironment ui;
+
+    std::shared_ptr<PieChartView> pie(std::vector<double> values)
+    {
+        auto view = PieChartView::make({ 0, 0, 300, 200 });
+        view->legend().enabled = false;
+        std::vector<std::shared_ptr<PieChartDataEntry>> entries;
+        for (double value : values)
+            entries.push_back(PieChartDataEntry::make(value, "slice"));
+        view->setData(PieChartData::make(PieChartDataSet::make(entries)));
+        return view;
+    }
+};
+
+TEST_F(PieChartViewTest, AHighlightsMarkerLiesOnItsSlicesMiddleAngle)
+{
+    for (bool hole : { true, false }) {
+        SCOPED_TRACE(hole ? "ring" : "full pie");
+        auto view = pie({ 1, 2, 3, 6 });
+        view->setDrawHoleEnabled(hole);
+        view->setHoleRadiusPercent(0.42);
+        Point center = view->centerCircleBox();
+        EXPECT_EQ(center, (Point { 150, 100 }));
+        EXPECT_EQ(view->radius(), 100);
+        auto slices = view->slices();
+        ASSERT_EQ(slices.size(), 4u);
+        EXPECT_DOUBLE_EQ(slices[0].startAngle, 270) << "the first slice starts straight up";
+        EXPECT_DOUBLE_EQ(slices[3].sweepAngle, 180);
+        for (auto const& slice : slices) {
+            Highlight highlight;
+            highlight.x = static_cast<double>(slice.entryIndex);
+            auto marker = view->markerPosition(highlight);
+            ASSERT_TRUE(marker);
+            EXPECT_NEAR(angleOf(*marker, center), normalized(slice.middleAngle()), 1e-9);
+            double distance = std::hypot(marker->x - center.x, marker->y - center.y);
+            EXPECT_NEAR(distance, hole ? 71 : 100.0 * 2 / 3, 1e-9);
+            auto hit = view->highlightAtPoint(*marker);
+            ASSERT_TRUE(hit) << "the marker is on its own slice";
+            EXPECT_EQ(hit->x, highlight.x);
+        }
+    }
+}
+
+TEST_F(PieChartViewTest, HitTestsFindTheSliceUnderThePoint)
+{
+    auto view = pie({ 1, 1, 2 });
+    // Slices clockwise from the top: 0 over the upper right, 1 the lower right, 2 the left half.
+    struct Case {
+        char const* name;
+        Point point;
+        std::optional<double> slice;
+    };
+    Case const cases[] = {
+        { "upper right", { 200, 60 }, 0.0 },
+        { "lower right", { 200, 140 }, 1.0 },
+        { "left", { 90, 100 }, 2.0 },
+        { "in the hole", { 160, 95 }, std::nullopt },
+        { "outside the circle", { 290, 10 }, std::nullopt },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto hit = view->highlightAtPoint(c.point);
+        ASSERT_EQ(hit.has_value(), c.slice.has_value());
+        if (hit) {
+            EXPECT_EQ(hit->x, *c.slice);
+        }
+    }
+    EXPECT_EQ(view->pieData()->entryForHighlight(*view->highlightAtPoint({ 90, 100 })), view->pieData()->pieDataSet()->entry(2));
+}
+
+TEST_F(PieChartViewTest, NegativeAndAbsentValuesGetNoSlice)
+{
+    double const nan = std::numeric_limits<double>::quiet_NaN();
+    auto view = pie({ -5, 3, nan, 1, std::numeric_limits<double>::infinity() });
+    auto slices = view->slices();
+    ASSERT_EQ(slices.size(), 2u);
+    EXPECT_EQ(slices[0].entryIndex, 1u);
+    EXPECT_DOUBLE_EQ(slices[0].sweepAngle, 270);
+    EXPECT_EQ(slices[1].entryIndex, 3u);
+    EXPECT_DOUBLE_EQ(view->pieData()->yValueSum(), -1) << "the data's own sum of present values";
+    Highlight onNegative;
+    onNegative.x = 0;
+    EXPECT_EQ(view->markerPosition(onNegative), std::nullopt);
+
+    auto onlyNegative = pie({ -1, -2 });
+    EXPECT_TRUE(onlyNegative->slices().empty());
+    EXPECT_EQ(onlyNegative->highlightAtPoint({ 200, 60 }), std::nullopt);
+}
+
+TEST_F(PieChartViewTest, WithoutDataThePieShowsItsNoDataText)
+{
+    auto view = PieChartView::make({ 0, 0, 100, 100 });
+    EXPECT_TRUE(view->isEmpty());
+    view->setData(PieChartData::make(PieChartDataSet::make({})));
+    EXPECT_TRUE(view->isEmpty());
+    EXPECT_TRUE(view->slices().empty());
+    EXPECT_EQ(view->highlightAtPoint({ 50, 20 }), std::nullopt);
+}
+
+}
