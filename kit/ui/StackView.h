@@ -77,7 +77,7 @@ public:
     void setViews(std::vector<std::shared_ptr<View>> const& views, StackViewGravity gravity);
     std::vector<std::shared_ptr<View>> viewsInGravity(StackViewGravity gravity) const;
     void addView(std::shared_ptr<View> const& view, StackViewGravity gravity);
-    // The room after `view` in place of the spacing; kNoCustomSpacing puts the spacing back.
+    // The room after `view` in place of the spacing; kUseDefaultSpacing puts the spacing back.
     static constexpr double kUseDefaultSpacing = -1e300;
     void setCustomSpacing(double spacing, std::shared_ptr<View> const& afterView);
     double customSpacingAfterView(std::shared_ptr<View> const& view) const;
