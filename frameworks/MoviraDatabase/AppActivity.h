@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "kit/foundation/Date.h"
@@ -36,6 +37,10 @@ struct AppActivity {
     // The activities that overlap [from, to): they start before `to` and end after `from`; an
     // activity without length counts when it lies in the range. Ordered by start, then id.
     static kit::Result<std::vector<AppActivity>> fetchInRange(DatabaseReader const& db, kit::Date from, kit::Date to);
+    // The time spent in each application within [from, to), each activity counted only for its
+    // part inside the range; by application id.
+    static kit::Result<std::vector<std::pair<std::int64_t, double>>> totalDurationsByApplication(DatabaseReader const& db,
+        kit::Date from, kit::Date to);
     // How many activities are stored.
     static kit::Result<std::int64_t> count(DatabaseReader const& db);
 };

@@ -13,6 +13,9 @@ using Field = Predicate::Field;
 using Operator = Predicate::Operator;
 using Kind = Predicate::Kind;
 
+// Folded texts kept by a cache before it starts over.
+constexpr std::size_t kMaximumFoldedTexts = 100'000;
+
 // Answers remembered per regular expression; beyond this many distinct texts they start over,
 // so that a tracker running for months keeps a bounded memory.
 constexpr std::size_t kMaximumRememberedTexts = 50'000;
@@ -51,7 +54,11 @@ struct CompiledPredicate::Node {
     std::string value {};
     std::optional<kit::Regex> regex {};
     bool isBroken = false;
-    std::unordered_map<std::string, bool> rememberedMatches {};
+    struct TextHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view text) const { return std::hash<std::string_view> {}(text); }
+    };
+    std::unordered_map<std::string, bool, TextHash, std::equal_to<>> rememberedMatches {};
     std::vector<Node> operands {};
 };
 
@@ -92,34 +99,53 @@ CompiledPredicate::Node compileNode(Predicate const& predicate, std::vector<std:
 CompiledPredicate::CompiledPredicate() : m_root(std::make_unique<Node>()) { }
 
 CompiledPredicate::CompiledPredicate(Predicate const& predicate)
-    : m_root(std::make_unique<Node>(compileNode(predicate, m_problems)))
 {
+    m_root = std::make_unique<Node>(compileNode(predicate, m_problems));
 }
 
 CompiledPredicate::~CompiledPredicate() = default;
 CompiledPredicate::CompiledPredicate(CompiledPredicate&&) noexcept = default;
 CompiledPredicate& CompiledPredicate::operator=(CompiledPredicate&&) noexcept = default;
 
-bool CompiledPredicate::evaluate(ActivityTexts const& texts)
+std::string_view FoldedTextCache::folded(std::string_view text)
 {
-    return evaluate(*m_root, texts);
+    if (auto found = m_folded.find(text); found != m_folded.end())
+        return found->second;
+    return m_folded.emplace(std::string(text), TextFolding::foldedForComparison(text)).first->second;
 }
 
-bool CompiledPredicate::evaluate(Node& node, ActivityTexts const& texts)
+void FoldedTextCache::trimIfLarge()
+{
+    if (m_folded.size() > kMaximumFoldedTexts)
+        m_folded.clear();
+}
+
+bool CompiledPredicate::evaluate(ActivityTexts const& texts)
+{
+    FoldedTextCache cache;
+    return evaluate(*m_root, texts, cache);
+}
+
+bool CompiledPredicate::evaluate(ActivityTexts const& texts, FoldedTextCache& cache)
+{
+    return evaluate(*m_root, texts, cache);
+}
+
+bool CompiledPredicate::evaluate(Node& node, ActivityTexts const& texts, FoldedTextCache& cache)
 {
     switch (node.kind) {
     case Kind::alwaysTrue: return true;
     case Kind::alwaysFalse: return false;
-    case Kind::negation: return !evaluate(node.operands.front(), texts);
+    case Kind::negation: return !evaluate(node.operands.front(), texts, cache);
     case Kind::allOf:
         for (auto& operand : node.operands) {
-            if (!evaluate(operand, texts))
+            if (!evaluate(operand, texts, cache))
                 return false;
         }
         return true;
     case Kind::anyOf:
         for (auto& operand : node.operands) {
-            if (evaluate(operand, texts))
+            if (evaluate(operand, texts, cache))
                 return true;
         }
         return false;
@@ -130,19 +156,18 @@ bool CompiledPredicate::evaluate(Node& node, ActivityTexts const& texts)
         return false;
     auto matchesText = [&](std::string_view subject) {
         if (node.regex) {
-            std::string key(subject);
-            if (auto known = node.rememberedMatches.find(key); known != node.rememberedMatches.end())
+            if (auto known = node.rememberedMatches.find(subject); known != node.rememberedMatches.end())
                 return known->second;
             ++m_regexEvaluations;
             bool matched = node.regex->isMatch(subject);
             if (node.rememberedMatches.size() >= kMaximumRememberedTexts)
                 node.rememberedMatches.clear();
-            node.rememberedMatches.emplace(std::move(key), matched);
+            node.rememberedMatches.emplace(std::string(subject), matched);
             return matched;
         }
         if (node.comparison.sensitivity == Predicate::Sensitivity::exact)
             return compareTexts(node.comparison.op, subject, node.value);
-        return compareTexts(node.comparison.op, TextFolding::foldedForComparison(subject), node.value);
+        return compareTexts(node.comparison.op, cache.folded(subject), node.value);
     };
     if (node.comparison.field == Field::pathComponents) {
         if (!texts.pathComponents)

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "frameworks/MoviraDatabase/Predicate.h"
@@ -17,6 +18,22 @@ struct ActivityTexts {
     std::optional<std::string_view> documentPath {};
     std::optional<std::string_view> url {};
     std::vector<std::string> const* pathComponents = nullptr;
+};
+
+// Folded forms of the texts an evaluation compares, each folded once however many rules look at
+// it; kept across evaluations by whoever evaluates many activities.
+class FoldedTextCache {
+public:
+    std::string_view folded(std::string_view text);
+    // Forgets everything once it holds many texts; never call during an evaluation.
+    void trimIfLarge();
+
+private:
+    struct TextHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view text) const { return std::hash<std::string_view> {}(text); }
+    };
+    std::unordered_map<std::string, std::string, TextHash, std::equal_to<>> m_folded;
 };
 
 // A predicate made ready to evaluate many times: every compared text folded once, every regular
@@ -33,6 +50,7 @@ public:
     CompiledPredicate& operator=(CompiledPredicate&&) noexcept;
 
     bool evaluate(ActivityTexts const& texts);
+    bool evaluate(ActivityTexts const& texts, FoldedTextCache& cache);
 
     // What keeps a part of the predicate from working ("The regular expression … does not
     // compile: …"); empty when every part works.
@@ -43,7 +61,7 @@ public:
     struct Node;
 
 private:
-    bool evaluate(Node& node, ActivityTexts const& texts);
+    bool evaluate(Node& node, ActivityTexts const& texts, FoldedTextCache& cache);
 
     std::unique_ptr<Node> m_root;
     std::vector<std::string> m_problems;

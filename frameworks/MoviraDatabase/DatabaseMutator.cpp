@@ -624,8 +624,19 @@ kit::Status DatabaseMutator::setProjectOfAppActivities(std::vector<std::int64_t>
         if (auto project = requireProject(*projectID); !project)
             return project.error();
     }
-    if (auto set = executeForEach("UPDATE app_activities SET project_id = ?1 WHERE id = ?2", ids, projectID); !set)
-        return set;
+    // One statement for all of them: a reapply may move hundreds of thousands at once. The ids
+    // travel as one bound JSON array.
+    std::string list = "[";
+    for (auto id : ids) {
+        if (list.size() > 1)
+            list += ',';
+        list += std::to_string(id);
+    }
+    list += ']';
+    auto set = m_connection.execute(
+        "UPDATE app_activities SET project_id = ?1 WHERE id IN (SELECT value FROM json_each(?2))", { projectID, list });
+    if (!set)
+        return fail(set.error());
     noteChanged(ChangedEntity::appActivities);
     return {};
 }

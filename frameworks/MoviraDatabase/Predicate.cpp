@@ -235,8 +235,9 @@ private:
             case '\'':
             case '\\': value += escaped; break;
             default:
-                --m_position;
-                return failure("Unknown escape in a quoted text (use \\\\, \\\", \\n or \\t)");
+                // Any other backslash stays, so that patterns keep theirs ("\.", "\d").
+                value += '\\';
+                value += escaped;
             }
         }
         return failure("The quoted text does not end");

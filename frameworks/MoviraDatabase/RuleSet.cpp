@@ -80,12 +80,39 @@ kit::Result<RuleSet> RuleSet::load(DatabaseReader const& db)
     return set;
 }
 
+kit::Result<std::int64_t> RuleSet::storedGeneration(DatabaseReader const& db)
+{
+    return EntityRows::countOf(db, "SELECT rules_generation FROM database_state");
+}
+
 std::size_t RuleSet::regexEvaluations() const
 {
     std::size_t total = 0;
     for (auto const& rule : m_rules)
         total += rule.predicate.regexEvaluations();
     return total;
+}
+
+template<typename MakeTexts>
+std::optional<std::int64_t> RuleSet::lookUp(MakeTexts const& makeTexts)
+{
+    if (auto known = m_remembered.find(m_key); known != m_remembered.end())
+        return known->second;
+
+    ++m_distinctEvaluations;
+    m_folded.trimIfLarge();
+    ActivityTexts const& texts = makeTexts();
+    std::optional<std::int64_t> found;
+    for (auto& rule : m_rules) {
+        if (rule.predicate.evaluate(texts, m_folded)) {
+            found = rule.projectID;
+            break;
+        }
+    }
+    if (m_remembered.size() >= kMaximumRememberedActivities)
+        m_remembered.clear();
+    m_remembered.emplace(m_key, found);
+    return found;
 }
 
 std::optional<std::int64_t> RuleSet::projectFor(std::int64_t applicationID, ActivityTexts const& texts)
@@ -103,21 +130,7 @@ std::optional<std::int64_t> RuleSet::projectFor(std::int64_t applicationID, Acti
         for (auto const& component : *texts.pathComponents)
             appendField(m_key, component);
     }
-    if (auto known = m_remembered.find(m_key); known != m_remembered.end())
-        return known->second;
-
-    ++m_distinctEvaluations;
-    std::optional<std::int64_t> found;
-    for (auto& rule : m_rules) {
-        if (rule.predicate.evaluate(texts)) {
-            found = rule.projectID;
-            break;
-        }
-    }
-    if (m_remembered.size() >= kMaximumRememberedActivities)
-        m_remembered.clear();
-    m_remembered.emplace(m_key, found);
-    return found;
+    return lookUp([&]() -> ActivityTexts const& { return texts; });
 }
 
 kit::Result<RuleSet::ReapplyResult> RuleSet::reapply(DatabaseMutator& mutator, std::optional<std::set<std::int64_t>> const& onlyProjects,
@@ -134,24 +147,30 @@ kit::Result<RuleSet::ReapplyResult> RuleSet::reapply(DatabaseMutator& mutator, s
     std::map<std::int64_t, ApplicationTexts> applications;
     std::map<std::int64_t, std::vector<std::int64_t>> changes;
     std::vector<std::string> components;
-    std::string lastComponentsText;
 
     auto onRow = [&](SQLiteRow const& row) {
         ++result.examined;
         auto applicationID = row.integer(1);
-        auto const& application = applications[applicationID];
-        auto windowTitle = row.optionalText(2);
-        auto documentPath = row.optionalText(3);
-        auto url = row.optionalText(4);
-        auto componentsText = row.text(5);
-        // Consecutive activities mostly share their path components: decode only what changed.
-        if (componentsText != lastComponentsText) {
-            components = EntityRows::decodePathComponents(componentsText);
-            lastComponentsText = std::move(componentsText);
-        }
+        auto windowTitle = row.optionalTextView(2);
+        auto documentPath = row.optionalTextView(3);
+        auto url = row.optionalTextView(4);
+        auto componentsText = row.optionalTextView(5).value_or("[]");
         auto current = row.optionalInteger(6);
-        ActivityTexts texts { application.title, application.bundleIdentifier, windowTitle, documentPath, url, &components };
-        auto project = projectFor(applicationID, texts);
+        // The stored texts themselves are the memory's key: nothing is copied or decoded for an
+        // activity seen before. The marker keeps these keys apart from projectFor's.
+        m_key.assign(1, '\x03');
+        m_key.append(reinterpret_cast<char const*>(&applicationID), sizeof applicationID);
+        appendField(m_key, windowTitle);
+        appendField(m_key, documentPath);
+        appendField(m_key, url);
+        appendField(m_key, componentsText);
+        ActivityTexts texts;
+        auto project = lookUp([&]() -> ActivityTexts const& {
+            auto const& application = applications[applicationID];
+            components = EntityRows::decodePathComponents(std::string(componentsText));
+            texts = { application.title, application.bundleIdentifier, windowTitle, documentPath, url, &components };
+            return texts;
+        });
         if (!project || project == current)
             return;
         if (onlyProjects && !onlyProjects->contains(*project))

@@ -35,6 +35,9 @@ public:
     // parse matches nothing and is listed in problems().
     static RuleSet fromProjects(std::vector<Project> const& projects);
     static kit::Result<RuleSet> load(DatabaseReader const& db);
+    // The stored rules' change counter: it moves with every change of a rule, its order, its
+    // list or its project's archived state, by either program.
+    static kit::Result<std::int64_t> storedGeneration(DatabaseReader const& db);
 
     bool isEmpty() const { return m_rules.empty(); }
     std::vector<Rule> const& rules() const { return m_rules; }
@@ -65,10 +68,15 @@ public:
         std::optional<std::pair<kit::Date, kit::Date>> range = std::nullopt);
 
 private:
+    // The project for an activity whose memory key the caller built; `texts` are evaluated on a miss.
+    template<typename MakeTexts>
+    std::optional<std::int64_t> lookUp(MakeTexts const& makeTexts);
+
     std::vector<Rule> m_rules;
     std::vector<Problem> m_problems;
     std::int64_t m_generation = 0;
     std::unordered_map<std::string, std::optional<std::int64_t>> m_remembered;
     std::string m_key;
+    FoldedTextCache m_folded;
     std::size_t m_distinctEvaluations = 0;
 };

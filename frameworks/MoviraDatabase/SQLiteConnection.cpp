@@ -43,6 +43,14 @@ std::optional<std::string> SQLiteRow::optionalText(int column) const
     return text(column);
 }
 
+std::optional<std::string_view> SQLiteRow::optionalTextView(int column) const
+{
+    auto const* bytes = reinterpret_cast<char const*>(sqlite3_column_text(m_statement, column));
+    if (!bytes)
+        return std::nullopt;
+    return std::string_view(bytes, static_cast<std::size_t>(sqlite3_column_bytes(m_statement, column)));
+}
+
 std::optional<std::int64_t> SQLiteRow::optionalInteger(int column) const
 {
     if (isNull(column))

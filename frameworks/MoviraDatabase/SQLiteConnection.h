@@ -70,6 +70,8 @@ public:
     // Text columns keep their bytes exactly, embedded NULs included.
     std::string text(int column) const;
     std::optional<std::string> optionalText(int column) const;
+    // The text where SQLite keeps it: valid until the row moves on.
+    std::optional<std::string_view> optionalTextView(int column) const;
     std::optional<std::int64_t> optionalInteger(int column) const;
     std::optional<kit::Date> optionalDate(int column) const;
 

@@ -55,3 +55,23 @@ void HelperPreferences::setShouldSuspendTrackingUponIdle(bool suspend)
 {
     setBool(suspend, kShouldSuspendTrackingUponIdleKey);
 }
+
+kit::Result<std::optional<Predicate>> HelperPreferences::exclusionsPredicate() const
+{
+    auto text = getString(kExclusionsPredicateKey);
+    if (!text)
+        return std::optional<Predicate>();
+    auto parsed = Predicate::parse(*text);
+    if (!parsed)
+        return parsed.error();
+    return std::optional<Predicate>(std::move(parsed).value());
+}
+
+void HelperPreferences::setExclusionsPredicate(std::optional<Predicate> const& predicate)
+{
+    if (!predicate) {
+        removeObject(kExclusionsPredicateKey);
+        return;
+    }
+    setString(predicate->textForm(), kExclusionsPredicateKey);
+}

@@ -1,9 +1,12 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "frameworks/MoviraDatabase/Predicate.h"
 #include "frameworks/MoviraLegacy/PreferencesHolder.h"
+#include "kit/foundation/Result.h"
 
 // The tracker's preference store, over the domain "info.quenfold.MoviraHelper". The tracker
 // reads it, and the main program's preference panes write it; both see each other's changes
@@ -24,6 +27,8 @@ public:
     static constexpr auto kShouldAskForTaskAfterIdleKey = "HelperPreferences_shouldAskForTaskAfterIdle";
     static constexpr auto kShouldSuspendTrackingUponIdleKey = "HelperPreferences_shouldSuspendTrackingUponIdle";
     static constexpr auto kStartTaskShortcutKey = "HelperPreferences_startTaskShortcut";
+    // The exclusion rule, in the rule language's text form: activities it matches are not recorded.
+    static constexpr auto kExclusionsPredicateKey = "HelperPreferences_exclusionsPredicate";
 
     static std::string defaultsDomainName() { return kDefaultsDomainName; }
     // The key under which the start-task keyboard shortcut is stored.
@@ -45,4 +50,8 @@ public:
     void setShouldAskForTaskAfterIdle(bool ask);
     bool shouldSuspendTrackingUponIdle() const; // default true: idle time is not work time
     void setShouldSuspendTrackingUponIdle(bool suspend);
+    // None while no rule is stored; an error names where a stored text stops parsing.
+    kit::Result<std::optional<Predicate>> exclusionsPredicate() const;
+    // Stores the rule's text form, or removes it (none).
+    void setExclusionsPredicate(std::optional<Predicate> const& predicate);
 };

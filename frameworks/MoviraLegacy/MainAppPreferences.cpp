@@ -20,3 +20,24 @@ long long MainAppPreferences::hourShift() const
 {
     return getInt(kHourShiftKey).value_or(0);
 }
+
+std::vector<std::string> MainAppPreferences::ignoredAppActivityKeywords() const
+{
+    std::vector<std::string> keywords;
+    auto stored = object(kIgnoredAppActivityKeywordsKey).asArray();
+    if (!stored)
+        return keywords;
+    for (auto const& element : *stored) {
+        if (auto text = element.asText())
+            keywords.push_back(*text);
+    }
+    return keywords;
+}
+
+void MainAppPreferences::setIgnoredAppActivityKeywords(std::vector<std::string> const& keywords)
+{
+    kit::Value::Array array;
+    for (auto const& keyword : keywords)
+        array.emplace_back(keyword);
+    setObject(kit::Value(std::move(array)), kIgnoredAppActivityKeywordsKey);
+}

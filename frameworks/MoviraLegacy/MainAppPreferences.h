@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "frameworks/MoviraLegacy/PreferencesHolder.h"
 
@@ -17,6 +18,9 @@ public:
 
     static constexpr auto kOnboardingHasCompletedKey = "MainAppPreferences_onboardingHasCompleted";
     static constexpr auto kHourShiftKey = "MainAppPreferences_hourShift";
+    // Words that hide the app activities whose titles hold them, an array of texts.
+    static constexpr auto kIgnoredAppActivityKeywordsKey = "MainAppPreferences_ignoredAppActivityKeywords";
+    static std::string ignoredAppActivityKeywordsKey() { return kIgnoredAppActivityKeywordsKey; }
 
     static std::string defaultsDomainName() { return kDefaultsDomainName; }
 
@@ -31,4 +35,9 @@ public:
 
     // The hour at which the user's day begins, in whole hours after midnight; 0 while unset.
     long long hourShift() const;
+
+    // The hidden keywords in their stored order; elements that are not texts are skipped, and a
+    // value of another type reads as none.
+    std::vector<std::string> ignoredAppActivityKeywords() const;
+    void setIgnoredAppActivityKeywords(std::vector<std::string> const& keywords);
 };

@@ -3,12 +3,15 @@
 #include <algorithm>
 #include <cctype>
 #include <map>
+#include <set>
 #include <unordered_map>
 #include <utility>
 
 #include "frameworks/MoviraDatabase/DatabaseMutator.h"
 #include "frameworks/MoviraDatabase/ErrorLogger.h"
 #include "frameworks/MoviraDatabase/PotentiallyMutableDatabase.h"
+#include "frameworks/MoviraDatabase/Predicate.h"
+#include "frameworks/MoviraDatabase/RuleSet.h"
 #include "frameworks/MoviraLegacy/HelperPreferences.h"
 #include "frameworks/MoviraLegacy/MVActivity.h"
 #include "frameworks/MoviraUI/PostSyncUpdater.h"
@@ -85,6 +88,9 @@ struct ActivityWriter::QueueState {
     std::optional<std::int64_t> deviceID;
     std::vector<Item> unwritten;
     bool failing = false;
+    // The projects' rules, reloaded when their change counter moves.
+    std::optional<RuleSet> rules;
+    std::set<std::string> reportedRuleProblems;
 
     BatchResult write(PotentiallyMutableDatabase& db, std::vector<Item> items, std::optional<std::string> const& deviceIdentifier);
 
@@ -117,6 +123,18 @@ ActivityWriter::BatchResult ActivityWriter::QueueState::write(PotentiallyMutable
     std::map<std::pair<std::optional<std::string>, std::optional<std::string>>, std::int64_t> newApplications;
     std::optional<std::int64_t> newDevice;
     result.status = db.mutate([&](DatabaseMutator& mutator) -> kit::Status {
+        if (auto generation = RuleSet::storedGeneration(mutator); !generation) {
+            return generation.error();
+        } else if (!rules || rules->generation() != *generation) {
+            auto loaded = RuleSet::load(mutator);
+            if (!loaded)
+                return loaded.error();
+            rules = std::move(loaded).value();
+            for (auto const& problem : rules->problems()) {
+                if (reportedRuleProblems.insert(problem.message).second)
+                    kit::logWarning("The rule of project {} matches nothing: {}", problem.projectID, problem.message);
+            }
+        }
         std::optional<std::int64_t> device = deviceID;
         if (!device && deviceIdentifier) {
             auto found = mutator.findOrInsertDevice(*deviceIdentifier, kit::ProcessInfo::hostName());
@@ -149,6 +167,9 @@ ActivityWriter::BatchResult ActivityWriter::QueueState::write(PotentiallyMutable
             AppActivity activity = record.activity;
             activity.applicationID = applicationID;
             activity.deviceID = device;
+            activity.projectID = rules->projectFor(applicationID,
+                { record.applicationTitle, record.bundleIdentifier, activity.windowTitle, activity.documentPath, activity.url,
+                    &activity.pathComponents });
             auto inserted = mutator.insertAppActivity(activity);
             if (!inserted)
                 return inserted.error();
@@ -237,7 +258,7 @@ bool ActivityWriter::continues(MVActivity const& activity, kit::Date date) const
 void ActivityWriter::recordActivity(MVActivity const& activity, kit::Date date)
 {
     KIT_ASSERT(kit::isMainThread(), "the activity writer belongs to the main thread");
-    if (!isStorable(activity)) {
+    if (!isStorable(activity) || isExcluded(activity)) {
         recordNothing(date);
         return;
     }
@@ -251,6 +272,36 @@ void ActivityWriter::recordActivity(MVActivity const& activity, kit::Date date)
     }
     endCurrentActivity(date);
     startCurrent(activity, date);
+}
+
+bool ActivityWriter::isExcluded(MVActivity const& activity)
+{
+    auto text = HelperPreferences::sharedInstance()->getString(HelperPreferences::kExclusionsPredicateKey);
+    if (text != m_exclusion.text) {
+        m_exclusion.text = text;
+        m_exclusion.predicate.reset();
+        if (text) {
+            // Reported once per stored text, not at every tick; a rule that does not parse
+            // excludes nothing.
+            auto parsed = Predicate::parse(*text);
+            if (!parsed) {
+                kit::logWarning("The exclusion rule cannot be read and excludes nothing: {}", parsed.error().message);
+            } else {
+                m_exclusion.predicate.emplace(*parsed);
+                for (auto const& problem : m_exclusion.predicate->problems())
+                    kit::logWarning("A part of the exclusion rule matches nothing: {}", problem);
+            }
+        }
+    }
+    if (!m_exclusion.predicate)
+        return false;
+    auto details = detailsOf(activity);
+    std::optional<std::string> applicationTitle;
+    if (auto const& application = activity.application())
+        applicationTitle = application->localizedName();
+    auto url = webAddressOf(details.documentPath);
+    return m_exclusion.predicate->evaluate({ applicationTitle, activity.applicationBundleIdentifier(), details.windowTitle,
+        details.documentPath, url, &details.pathComponents });
 }
 
 void ActivityWriter::recordNothing(kit::Date date)

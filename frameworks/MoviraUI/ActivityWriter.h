@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "frameworks/MoviraDatabase/AppActivity.h"
+#include "frameworks/MoviraDatabase/CompiledPredicate.h"
 #include "frameworks/MoviraUI/SyncManagerDataSource.h"
 #include "kit/foundation/Date.h"
 #include "kit/foundation/Result.h"
@@ -30,7 +31,10 @@ class SyncManager;
 // queue, at least every kFlushInterval seconds and at once when asked (shutdown, pause, a flush
 // request). The activity that is still running is written with the end it has so far, so a
 // crash loses at most what came after the last batch, and the main thread never waits for the
-// database. Owned by the database wrapper; used on the main thread.
+// database. An activity that the exclusion rule (HelperPreferences::exclusionsPredicate, read
+// at every tick, so that the main program's change counts from the next one) matches counts as
+// nothing seen; a new activity takes its project from the projects' rules. Owned by the
+// database wrapper; used on the main thread.
 class ActivityWriter : public SyncManagerDataSource, public std::enable_shared_from_this<ActivityWriter> {
     struct Private {
         explicit Private() = default;
@@ -129,6 +133,7 @@ private:
     };
 
     bool continues(MVActivity const& activity, kit::Date date) const;
+    bool isExcluded(MVActivity const& activity);
     void setCurrentEnd(kit::Date end);
     void closeCurrent();
     void startCurrent(MVActivity const& activity, kit::Date date);
@@ -147,4 +152,10 @@ private:
     std::shared_ptr<OngoingTaskActivityManager> m_ongoingTaskActivityManager;
     std::shared_ptr<PostSyncUpdater> m_postSyncUpdater;
     std::weak_ptr<SyncManager> m_syncManager;
+    // The exclusion rule as last read: its stored text and, when that parses, its compiled form.
+    struct Exclusion {
+        std::optional<std::string> text;
+        std::optional<CompiledPredicate> predicate;
+    };
+    Exclusion m_exclusion;
 };

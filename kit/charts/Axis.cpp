@@ -88,7 +88,7 @@ void AxisBase::computeEntries()
         m_entries.push_back(value == 0 ? 0.0 : value);
     }
     if (interval < 1)
-        m_decimals = static_cast<int>(std::ceil(-std::log10(interval)));
+        m_decimals = std::min(10, static_cast<int>(std::ceil(-std::log10(interval))));
 }
 
 Size AxisBase::maximumLabelSize() const

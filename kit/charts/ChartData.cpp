@@ -165,7 +165,8 @@ std::shared_ptr<PieChartDataSet> PieChartData::pieDataSet() const
 std::shared_ptr<ChartDataEntry> PieChartData::entryForHighlight(Highlight const& highlight) const
 {
     auto set = pieDataSet();
-    if (!set || highlight.dataSetIndex != 0 || !isFiniteValue(highlight.x) || highlight.x < 0)
+    if (!set || highlight.dataSetIndex != 0 || !isFiniteValue(highlight.x) || highlight.x < 0
+        || highlight.x >= static_cast<double>(set->entryCount()))
         return nullptr;
     auto entry = set->entry(static_cast<std::size_t>(highlight.x));
     return entry && entry->isPresent() ? entry : nullptr;

@@ -4,6 +4,9 @@
 
 #include "frameworks/MoviraDatabase/Application.h"
 #include "frameworks/MoviraDatabase/Device.h"
+#include "frameworks/MoviraDatabase/Filter.h"
+#include "frameworks/MoviraDatabase/Project.h"
+#include "frameworks/MoviraDatabase/ProjectTree.h"
 #include "tests/frameworks/MoviraDatabase/DatabaseTestSupport.h"
 
 using namespace databasetest;
@@ -92,4 +95,252 @@ TEST_F(DatabaseMutatorTest, AFailedStepIsRememberedForTheWholeMutation)
     ASSERT_TRUE(failure.has_value());
     EXPECT_NE(failure->find("identifier"), std::string::npos);
     EXPECT_EQ(count("devices"), 0);
+}
+
+class ProjectMutationTest : public DatabaseTest {
+protected:
+    std::int64_t project(std::string const& title, std::optional<std::int64_t> parent = std::nullopt,
+        std::optional<std::int64_t> membership = std::nullopt)
+    {
+        return insertProject({ .title = title, .parentID = parent, .membershipID = membership });
+    }
+
+    // The tree as indented titles, siblings in order.
+    std::string outline()
+    {
+        auto tree = Project::fetchTree(*db);
+        EXPECT_TRUE(tree.ok());
+        std::string text;
+        std::function<void(std::vector<ProjectTree::Node> const&, int)> write = [&](auto const& nodes, int depth) {
+            for (auto const& node : nodes) {
+                text += std::string(static_cast<std::size_t>(depth) * 2, ' ') + node.project.title + "\n";
+                write(node.children, depth + 1);
+            }
+        };
+        write(tree->roots, 0);
+        return text;
+    }
+
+    std::int64_t activity(std::optional<std::int64_t> projectID)
+    {
+        auto application = makeApplication();
+        std::int64_t id = 0;
+        mutateOrFail([&](DatabaseMutator& m) -> kit::Status {
+            auto inserted = m.insertAppActivity({ .start = kit::Date(100), .end = kit::Date(200), .applicationID = application,
+                .projectID = projectID });
+            if (!inserted)
+                return inserted.error();
+            id = inserted->id;
+            return {};
+        });
+        return id;
+    }
+
+    std::optional<std::int64_t> projectOfActivity(std::int64_t id)
+    {
+        auto all = AppActivity::fetchInRange(*db, kit::Date::distantPast(), kit::Date::distantFuture());
+        EXPECT_TRUE(all.ok());
+        for (auto const& activity : *all) {
+            if (activity.id == id)
+                return activity.projectID;
+        }
+        ADD_FAILURE() << "no activity " << id;
+        return std::nullopt;
+    }
+};
+
+TEST_F(ProjectMutationTest, DeletingAProjectRemovesItsSubtreeInOneMutationAndLeavesItsActivitiesUnassigned)
+{
+    auto client = project("Client");
+    auto website = project("Website", client);
+    auto mockups = project("Mockups", website);
+    auto other = project("Other");
+    auto onMockups = activity(mockups);
+    auto onOther = activity(other);
+    std::int64_t entry = 0;
+    mutateOrFail([&](DatabaseMutator& m) -> kit::Status {
+        auto inserted = m.insertTaskActivity({ .start = kit::Date(0), .end = kit::Date(60), .projectID = website });
+        if (!inserted)
+            return inserted.error();
+        entry = inserted->id;
+        return m.deleteProject(client);
+    });
+    EXPECT_EQ(outline(), "Other\n");
+    EXPECT_EQ(projectOfActivity(onMockups), std::nullopt);
+    EXPECT_EQ(projectOfActivity(onOther), other);
+    auto stored = TaskActivity::fetch(*db, entry, TaskActivity::IncludeDeleted::No);
+    ASSERT_TRUE(stored.ok() && stored->has_value()) << "the entry stays";
+    EXPECT_EQ((*stored)->projectID, std::nullopt);
+    EXPECT_EQ(count("app_activities"), 2);
+}
+
+TEST_F(ProjectMutationTest, AMoveThatCannotBeMadeChangesNothingOfTheMutation)
+{
+    auto client = project("Client");
+    auto website = project("Website", client);
+    auto other = project("Other");
+    struct Case {
+        char const* name;
+        std::int64_t project;
+        std::optional<std::int64_t> parent;
+    };
+    std::vector<Case> const cases = {
+        { "into itself", client, client },
+        { "into its own subproject", client, website },
+        { "under an unknown parent", other, 9999 },
+        { "of a project that is gone", 9999, client },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto status = db->mutate([&](DatabaseMutator& m) -> kit::Status {
+            if (auto renamed = m.renameProject(other, "Renamed"); !renamed)
+                return renamed;
+            return m.moveProject(c.project, c.parent);
+        });
+        EXPECT_FALSE(status.ok());
+        EXPECT_EQ(outline(), "Client\n  Website\nOther\n") << "the rename before the move is rolled back too";
+    }
+    mutateOrFail([&](DatabaseMutator& m) { return m.moveProject(other, website); });
+    EXPECT_EQ(outline(), "Client\n  Website\n    Other\n");
+}
+
+TEST_F(ProjectMutationTest, ChildrenSortAlphabeticallyOneLevelOrAll)
+{
+    auto top = project("Top");
+    auto zeta = project("zeta", top);
+    project("Project 10", top);
+    project("Project 9", top);
+    project("Écoles", top);
+    project("b", zeta);
+    project("A", zeta);
+    mutateOrFail([&](DatabaseMutator& m) { return m.sortChildrenAlphabetically(top, DatabaseMutator::Recursion::childrenOnly); });
+    EXPECT_EQ(outline(), "Top\n  Écoles\n  Project 9\n  Project 10\n  zeta\n    b\n    A\n");
+    mutateOrFail([&](DatabaseMutator& m) { return m.sortChildrenAlphabetically(top, DatabaseMutator::Recursion::allLevels); });
+    EXPECT_EQ(outline(), "Top\n  Écoles\n  Project 9\n  Project 10\n  zeta\n    A\n    b\n");
+}
+
+TEST_F(ProjectMutationTest, DuplicatingCopiesTheSubtreeBesideTheOriginalOrIntoATeam)
+{
+    auto client = project("Client");
+    auto website = project("Website", client);
+    project("Mockups", website);
+    project("After");
+    auto rule = Predicate::compare(Predicate::Field::url, Predicate::Operator::contains, "acme");
+    std::optional<Project> copy;
+    std::optional<Project> teamCopy;
+    std::int64_t membership = 0;
+    mutateOrFail([&](DatabaseMutator& m) -> kit::Status {
+        if (auto set = m.setProjectPredicate(website, rule); !set)
+            return set;
+        auto duplicated = m.duplicateProject(client, std::nullopt, DatabaseMutator::IncludeChildren::Yes);
+        if (!duplicated)
+            return duplicated.error();
+        copy = *duplicated;
+        auto team = m.insertTeam("Acme");
+        if (!team)
+            return team.error();
+        auto member = m.insertTeamMembership(*team, "member");
+        if (!member)
+            return member.error();
+        membership = *member;
+        auto toTeam = m.duplicateProject(website, membership, DatabaseMutator::IncludeChildren::No);
+        if (!toTeam)
+            return toTeam.error();
+        teamCopy = *toTeam;
+        return {};
+    });
+    EXPECT_EQ(outline(), "Client\n  Website\n    Mockups\nClient\n  Website\n    Mockups\nAfter\nWebsite\n");
+    ASSERT_TRUE(copy && teamCopy);
+    EXPECT_NE(copy->id, client);
+    auto copiedTree = Project::fetchTree(*db);
+    auto const* copiedWebsite = copiedTree->find(copy->id)->children.data();
+    EXPECT_EQ(copiedWebsite->project.predicate, rule.textForm()) << "the rule is copied with the project";
+    EXPECT_EQ(teamCopy->membershipID, membership);
+    EXPECT_EQ(teamCopy->parentID, std::nullopt) << "a copy into another list starts at its top level";
+    EXPECT_FALSE(db->mutate([&](DatabaseMutator& m) { return m.duplicateProject(9999, std::nullopt, DatabaseMutator::IncludeChildren::Yes).error(); }).ok());
+}
+
+TEST_F(ProjectMutationTest, RuleOrderMovesAndDemotes)
+{
+    auto a = project("A");
+    auto b = project("B");
+    auto c = project("C");
+    auto d = project("D");
+    auto order = [&] {
+        auto all = Project::fetchAll(*db);
+        std::vector<std::pair<std::int64_t, std::int64_t>> positions;
+        for (auto const& p : *all)
+            positions.emplace_back(p.ruleListPosition, p.id);
+        std::sort(positions.begin(), positions.end());
+        std::vector<std::int64_t> ids;
+        for (auto const& [position, id] : positions)
+            ids.push_back(id);
+        return ids;
+    };
+    EXPECT_EQ(order(), (std::vector<std::int64_t> { a, b, c, d })) << "a new project goes to the top of the rule order";
+    // As the rule order pane drops B then A (dragged bottom-most first) at position 1.
+    mutateOrFail([&](DatabaseMutator& m) { return m.moveProjectsToRuleListPosition({ b, a }, 1, std::nullopt); });
+    EXPECT_EQ(order(), (std::vector<std::int64_t> { c, a, b, d }));
+    mutateOrFail([&](DatabaseMutator& m) -> kit::Status {
+        if (auto set = m.setProjectPredicate(d, Predicate::alwaysTrue()); !set)
+            return set;
+        return m.moveProjectsWithRulesToEndOfRuleList(std::nullopt);
+    });
+    EXPECT_EQ(order(), (std::vector<std::int64_t> { d, c, a, b }));
+    EXPECT_FALSE(db->mutate([&](DatabaseMutator& m) { return m.moveProjectsToRuleListPosition({ 9999 }, 0, std::nullopt); }).ok());
+}
+
+TEST_F(ProjectMutationTest, FiltersAreInsertedRenamedOrderedAndDeleted)
+{
+    std::vector<std::int64_t> ids;
+    mutateOrFail([&](DatabaseMutator& m) -> kit::Status {
+        for (auto const* title : { "Mail", "Web", "Chat" }) {
+            auto inserted = m.insertFilter({ .title = title, .predicate = Predicate::compare(Predicate::Field::application, Predicate::Operator::equals, title),
+                .propertyBag = { { "icon", "star" } } });
+            if (!inserted)
+                return inserted.error();
+            ids.push_back(inserted->id);
+        }
+        if (auto renamed = m.renameFilter(ids[1], "Browsing"); !renamed)
+            return renamed;
+        if (auto moved = m.moveFilter(ids[2], 0); !moved)
+            return moved;
+        return m.deleteFilter(ids[0]);
+    });
+    auto filters = Filter::fetchAll(*db);
+    ASSERT_TRUE(filters.ok());
+    ASSERT_EQ(filters->size(), 2u);
+    EXPECT_EQ((*filters)[0].title, "Chat");
+    EXPECT_EQ((*filters)[1].title, "Browsing");
+    EXPECT_EQ((*filters)[1].predicate, R"(application == "Web")");
+    EXPECT_EQ((*filters)[1].propertyBag, (PropertyBag { { "icon", "star" } }));
+    EXPECT_FALSE(db->mutate([&](DatabaseMutator& m) { return m.renameFilter(ids[0], "Gone"); }).ok());
+}
+
+TEST_F(ProjectMutationTest, EntriesAreDeletedSoftlyAndActivitiesForGood)
+{
+    auto work = project("Work");
+    auto onActivity = activity(std::nullopt);
+    std::int64_t entry = 0;
+    mutateOrFail([&](DatabaseMutator& m) -> kit::Status {
+        auto inserted = m.insertTaskActivity({ .start = kit::Date(0), .end = kit::Date(60) });
+        if (!inserted)
+            return inserted.error();
+        entry = inserted->id;
+        if (auto set = m.setProjectOfTaskActivities({ entry }, work); !set)
+            return set;
+        return m.setProjectOfAppActivities({ onActivity }, work);
+    });
+    EXPECT_EQ(projectOfActivity(onActivity), work);
+    EXPECT_FALSE(db->mutate([&](DatabaseMutator& m) { return m.setProjectOfAppActivities({ onActivity }, 9999); }).ok());
+    mutateOrFail([&](DatabaseMutator& m) -> kit::Status {
+        if (auto deleted = m.deleteTaskActivities({ entry }, kit::Date(500)); !deleted)
+            return deleted;
+        return m.deleteAppActivities({ onActivity });
+    });
+    auto stored = TaskActivity::fetch(*db, entry, TaskActivity::IncludeDeleted::Yes);
+    ASSERT_TRUE(stored.ok() && stored->has_value());
+    EXPECT_EQ((*stored)->deletedDate, kit::Date(500));
+    EXPECT_EQ((*stored)->projectID, work);
+    EXPECT_EQ(count("app_activities"), 0);
 }

@@ -65,6 +65,20 @@ protected:
         return id;
     }
 
+    // A project stored through a mutation that the test expects to succeed; its id.
+    std::int64_t insertProject(NewProject const& project)
+    {
+        std::int64_t id = 0;
+        mutateOrFail([&](DatabaseMutator& m) -> kit::Status {
+            auto inserted = m.insertProject(project);
+            if (!inserted)
+                return inserted.error();
+            id = inserted->id;
+            return {};
+        });
+        return id;
+    }
+
     std::int64_t count(std::string const& table)
     {
         std::int64_t value = -1;

@@ -2,11 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "frameworks/MoviraDatabase/Application.h"
 #include "frameworks/MoviraDatabase/Device.h"
+#include "frameworks/MoviraDatabase/Predicate.h"
 #include "frameworks/MoviraUI/PostSyncUpdater.h"
 #include "frameworks/MoviraUI/SyncManager.h"
 #include "kit/foundation/DispatchQueue.h"
+#include "kit/foundation/Log.h"
+#include "kit/foundation/UserDefaults.h"
 #include "tests/frameworks/MoviraUI/MoviraUITestSupport.h"
 
 using namespace movirauitest;
@@ -337,4 +343,109 @@ TEST_F(ActivityWriterTest, ThePostSyncUpdatersResultIsPassedOnUnchanged)
     EXPECT_EQ(received->error().code, 7);
 }
 
+}
+
+namespace {
+
+// Warnings logged while it lives.
+class WarningRecorder {
+public:
+    WarningRecorder()
+    {
+        m_previous = kit::Log::setSink([this](kit::LogRecord const& record) {
+            if (record.level == kit::LogLevel::Warning)
+                warnings.push_back(record.message);
+        });
+    }
+    ~WarningRecorder() { kit::Log::setSink(m_previous); }
+
+    std::vector<std::string> warnings;
+
+private:
+    kit::Log::Sink m_previous;
+};
+
+// Writes a key of the tracker's domain from a process of its own, as the main program's pane does.
+void setInOtherProcess(std::string const& key, std::string const& value)
+{
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        kit::UserDefaults::forDomain(HelperPreferences::kDefaultsDomainName)->set(key, kit::Value(value));
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+std::vector<std::string> titlesOf(std::vector<AppActivity> const& activities)
+{
+    std::vector<std::string> titles;
+    for (auto const& activity : activities)
+        titles.push_back(activity.windowTitle.value_or("-"));
+    return titles;
+}
+
+}
+
+TEST_F(ActivityWriterTest, AnActivityMatchingTheExclusionRuleIsNotRecordedAndAChangeCountsFromTheNextTick)
+{
+    using Field = Predicate::Field;
+    using Operator = Predicate::Operator;
+    HelperPreferences::sharedInstance()->setExclusionsPredicate(Predicate::compare(Field::windowTitle, Operator::contains, "secret"));
+    tick(0, { .windowTitle = "Notes" });
+    tick(1, { .windowTitle = "My SECRET plans" });
+    tick(2, { .windowTitle = "My SECRET plans" });
+    tick(3, { .windowTitle = "Notes" });
+    setInOtherProcess(HelperPreferences::kExclusionsPredicateKey,
+        Predicate::compare(Field::application, Operator::equals, "Notes app").textForm());
+    tick(4, { .windowTitle = "Notes" });
+    tick(5, { .windowTitle = "My SECRET plans" });
+    setInOtherProcess(HelperPreferences::kExclusionsPredicateKey, R"(windowTitle BEGINSWITH "notes")");
+    tick(6, { .windowTitle = "Notes" });
+    tick(7, { .windowTitle = "Mail" });
+    writer->recordNothing(at(8));
+    flushAndWait();
+    auto recorded = activities();
+    EXPECT_EQ(titlesOf(recorded), (std::vector<std::string> { "Notes", "Notes", "My SECRET plans", "Mail" }));
+    ASSERT_EQ(recorded.size(), 4u);
+    EXPECT_EQ(recorded[0].end, at(1)) << "the excluded tick ends the activity before it";
+    EXPECT_EQ(recorded[1].start, at(3));
+    EXPECT_EQ(recorded[2].end, at(6)) << "the new rule applies from the tick after it was written";
+}
+
+TEST_F(ActivityWriterTest, AStoredExclusionRuleThatDoesNotParseExcludesNothingAndIsReportedOnce)
+{
+    WarningRecorder recorder;
+    HelperPreferences::sharedInstance()->setString(R"(windowTitle CONTAINS)", HelperPreferences::kExclusionsPredicateKey);
+    for (int second = 0; second < 5; ++second)
+        tick(second, { .windowTitle = "Notes" });
+    writer->recordNothing(at(5));
+    flushAndWait();
+    EXPECT_EQ(activities().size(), 1u);
+    ASSERT_EQ(recorder.warnings.size(), 1u);
+    EXPECT_NE(recorder.warnings[0].find("character 21"), std::string::npos) << recorder.warnings[0];
+}
+
+TEST_F(ActivityWriterTest, ANewActivityTakesItsProjectFromTheRulesAsTheyStandWhenItIsWritten)
+{
+    auto work = insertProject("Work");
+    auto status = db->mutate([&](DatabaseMutator& m) {
+        return m.setProjectPredicate(work, Predicate::compare(Predicate::Field::windowTitle, Predicate::Operator::contains, "report"));
+    });
+    ASSERT_TRUE(status.ok());
+    tick(0, { .windowTitle = "Weekly report" });
+    tick(1, { .windowTitle = "Mail" });
+    flushAndWait();
+    // The main program changes the rule in the meantime: the next batch sees it.
+    executeElsewhere(R"(UPDATE projects SET predicate = 'windowTitle CONTAINS "mail"')");
+    tick(2, { .windowTitle = "Weekly report" });
+    tick(3, { .windowTitle = "Mail" });
+    writer->recordNothing(at(4));
+    flushAndWait();
+    std::vector<std::optional<std::int64_t>> projects;
+    for (auto const& activity : activities())
+        projects.push_back(activity.projectID);
+    EXPECT_EQ(projects, (std::vector<std::optional<std::int64_t>> { work, std::nullopt, std::nullopt, work }));
 }

@@ -97,6 +97,12 @@ TEST_F(PieChartViewTest, HitTestsFindTheSliceUnderThePoint)
         }
     }
     EXPECT_EQ(view->pieData()->entryForHighlight(*view->highlightAtPoint({ 90, 100 })), view->pieData()->pieDataSet()->entry(2));
+    for (double x : { 3.0, -1.0, 1e300, std::numeric_limits<double>::quiet_NaN() }) {
+        view->highlightValue(x, 0);
+        EXPECT_FALSE(view->valuesToHighlight()) << "no slice " << x;
+    }
+    view->highlightValue(1, 0);
+    EXPECT_TRUE(view->valuesToHighlight());
 }
 
 TEST_F(PieChartViewTest, NegativeAndAbsentValuesGetNoSlice)

@@ -273,7 +273,7 @@ TEST(OutlineDataSourceChecker, CatchesAnItemListedUnderItself)
     auto looping = std::make_shared<TreeSource>(std::vector { node("A") });
     looping->root->children[0]->children.push_back(looping->root->children[0]);
     auto problems = kit::testing::OutlineDataSourceChecker(looping).check();
-    // The tree holds itself; let it go.
+    // The loop holds itself; it is cut before any check can stop the test.
     looping->root->children[0]->children.clear();
     ASSERT_EQ(problems.size(), 1u);
     EXPECT_EQ(problems[0], "child 0 of child 0 of the root is one of its own ancestors");

@@ -44,6 +44,28 @@ TEST_F(SavePanelTest, ASheetReturnsAtOnceAndCompletesOnceWithThePath)
     EXPECT_EQ(responses.size(), 1u);
 }
 
+TEST_F(SavePanelTest, ASheetWaitsForTheSheetBeforeIt)
+{
+    auto window = kit::Window::make({ 0, 0, 400, 300 });
+    auto alert = kit::Alert::make();
+    alert->setMessageText("Export?");
+    alert->addButton("Export");
+    responder.answer(kit::testing::AlertAnswer::button(0));
+    responder.answerSavePanel("report.csv");
+    std::vector<std::string> order;
+    alert->beginSheetModal(window, [&](kit::ModalResponse) { order.push_back("alert"); });
+    auto panel = reportPanel();
+    panel->beginSheetModalForWindow(window, [&](kit::ModalResponse response) {
+        order.push_back(response == kit::kModalResponseOK ? "saved" : "cancelled");
+    });
+    EXPECT_EQ(panel->sheetParent(), window) << "waiting, the panel already belongs to the window";
+    clock.runUntilIdle();
+    EXPECT_EQ(order, (std::vector<std::string> { "alert", "saved" }));
+    EXPECT_EQ(panel->url(), std::filesystem::path("/home/user/Documents/report.csv"));
+    EXPECT_EQ(window->attachedSheet(), nullptr);
+    EXPECT_EQ(panel->sheetParent(), nullptr);
+}
+
 TEST_F(SavePanelTest, CancelLeavesNoPath)
 {
     auto panel = reportPanel();

@@ -35,7 +35,7 @@ TEST(AtspiRoleTableTest, RolesReadAsTheTextsTheExtractorsCompare)
         { ATSPI_ROLE_TABLE_CELL, "AXCell" },
         { ATSPI_ROLE_APPLICATION, "AXApplication" },
         { ATSPI_ROLE_INVALID, "AXUnknown" },
-        { static_cast<AtspiRole>(100000), "AXUnknown" },
+        { ATSPI_ROLE_LAST_DEFINED, "AXUnknown" },
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.expected);

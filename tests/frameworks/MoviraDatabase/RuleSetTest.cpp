@@ -1,0 +1,222 @@
+#include "frameworks/MoviraDatabase/RuleSet.h"
+
+#include <gtest/gtest.h>
+
+#include "frameworks/MoviraDatabase/AppActivity.h"
+#include "frameworks/MoviraDatabase/EntityRows.h"
+#include "tests/frameworks/MoviraDatabase/DatabaseTestSupport.h"
+
+using namespace databasetest;
+
+namespace {
+
+using Field = Predicate::Field;
+using Operator = Predicate::Operator;
+
+class RuleSetTest : public DatabaseTest {
+protected:
+    std::int64_t project(std::string const& title, std::optional<Predicate> rule, std::optional<std::int64_t> membership = std::nullopt)
+    {
+        return insertProject({ .title = title, .membershipID = membership, .predicate = rule });
+    }
+
+    // One activity per title, `copies` times each, in an application of its own.
+    std::vector<std::int64_t> activities(std::vector<std::string> const& titles, int copies = 1,
+        std::optional<std::int64_t> projectID = std::nullopt)
+    {
+        auto application = makeApplication("com.apple.Safari");
+        std::vector<std::int64_t> ids;
+        mutateOrFail([&](DatabaseMutator& m) -> kit::Status {
+            double start = 1000;
+            for (int copy = 0; copy < copies; ++copy) {
+                for (auto const& title : titles) {
+                    auto inserted = m.insertAppActivity({ .start = kit::Date(start), .end = kit::Date(start + 10),
+                        .applicationID = application, .windowTitle = title, .projectID = projectID });
+                    if (!inserted)
+                        return inserted.error();
+                    ids.push_back(inserted->id);
+                    start += 10;
+                }
+            }
+            return {};
+        });
+        return ids;
+    }
+
+    std::map<std::string, std::optional<std::int64_t>> projectsByTitle()
+    {
+        std::map<std::string, std::optional<std::int64_t>> result;
+        auto all = AppActivity::fetchInRange(*db, kit::Date::distantPast(), kit::Date::distantFuture());
+        EXPECT_TRUE(all.ok());
+        for (auto const& activity : *all)
+            result[*activity.windowTitle] = activity.projectID;
+        return result;
+    }
+
+    RuleSet::ReapplyResult reapply(std::optional<std::set<std::int64_t>> only = std::nullopt)
+    {
+        RuleSet::ReapplyResult result;
+        mutateOrFail([&](DatabaseMutator& m) -> kit::Status {
+            auto rules = RuleSet::load(m);
+            if (!rules)
+                return rules.error();
+            auto applied = rules->reapply(m, only);
+            if (!applied)
+                return applied.error();
+            result = *applied;
+            return {};
+        });
+        return result;
+    }
+
+    static Predicate titleContains(std::string text) { return Predicate::compare(Field::windowTitle, Operator::contains, std::move(text)); }
+};
+
+TEST_F(RuleSetTest, TheFirstMatchingRuleInOrderWinsAndTeamRulesComeFirst)
+{
+    auto general = project("General", titleContains("report"));
+    auto specific = project("Specific", titleContains("quarterly report"));
+    std::int64_t membership = 0;
+    mutateOrFail([&](DatabaseMutator& m) -> kit::Status {
+        auto team = m.insertTeam("Acme");
+        if (!team)
+            return team.error();
+        auto member = m.insertTeamMembership(*team, "member");
+        if (!member)
+            return member.error();
+        membership = *member;
+        return {};
+    });
+    auto team = project("Team", titleContains("acme"), membership);
+    auto archived = project("Archived", titleContains("lunch"));
+    mutateOrFail([&](DatabaseMutator& m) { return m.setProjectArchived(archived, true); });
+    activities({ "Quarterly report", "Weekly report", "Acme report", "Lunch", "Other" });
+
+    // "Specific" was made last, so it sits above "General" in the rule order.
+    auto result = reapply();
+    EXPECT_EQ(result.examined, 5u);
+    EXPECT_EQ(result.changed, 3u);
+    auto projects = projectsByTitle();
+    EXPECT_EQ(projects["Quarterly report"], specific);
+    EXPECT_EQ(projects["Weekly report"], general);
+    EXPECT_EQ(projects["Acme report"], team) << "a team's rules are tried before the private ones";
+    EXPECT_EQ(projects["Lunch"], std::nullopt) << "an archived project's rule is not tried";
+    EXPECT_EQ(projects["Other"], std::nullopt);
+
+    mutateOrFail([&](DatabaseMutator& m) { return m.moveProjectsToRuleListPosition({ general }, 9, std::nullopt); });
+    EXPECT_EQ(reapply().changed, 1u) << "only the activity whose project changes is written";
+    EXPECT_EQ(projectsByTitle()["Quarterly report"], general);
+}
+
+TEST_F(RuleSetTest, AReapplyOfGivenProjectsTouchesOnlyTheirs)
+{
+    auto mail = project("Mail", titleContains("inbox"));
+    auto web = project("Web", titleContains("news"));
+    auto manual = project("Manual", std::nullopt);
+    activities({ "Inbox", "News" });
+    activities({ "Kept by hand" }, 1, manual);
+
+    EXPECT_EQ(reapply(std::set<std::int64_t> { web }).changed, 1u);
+    auto projects = projectsByTitle();
+    EXPECT_EQ(projects["News"], web);
+    EXPECT_EQ(projects["Inbox"], std::nullopt) << "Mail's rule was not reapplied";
+    EXPECT_EQ(projects["Kept by hand"], manual) << "an activity no rule matches keeps its project";
+    EXPECT_EQ(reapply().changed, 1u);
+    EXPECT_EQ(projectsByTitle()["Inbox"], mail);
+}
+
+TEST_F(RuleSetTest, EachDistinctTitleIsEvaluatedOnce)
+{
+    project("Numbers", Predicate::compare(Field::windowTitle, Operator::matches, "Ticket [0-9]+"));
+    project("Other", Predicate::compare(Field::windowTitle, Operator::matches, ".*draft.*"));
+    activities({ "Ticket 12", "Ticket 13", "A draft", "Nothing" }, 50);
+
+    RuleSet::ReapplyResult result;
+    std::size_t evaluations = 0;
+    mutateOrFail([&](DatabaseMutator& m) -> kit::Status {
+        auto rules = RuleSet::load(m);
+        if (!rules)
+            return rules.error();
+        auto applied = rules->reapply(m);
+        if (!applied)
+            return applied.error();
+        result = *applied;
+        evaluations = rules->regexEvaluations();
+        EXPECT_EQ(rules->distinctActivitiesEvaluated(), 4u);
+        return {};
+    });
+    EXPECT_EQ(result.examined, 200u);
+    EXPECT_EQ(result.changed, 150u);
+    // Two rules over four titles: at most eight runs of a pattern, however many activities.
+    EXPECT_LE(evaluations, 8u);
+    EXPECT_GE(evaluations, 4u);
+}
+
+TEST_F(RuleSetTest, AStoredRuleThatDoesNotParseMatchesNothingAndIsReported)
+{
+    auto broken = project("Broken", std::nullopt);
+    auto fine = project("Fine", titleContains("mail"));
+    ASSERT_TRUE(sqltest::OtherConnection::open(db->path())->execute(
+        "UPDATE projects SET predicate = 'windowTitle CONTAINS' WHERE id = ?1", { broken }).ok());
+    activities({ "Mail" });
+    auto rules = RuleSet::load(*db);
+    ASSERT_TRUE(rules.ok());
+    ASSERT_EQ(rules->problems().size(), 1u);
+    EXPECT_EQ(rules->problems()[0].projectID, broken);
+    EXPECT_EQ(reapply().changed, 1u);
+    EXPECT_EQ(projectsByTitle()["Mail"], fine);
+}
+
+TEST_F(RuleSetTest, RangeQueriesBoundTheStartByTheLongestActivityAndUseTheSpanIndex)
+{
+    auto application = makeApplication();
+    // One long activity far back that reaches into the range, and short ones on both sides.
+    mutateOrFail([&](DatabaseMutator& m) -> kit::Status {
+        for (auto [start, end] : std::vector<std::pair<double, double>> { { 0, 5000 }, { 4000, 4010 }, { 6000, 6010 }, { 100, 200 } }) {
+            if (auto inserted = m.insertAppActivity({ .start = kit::Date(start), .end = kit::Date(end), .applicationID = application }); !inserted)
+                return inserted.error();
+        }
+        return {};
+    });
+    auto found = AppActivity::fetchInRange(*db, kit::Date(4500), kit::Date(6005));
+    ASSERT_TRUE(found.ok());
+    std::vector<double> starts;
+    for (auto const& activity : *found)
+        starts.push_back(activity.start.timeIntervalSince1970());
+    EXPECT_EQ(starts, (std::vector<double> { 0, 6000 }));
+
+    std::string plan;
+    auto status = db->read([&](SQLiteConnection& connection) {
+        return connection.query("EXPLAIN QUERY PLAN SELECT app_activities.id FROM " MOVIRA_APP_ACTIVITIES_IN_RANGE, { 0.0, 1.0 },
+            [&](SQLiteRow const& row) { plan += row.text(3) + "\n"; });
+    });
+    ASSERT_TRUE(status.ok()) << status.error().message;
+    EXPECT_NE(plan.find("USING COVERING INDEX app_activities_span (start_date>? AND start_date<?)"), std::string::npos) << plan;
+}
+
+}
+
+namespace {
+
+TEST_F(RuleSetTest, TotalsPerApplicationCountOnlyThePartInsideTheRange)
+{
+    auto safari = makeApplication("com.apple.Safari");
+    auto mail = makeApplication("com.apple.mail");
+    mutateOrFail([&](DatabaseMutator& m) -> kit::Status {
+        struct Span {
+            std::int64_t application;
+            double start, end;
+        };
+        for (auto const& span : std::vector<Span> { { safari, 0, 1000 }, { mail, 950, 1100 }, { safari, 1100, 1150 }, { mail, 1500, 1600 } }) {
+            auto inserted = m.insertAppActivity({ .start = kit::Date(span.start), .end = kit::Date(span.end), .applicationID = span.application });
+            if (!inserted)
+                return inserted.error();
+        }
+        return {};
+    });
+    auto totals = AppActivity::totalDurationsByApplication(*db, kit::Date(900), kit::Date(1120));
+    ASSERT_TRUE(totals.ok()) << totals.error().message;
+    EXPECT_EQ(*totals, (std::vector<std::pair<std::int64_t, double>> { { safari, 100 + 20 }, { mail, 150 } }));
+}
+
+}
