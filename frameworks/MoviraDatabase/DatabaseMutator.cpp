@@ -4,7 +4,6 @@
 #include <cmath>
 #include <functional>
 #include <map>
-#include <set>
 
 #include <fmt/format.h>
 
@@ -639,34 +638,6 @@ kit::Status DatabaseMutator::setProjectOfAppActivities(std::vector<std::int64_t>
     if (!set)
         return fail(set.error());
     noteChanged(ChangedEntity::appActivities);
-    return {};
-}
-
-kit::Status DatabaseMutator::setProjectsOfAppActivities(std::vector<std::pair<std::int64_t, std::int64_t>> assignments)
-{
-    if (!std::is_sorted(assignments.begin(), assignments.end()))
-        std::sort(assignments.begin(), assignments.end());
-    std::set<std::int64_t> checked;
-    for (auto const& [id, projectID] : assignments) {
-        if (checked.insert(projectID).second) {
-            if (auto project = requireProject(projectID); !project)
-                return project.error();
-        }
-    }
-    std::string list = "[";
-    for (auto const& [id, projectID] : assignments) {
-        if (list.size() > 1)
-            list += ',';
-        list += fmt::format("[{},{}]", id, projectID);
-    }
-    list += ']';
-    if (auto set = m_connection.execute("UPDATE app_activities SET project_id = changed.project FROM (SELECT value ->> 0 AS id, value ->> 1 AS project"
-                                        " FROM json_each(?1)) AS changed WHERE app_activities.id = changed.id",
-            { list });
-        !set)
-        return fail(set.error());
-    if (!assignments.empty())
-        noteChanged(ChangedEntity::appActivities);
     return {};
 }
 

@@ -4,7 +4,6 @@
 #include <filesystem>
 #include <optional>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "frameworks/MoviraDatabase/AppActivity.h"
@@ -109,9 +108,6 @@ public:
     // Marks the entries deleted at `date`; they stay in the table.
     kit::Status deleteTaskActivities(std::vector<std::int64_t> const& ids, kit::Date date);
     kit::Status setProjectOfAppActivities(std::vector<std::int64_t> const& ids, std::optional<std::int64_t> projectID);
-    // Each (activity id, project id) pair, written by one statement in id order so that every table
-    // page is touched once however many projects are involved; every project must exist.
-    kit::Status setProjectsOfAppActivities(std::vector<std::pair<std::int64_t, std::int64_t>> assignments);
     kit::Status deleteAppActivities(std::vector<std::int64_t> const& ids);
 
     kit::Result<std::int64_t> insertTeam(std::string const& title);

@@ -251,7 +251,8 @@ kit::Result<RuleSet::ReapplyResult> RuleSet::reapply(DatabaseMutator& mutator, s
     InternedTexts componentTexts;
     std::vector<std::vector<std::string>> decodedComponents;
     FlatTable<RememberedProject> remembered;
-    std::vector<std::pair<std::int64_t, std::int64_t>> changes;
+    // Per project, in id order: one statement per project writes its activities.
+    std::map<std::int64_t, std::vector<std::int64_t>> changes;
 
     auto onRow = [&](SQLiteRow const& row) {
         ++result.examined;
@@ -280,7 +281,7 @@ kit::Result<RuleSet::ReapplyResult> RuleSet::reapply(DatabaseMutator& mutator, s
             return;
         if (onlyProjects && !onlyProjects->contains(*project))
             return;
-        changes.emplace_back(row.integer(0), *project);
+        changes[*project].push_back(row.integer(0));
     };
 
     // The numbering above is this reapply's own.
@@ -308,8 +309,10 @@ kit::Result<RuleSet::ReapplyResult> RuleSet::reapply(DatabaseMutator& mutator, s
     if (!status)
         return mutator.fail(status.error());
 
-    result.changed = changes.size();
-    if (auto written = mutator.setProjectsOfAppActivities(std::move(changes)); !written)
-        return written.error();
+    for (auto const& [project, ids] : changes) {
+        if (auto written = mutator.setProjectOfAppActivities(ids, project); !written)
+            return written.error();
+        result.changed += ids.size();
+    }
     return result;
 }

@@ -232,20 +232,6 @@ TEST_F(RuleSetTest, RememberedAnswersStayWithTheirFieldApplicationAndReapply)
     EXPECT_EQ(projectOf(ids[2]), byURL);
 }
 
-TEST_F(RuleSetTest, WritingProjectsOfActivitiesChecksEveryProjectFirst)
-{
-    auto work = project("Work", std::nullopt);
-    auto home = project("Home", std::nullopt);
-    auto ids = activities({ "a", "b", "c" });
-    mutateOrFail([&](DatabaseMutator& m) { return m.setProjectsOfAppActivities({ { ids[2], work }, { ids[0], home } }); });
-    auto projects = projectsByTitle();
-    EXPECT_EQ(projects["a"], home);
-    EXPECT_EQ(projects["b"], std::nullopt);
-    EXPECT_EQ(projects["c"], work);
-    EXPECT_FALSE(db->mutate([&](DatabaseMutator& m) { return m.setProjectsOfAppActivities({ { ids[1], work }, { ids[0], 9999 } }); }).ok());
-    EXPECT_EQ(projectsByTitle()["b"], std::nullopt) << "nothing of a failed write is applied";
-}
-
 TEST_F(RuleSetTest, AStoredRuleThatDoesNotParseMatchesNothingAndIsReported)
 {
     auto broken = project("Broken", std::nullopt);
