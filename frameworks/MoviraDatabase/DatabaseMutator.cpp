@@ -7,6 +7,7 @@
 
 #include <fmt/format.h>
 
+#include "frameworks/MoviraDatabase/EntityMutation.h"
 #include "frameworks/MoviraDatabase/EntityRows.h"
 #include "frameworks/MoviraDatabase/SQLiteConnection.h"
 #include "frameworks/MoviraDatabase/TextFolding.h"
@@ -607,6 +608,23 @@ kit::Status DatabaseMutator::setProjectOfTaskActivities(std::vector<std::int64_t
     return {};
 }
 
+kit::Status DatabaseMutator::setTitleOfTaskActivities(std::vector<std::int64_t> const& ids, std::string const& title)
+{
+    if (auto set = executeForEach("UPDATE time_entries SET title = ?1 WHERE id = ?2", ids, title); !set)
+        return set;
+    noteChanged(ChangedEntity::taskActivities);
+    return {};
+}
+
+kit::Status DatabaseMutator::applyAny(std::vector<AnyEntityMutation> const& mutations)
+{
+    for (auto const& mutation : mutations) {
+        if (auto applied = mutation.enforcePermissionsAndApply(*this); !applied)
+            return applied;
+    }
+    return {};
+}
+
 kit::Status DatabaseMutator::deleteTaskActivities(std::vector<std::int64_t> const& ids, kit::Date date)
 {
     if (!std::isfinite(date.timeIntervalSince1970()))
@@ -626,15 +644,8 @@ kit::Status DatabaseMutator::setProjectOfAppActivities(std::vector<std::int64_t>
     }
     // One statement for all of them: a reapply may move hundreds of thousands at once. The ids
     // travel as one bound JSON array.
-    std::string list = "[";
-    for (auto id : ids) {
-        if (list.size() > 1)
-            list += ',';
-        list += std::to_string(id);
-    }
-    list += ']';
     auto set = m_connection.execute(
-        "UPDATE app_activities SET project_id = ?1 WHERE id IN (SELECT value FROM json_each(?2))", { projectID, list });
+        "UPDATE app_activities SET project_id = ?1 WHERE id IN (SELECT value FROM json_each(?2))", { projectID, EntityRows::encodeIDList(ids) });
     if (!set)
         return fail(set.error());
     noteChanged(ChangedEntity::appActivities);

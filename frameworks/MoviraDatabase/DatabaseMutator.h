@@ -16,6 +16,7 @@
 #include "frameworks/MoviraDatabase/TaskActivity.h"
 #include "kit/foundation/Result.h"
 
+class AnyEntityMutation;
 class SQLiteConnection;
 class SQLValue;
 
@@ -105,6 +106,10 @@ public:
     kit::Status deleteFilter(std::int64_t id);
 
     kit::Status setProjectOfTaskActivities(std::vector<std::int64_t> const& ids, std::optional<std::int64_t> projectID);
+    kit::Status setTitleOfTaskActivities(std::vector<std::int64_t> const& ids, std::string const& title);
+    // Applies each mutation after checking the user's team permissions; the first refusal or
+    // failure ends the list and fails the mutation.
+    kit::Status applyAny(std::vector<AnyEntityMutation> const& mutations);
     // Marks the entries deleted at `date`; they stay in the table.
     kit::Status deleteTaskActivities(std::vector<std::int64_t> const& ids, kit::Date date);
     kit::Status setProjectOfAppActivities(std::vector<std::int64_t> const& ids, std::optional<std::int64_t> projectID);
