@@ -7,6 +7,7 @@
 
 #include <fmt/format.h>
 
+#include "frameworks/MoviraDatabase/DatabaseUndo.h"
 #include "frameworks/MoviraDatabase/EntityMutation.h"
 #include "frameworks/MoviraDatabase/EntityRows.h"
 #include "frameworks/MoviraDatabase/SQLiteConnection.h"
@@ -26,6 +27,60 @@ kit::Error DatabaseMutator::fail(kit::Error error)
     if (!m_firstFailure)
         m_firstFailure = error;
     return error;
+}
+
+void DatabaseMutator::recordUndo(std::shared_ptr<DatabaseUndoStep const> step)
+{
+    if (m_recordsUndo)
+        m_undoSteps.push_back(std::move(step));
+}
+
+kit::Status DatabaseMutator::recordProjectsOfRows(std::string_view sql, std::vector<std::int64_t> const& ids,
+    std::optional<std::int64_t> projectID, bool appActivities)
+{
+    if (!m_recordsUndo)
+        return {};
+    std::vector<ColumnRestore::Row> rows;
+    ColumnRestore::Value given = std::monostate {};
+    if (projectID)
+        given = *projectID;
+    auto listed = m_connection.query(sql, { EntityRows::encodeIDList(ids), projectID }, [&](SQLiteRow const& row) {
+        ColumnRestore::Value old = std::monostate {};
+        if (auto project = row.optionalInteger(1))
+            old = *project;
+        rows.push_back({ .id = row.integer(0), .restored = old, .expected = given });
+    });
+    if (!listed)
+        return fail(listed.error());
+    if (!rows.empty()) {
+        auto column = appActivities ? ColumnRestore::Column::appActivityProject : ColumnRestore::Column::taskActivityProject;
+        recordUndo(std::make_shared<ColumnRestore>(column, std::move(rows)));
+    }
+    return {};
+}
+
+kit::Status DatabaseMutator::recordProjectSubtree(std::vector<std::int64_t> const& subtreeParentsFirst)
+{
+    if (!m_recordsUndo)
+        return {};
+    std::vector<ProjectSubtreeRestore::Removed> removed;
+    for (auto id : subtreeParentsFirst) {
+        auto project = requireProject(id);
+        if (!project)
+            return project.error();
+        ProjectSubtreeRestore::Removed entry { .project = *project, .appActivityIDs = {}, .taskActivityIDs = {} };
+        auto activities = m_connection.query("SELECT id FROM app_activities WHERE project_id = ?1", { id },
+            [&](SQLiteRow const& row) { entry.appActivityIDs.push_back(row.integer(0)); });
+        if (!activities)
+            return fail(activities.error());
+        auto entries = m_connection.query("SELECT id FROM time_entries WHERE project_id = ?1", { id },
+            [&](SQLiteRow const& row) { entry.taskActivityIDs.push_back(row.integer(0)); });
+        if (!entries)
+            return fail(entries.error());
+        removed.push_back(std::move(entry));
+    }
+    recordUndo(std::make_shared<ProjectSubtreeRestore>(std::move(removed)));
+    return {};
 }
 
 kit::Status DatabaseMutator::read(std::function<kit::Status(SQLiteConnection&)> const& body) const
@@ -172,6 +227,7 @@ kit::Result<Project> DatabaseMutator::insertProject(NewProject const& project)
         noteChanged(ChangedEntity::projects);
         Project stored;
         stored.id = m_connection.lastInsertRowID();
+        recordUndo(std::make_shared<ProjectRemoval>(stored.id));
         stored.parentID = project.parentID;
         stored.order = order->value_or(0);
         stored.title = project.title;
@@ -422,6 +478,11 @@ kit::Status DatabaseMutator::deleteProject(std::int64_t id)
         { id }, [&](SQLiteRow const& row) { subtree.emplace_back(row.integer(0), row.integer(1)); });
     if (!listed)
         return fail(listed.error());
+    std::vector<std::int64_t> parentsFirst;
+    for (auto it = subtree.rbegin(); it != subtree.rend(); ++it)
+        parentsFirst.push_back(it->first);
+    if (auto recorded = recordProjectSubtree(parentsFirst); !recorded)
+        return recorded;
     for (auto const& [project, depth] : subtree) {
         // Foreign keys set the activities' and entries' project to NULL.
         if (auto deleted = m_connection.execute("DELETE FROM projects WHERE id = ?1", { project }); !deleted)
@@ -602,6 +663,11 @@ kit::Status DatabaseMutator::setProjectOfTaskActivities(std::vector<std::int64_t
         if (auto project = requireProject(*projectID); !project)
             return project.error();
     }
+    auto recorded = recordProjectsOfRows("SELECT id, project_id FROM time_entries WHERE id IN (SELECT value FROM json_each(?1))"
+                                         " AND project_id IS NOT ?2",
+        ids, projectID, false);
+    if (!recorded)
+        return recorded;
     if (auto set = executeForEach("UPDATE time_entries SET project_id = ?1 WHERE id = ?2", ids, projectID); !set)
         return set;
     noteChanged(ChangedEntity::taskActivities);
@@ -629,6 +695,16 @@ kit::Status DatabaseMutator::deleteTaskActivities(std::vector<std::int64_t> cons
 {
     if (!std::isfinite(date.timeIntervalSince1970()))
         return fail(kit::Error("A deletion needs a valid date."));
+    if (m_recordsUndo) {
+        std::vector<ColumnRestore::Row> rows;
+        auto listed = m_connection.query("SELECT id FROM time_entries WHERE id IN (SELECT value FROM json_each(?1)) AND deleted_date IS NULL",
+            { EntityRows::encodeIDList(ids) },
+            [&](SQLiteRow const& row) { rows.push_back({ .id = row.integer(0), .restored = std::monostate {}, .expected = date.timeIntervalSince1970() }); });
+        if (!listed)
+            return fail(listed.error());
+        if (!rows.empty())
+            recordUndo(std::make_shared<ColumnRestore>(ColumnRestore::Column::taskActivityDeletedDate, std::move(rows)));
+    }
     auto deleted = executeForEach("UPDATE time_entries SET deleted_date = ?1 WHERE id = ?2 AND deleted_date IS NULL", ids, date);
     if (!deleted)
         return deleted;
@@ -644,6 +720,11 @@ kit::Status DatabaseMutator::setProjectOfAppActivities(std::vector<std::int64_t>
     }
     // One statement for all of them: a reapply may move hundreds of thousands at once. The ids
     // travel as one bound JSON array.
+    auto recorded = recordProjectsOfRows("SELECT id, project_id FROM app_activities WHERE id IN (SELECT value FROM json_each(?1))"
+                                         " AND project_id IS NOT ?2",
+        ids, projectID, true);
+    if (!recorded)
+        return recorded;
     auto set = m_connection.execute(
         "UPDATE app_activities SET project_id = ?1 WHERE id IN (SELECT value FROM json_each(?2))", { projectID, EntityRows::encodeIDList(ids) });
     if (!set)
