@@ -12,6 +12,7 @@
 #include "frameworks/MoviraDatabase/EntityRows.h"
 #include "frameworks/MoviraDatabase/SQLiteConnection.h"
 #include "frameworks/MoviraDatabase/TextFolding.h"
+#include "kit/foundation/Clock.h"
 
 namespace {
 
@@ -188,6 +189,11 @@ kit::Result<TaskActivity> DatabaseMutator::insertTaskActivity(TaskActivity const
         noteChanged(ChangedEntity::taskActivities);
         TaskActivity stored = entry;
         stored.id = m_connection.lastInsertRowID();
+        // Undone as a deletion, so that a redo brings the same entry back.
+        if (!entry.deletedDate) {
+            recordUndo(std::make_shared<ColumnRestore>(ColumnRestore::Column::taskActivityDeletedDate,
+                std::vector<ColumnRestore::Row> { { .id = stored.id, .restored = kit::Clock::current().now().timeIntervalSince1970(), .expected = std::monostate {} } }));
+        }
         return stored;
     }());
 }

@@ -161,6 +161,17 @@ TEST_F(DatabaseUndoTest, AnInsertedProjectIsDeletedByUndoAndComesBackWithItsIDOn
     EXPECT_NE(withProject.find("project " + std::to_string(id) + " New in 1"), std::string::npos);
 }
 
+TEST_F(DatabaseUndoTest, AnInsertedEntryIsDeletedByUndoAndComesBackOnRedo)
+{
+    mutateOrFail([&](DatabaseMutator& m) -> kit::Status {
+        return m.insertTaskActivity({ .start = kit::Date(20), .end = kit::Date(30), .projectID = a }).ok() ? kit::Status() : kit::Error("x");
+    });
+    undo->undo();
+    EXPECT_NE(describe().find("entry 3 -> 1 deleted\n"), std::string::npos) << describe();
+    undo->redo();
+    EXPECT_NE(describe().find("entry 3 -> 1\n"), std::string::npos) << describe();
+}
+
 TEST_F(DatabaseUndoTest, AnUndoWhoseRowsAreAllGoneChangesNothingAndSaysSo)
 {
     mutateOrFail([&](DatabaseMutator& m) { return m.setProjectOfAppActivities({ 1 }, b); });
