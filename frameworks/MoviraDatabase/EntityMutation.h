@@ -50,28 +50,29 @@ private:
 
 // Activities and time entries are the user's own; in a team's project they need the team's
 // permission to track time, both for the project they leave and the one they join.
-struct AppActivity::SetProjectID final : EntityMutation {
-    SetProjectID(std::optional<std::int64_t> projectID, std::vector<std::int64_t> ofAppActivitiesWithIDs)
-        : projectID(projectID), ids(std::move(ofAppActivitiesWithIDs))
-    {
-    }
-    kit::Status checkPermissions(DatabaseMutator& mutator) const override;
-    kit::Status apply(DatabaseMutator& mutator) const override;
+struct ProjectAssignment : EntityMutation {
+    ProjectAssignment(std::optional<std::int64_t> projectID, std::vector<std::int64_t> ids) : projectID(projectID), ids(std::move(ids)) { }
 
     std::optional<std::int64_t> projectID;
     std::vector<std::int64_t> ids;
 };
 
-struct TaskActivity::SetProjectID final : EntityMutation {
-    SetProjectID(std::optional<std::int64_t> projectID, std::vector<std::int64_t> ofTaskActivitiesWithIDs)
-        : projectID(projectID), ids(std::move(ofTaskActivitiesWithIDs))
+struct AppActivity::SetProjectID final : ProjectAssignment {
+    SetProjectID(std::optional<std::int64_t> projectID, std::vector<std::int64_t> ofAppActivitiesWithIDs)
+        : ProjectAssignment(projectID, std::move(ofAppActivitiesWithIDs))
     {
     }
     kit::Status checkPermissions(DatabaseMutator& mutator) const override;
     kit::Status apply(DatabaseMutator& mutator) const override;
+};
 
-    std::optional<std::int64_t> projectID;
-    std::vector<std::int64_t> ids;
+struct TaskActivity::SetProjectID final : ProjectAssignment {
+    SetProjectID(std::optional<std::int64_t> projectID, std::vector<std::int64_t> ofTaskActivitiesWithIDs)
+        : ProjectAssignment(projectID, std::move(ofTaskActivitiesWithIDs))
+    {
+    }
+    kit::Status checkPermissions(DatabaseMutator& mutator) const override;
+    kit::Status apply(DatabaseMutator& mutator) const override;
 };
 
 struct TaskActivity::SetTitle final : EntityMutation {
