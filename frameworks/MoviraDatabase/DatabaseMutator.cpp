@@ -16,6 +16,13 @@
 
 namespace {
 
+ColumnRestore::Value projectValue(std::optional<std::int64_t> projectID)
+{
+    if (projectID)
+        return *projectID;
+    return std::monostate {};
+}
+
 bool isValidSpan(kit::Date start, kit::Date end)
 {
     return std::isfinite(start.timeIntervalSince1970()) && std::isfinite(end.timeIntervalSince1970()) && end >= start;
@@ -36,27 +43,15 @@ void DatabaseMutator::recordUndo(std::shared_ptr<DatabaseUndoStep const> step)
         m_undoSteps.push_back(std::move(step));
 }
 
-kit::Status DatabaseMutator::recordProjectsOfRows(std::string_view sql, std::vector<std::int64_t> const& ids,
-    std::optional<std::int64_t> projectID, bool appActivities)
+kit::Status DatabaseMutator::recordColumn(ColumnRestore::Column column, std::vector<std::int64_t> const& ids, ColumnRestore::Value given)
 {
     if (!m_recordsUndo)
         return {};
-    std::vector<ColumnRestore::Row> rows;
-    ColumnRestore::Value given = std::monostate {};
-    if (projectID)
-        given = *projectID;
-    auto listed = m_connection.query(sql, { EntityRows::encodeIDList(ids), projectID }, [&](SQLiteRow const& row) {
-        ColumnRestore::Value old = std::monostate {};
-        if (auto project = row.optionalInteger(1))
-            old = *project;
-        rows.push_back({ .id = row.integer(0), .restored = old, .expected = given });
-    });
-    if (!listed)
-        return fail(listed.error());
-    if (!rows.empty()) {
-        auto column = appActivities ? ColumnRestore::Column::appActivityProject : ColumnRestore::Column::taskActivityProject;
-        recordUndo(std::make_shared<ColumnRestore>(column, std::move(rows)));
-    }
+    auto rows = ColumnRestore::rowsToChange(*this, column, ids, given);
+    if (!rows)
+        return fail(rows.error());
+    if (!rows->empty())
+        recordUndo(std::make_shared<ColumnRestore>(column, std::move(*rows)));
     return {};
 }
 
@@ -333,6 +328,8 @@ kit::Status DatabaseMutator::renameProject(std::int64_t id, std::string const& t
 {
     if (auto project = requireProject(id); !project)
         return project.error();
+    if (auto recorded = recordColumn(ColumnRestore::Column::projectTitle, { id }, title); !recorded)
+        return recorded;
     if (auto renamed = m_connection.execute("UPDATE projects SET title = ?1 WHERE id = ?2", { title, id }); !renamed)
         return fail(renamed.error());
     noteChanged(ChangedEntity::projects);
@@ -464,6 +461,8 @@ kit::Status DatabaseMutator::setProjectArchived(std::int64_t id, bool isArchived
 {
     if (auto project = requireProject(id); !project)
         return project.error();
+    if (auto recorded = recordColumn(ColumnRestore::Column::projectArchived, { id }, std::int64_t { isArchived ? 1 : 0 }); !recorded)
+        return recorded;
     auto changed = m_connection.execute("UPDATE projects SET is_archived = ?1 WHERE id = ?2", { isArchived, id });
     if (!changed)
         return fail(changed.error());
@@ -608,6 +607,8 @@ kit::Error filterGone(std::int64_t id)
 
 kit::Status DatabaseMutator::renameFilter(std::int64_t id, std::string const& title)
 {
+    if (auto recorded = recordColumn(ColumnRestore::Column::filterTitle, { id }, title); !recorded)
+        return recorded;
     auto changed = m_connection.queryInteger("UPDATE filters SET title = ?1 WHERE id = ?2 RETURNING id", { title, id });
     if (!changed)
         return fail(changed.error());
@@ -669,9 +670,7 @@ kit::Status DatabaseMutator::setProjectOfTaskActivities(std::vector<std::int64_t
         if (auto project = requireProject(*projectID); !project)
             return project.error();
     }
-    auto recorded = recordProjectsOfRows("SELECT id, project_id FROM time_entries WHERE id IN (SELECT value FROM json_each(?1))"
-                                         " AND project_id IS NOT ?2",
-        ids, projectID, false);
+    auto recorded = recordColumn(ColumnRestore::Column::taskActivityProject, ids, projectValue(projectID));
     if (!recorded)
         return recorded;
     if (auto set = executeForEach("UPDATE time_entries SET project_id = ?1 WHERE id = ?2", ids, projectID); !set)
@@ -682,6 +681,8 @@ kit::Status DatabaseMutator::setProjectOfTaskActivities(std::vector<std::int64_t
 
 kit::Status DatabaseMutator::setTitleOfTaskActivities(std::vector<std::int64_t> const& ids, std::string const& title)
 {
+    if (auto recorded = recordColumn(ColumnRestore::Column::taskActivityTitle, ids, title); !recorded)
+        return recorded;
     if (auto set = executeForEach("UPDATE time_entries SET title = ?1 WHERE id = ?2", ids, title); !set)
         return set;
     noteChanged(ChangedEntity::taskActivities);
@@ -701,16 +702,8 @@ kit::Status DatabaseMutator::deleteTaskActivities(std::vector<std::int64_t> cons
 {
     if (!std::isfinite(date.timeIntervalSince1970()))
         return fail(kit::Error("A deletion needs a valid date."));
-    if (m_recordsUndo) {
-        std::vector<ColumnRestore::Row> rows;
-        auto listed = m_connection.query("SELECT id FROM time_entries WHERE id IN (SELECT value FROM json_each(?1)) AND deleted_date IS NULL",
-            { EntityRows::encodeIDList(ids) },
-            [&](SQLiteRow const& row) { rows.push_back({ .id = row.integer(0), .restored = std::monostate {}, .expected = date.timeIntervalSince1970() }); });
-        if (!listed)
-            return fail(listed.error());
-        if (!rows.empty())
-            recordUndo(std::make_shared<ColumnRestore>(ColumnRestore::Column::taskActivityDeletedDate, std::move(rows)));
-    }
+    if (auto recorded = recordColumn(ColumnRestore::Column::taskActivityDeletedDate, ids, date.timeIntervalSince1970()); !recorded)
+        return recorded;
     auto deleted = executeForEach("UPDATE time_entries SET deleted_date = ?1 WHERE id = ?2 AND deleted_date IS NULL", ids, date);
     if (!deleted)
         return deleted;
@@ -726,9 +719,7 @@ kit::Status DatabaseMutator::setProjectOfAppActivities(std::vector<std::int64_t>
     }
     // One statement for all of them: a reapply may move hundreds of thousands at once. The ids
     // travel as one bound JSON array.
-    auto recorded = recordProjectsOfRows("SELECT id, project_id FROM app_activities WHERE id IN (SELECT value FROM json_each(?1))"
-                                         " AND project_id IS NOT ?2",
-        ids, projectID, true);
+    auto recorded = recordColumn(ColumnRestore::Column::appActivityProject, ids, projectValue(projectID));
     if (!recorded)
         return recorded;
     auto set = m_connection.execute(

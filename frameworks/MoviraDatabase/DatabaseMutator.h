@@ -10,6 +10,7 @@
 #include "frameworks/MoviraDatabase/AppActivity.h"
 #include "frameworks/MoviraDatabase/Application.h"
 #include "frameworks/MoviraDatabase/DatabaseReader.h"
+#include "frameworks/MoviraDatabase/DatabaseUndo.h"
 #include "frameworks/MoviraDatabase/Device.h"
 #include "frameworks/MoviraDatabase/Filter.h"
 #include "frameworks/MoviraDatabase/Predicate.h"
@@ -18,7 +19,6 @@
 #include "kit/foundation/Result.h"
 
 class AnyEntityMutation;
-class DatabaseUndoStep;
 class SQLiteConnection;
 class SQLValue;
 
@@ -166,7 +166,8 @@ private:
     kit::Status finish();
     kit::Status noteActivityLength(double length);
     kit::Result<Project> requireProject(std::int64_t id);
-    kit::Status recordProjectsOfRows(std::string_view sql, std::vector<std::int64_t> const& ids, std::optional<std::int64_t> projectID, bool appActivities);
+    // Notes, before a step gives the rows' column `given`, how to set it back.
+    kit::Status recordColumn(ColumnRestore::Column column, std::vector<std::int64_t> const& ids, ColumnRestore::Value given);
     kit::Status recordProjectSubtree(std::vector<std::int64_t> const& subtreeParentsFirst);
     kit::Status executeForEach(std::string_view sql, std::vector<std::int64_t> const& ids, SQLValue const& value);
     kit::Result<Project> copyProject(Project const& original, std::optional<std::int64_t> parentID,

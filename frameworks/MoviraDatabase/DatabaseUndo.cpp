@@ -2,6 +2,8 @@
 
 #include <map>
 
+#include <fmt/format.h>
+
 #include "frameworks/MoviraDatabase/DatabaseMutator.h"
 #include "frameworks/MoviraDatabase/EntityRows.h"
 #include "frameworks/MoviraDatabase/SQLiteConnection.h"
@@ -19,28 +21,91 @@ SQLValue sqlValue(ColumnRestore::Value const& value)
         return static_cast<long long>(*integer);
     if (auto const* real = std::get_if<double>(&value))
         return *real;
+    if (auto const* text = std::get_if<std::string>(&value))
+        return *text;
     return nullptr;
 }
 
-// Sets the column where the row still holds `?3`, and names the row when it did.
-std::string_view restoreStatement(ColumnRestore::Column column)
+struct ColumnSQL {
+    std::string_view table;
+    std::string_view column;
+    enum class Type { integer, real, text } type;
+};
+
+ColumnSQL columnSQL(ColumnRestore::Column column)
 {
+    using Column = ColumnRestore::Column;
+    using Type = ColumnSQL::Type;
     switch (column) {
-    case ColumnRestore::Column::appActivityProject:
-        return "UPDATE app_activities SET project_id = ?1 WHERE id = ?2 AND project_id IS ?3 RETURNING id";
-    case ColumnRestore::Column::taskActivityProject:
-        return "UPDATE time_entries SET project_id = ?1 WHERE id = ?2 AND project_id IS ?3 RETURNING id";
-    case ColumnRestore::Column::taskActivityDeletedDate:
-        return "UPDATE time_entries SET deleted_date = ?1 WHERE id = ?2 AND deleted_date IS ?3 RETURNING id";
+    case Column::appActivityProject:
+        return { "app_activities", "project_id", Type::integer };
+    case Column::taskActivityProject:
+        return { "time_entries", "project_id", Type::integer };
+    case Column::taskActivityDeletedDate:
+        return { "time_entries", "deleted_date", Type::real };
+    case Column::taskActivityTitle:
+        return { "time_entries", "title", Type::text };
+    case Column::projectTitle:
+        return { "projects", "title", Type::text };
+    case Column::projectArchived:
+        return { "projects", "is_archived", Type::integer };
+    case Column::filterTitle:
+        return { "filters", "title", Type::text };
     }
     return {};
 }
 
-ChangedEntity changedEntity(ColumnRestore::Column column)
+ColumnRestore::Value valueAt(SQLiteRow const& row, int index, ColumnSQL::Type type)
 {
-    return column == ColumnRestore::Column::appActivityProject ? ChangedEntity::appActivities : ChangedEntity::taskActivities;
+    if (row.isNull(index))
+        return std::monostate {};
+    switch (type) {
+    case ColumnSQL::Type::integer:
+        return row.integer(index);
+    case ColumnSQL::Type::real:
+        return row.real(index);
+    case ColumnSQL::Type::text:
+        return row.text(index);
+    }
+    return std::monostate {};
 }
 
+// Sets the column where the row still holds `?3`, and names the row when it did. Table and
+// column names come from columnSQL only.
+std::string restoreStatement(ColumnRestore::Column column)
+{
+    auto sql = columnSQL(column);
+    return fmt::format("UPDATE {0} SET {1} = ?1 WHERE id = ?2 AND {1} IS ?3 RETURNING id", sql.table, sql.column);
+}
+
+ChangedEntity changedEntity(ColumnRestore::Column column)
+{
+    auto table = columnSQL(column).table;
+    if (table == "app_activities")
+        return ChangedEntity::appActivities;
+    if (table == "projects")
+        return ChangedEntity::projects;
+    if (table == "filters")
+        return ChangedEntity::filters;
+    return ChangedEntity::taskActivities;
+}
+
+}
+
+kit::Result<std::vector<ColumnRestore::Row>> ColumnRestore::rowsToChange(DatabaseMutator const& mutator, Column column,
+    std::vector<std::int64_t> const& ids, Value const& given)
+{
+    auto sql = columnSQL(column);
+    std::vector<Row> rows;
+    auto status = mutator.read([&](SQLiteConnection& connection) {
+        return connection.query(
+            fmt::format("SELECT id, {1} FROM {0} WHERE id IN (SELECT value FROM json_each(?1)) AND {1} IS NOT ?2", sql.table, sql.column),
+            { EntityRows::encodeIDList(ids), sqlValue(given) },
+            [&](SQLiteRow const& row) { rows.push_back({ .id = row.integer(0), .restored = valueAt(row, 1, sql.type), .expected = given }); });
+    });
+    if (!status)
+        return status.error();
+    return rows;
 }
 
 kit::Result<bool> ColumnRestore::apply(DatabaseMutator& mutator) const

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <variant>
 #include <vector>
@@ -27,13 +28,26 @@ public:
 class ColumnRestore final : public DatabaseUndoStep {
 public:
     // The tables and columns that an inverse may change; names never come from outside.
-    enum class Column { appActivityProject, taskActivityProject, taskActivityDeletedDate };
-    using Value = std::variant<std::monostate, std::int64_t, double>;
+    enum class Column {
+        appActivityProject,
+        taskActivityProject,
+        taskActivityDeletedDate,
+        taskActivityTitle,
+        projectTitle,
+        projectArchived,
+        filterTitle,
+    };
+    using Value = std::variant<std::monostate, std::int64_t, double, std::string>;
     struct Row {
         std::int64_t id = 0;
         Value restored {};
         Value expected {};
     };
+
+    // The rows of `ids` whose column does not hold `given` yet, each with the value it holds:
+    // read before a step gives them `given`.
+    static kit::Result<std::vector<Row>> rowsToChange(DatabaseMutator const& mutator, Column column,
+        std::vector<std::int64_t> const& ids, Value const& given);
 
     ColumnRestore(Column column, std::vector<Row> rows) : m_column(column), m_rows(std::move(rows)) { }
     kit::Result<bool> apply(DatabaseMutator& mutator) const override;

@@ -221,3 +221,39 @@ TEST_F(DatabaseUndoTest, UndoFromInsideAMutationIsAProgrammingError)
     }),
         "inside a mutation");
 }
+
+TEST_F(DatabaseUndoTest, TitlesAndTheArchivedFlagComeBackUnlessChangedSince)
+{
+    std::int64_t filter = 0;
+    trackerMutates([&](DatabaseMutator& m) -> kit::Status {
+        filter = m.insertFilter({ .title = "Mail" })->id;
+        return {};
+    });
+    auto before = describe();
+    mutateOrFail([&](DatabaseMutator& m) -> kit::Status {
+        (void)m.renameProject(a, "A2");
+        (void)m.setProjectArchived(b, true);
+        (void)m.renameFilter(filter, "Post");
+        return m.setTitleOfTaskActivities({ 1, 2 }, "Call");
+    });
+    ASSERT_EQ(undo->undoCount(), 1u);
+    undo->undo();
+    EXPECT_EQ(describe(), before);
+    auto titles = [&] {
+        std::string text;
+        (void)db->read([&](SQLiteConnection& connection) {
+            return connection.query("SELECT title || is_archived FROM projects UNION ALL SELECT title FROM filters"
+                                    " UNION ALL SELECT ifnull(title, '-') FROM time_entries ORDER BY 1",
+                {}, [&](SQLiteRow const& row) { text += row.text(0) + " "; });
+        });
+        return text;
+    };
+    EXPECT_EQ(titles(), "- - A0 B0 B10 Mail ");
+    undo->redo();
+    EXPECT_EQ(titles(), "A20 B1 B10 Call Call Post ");
+
+    // Renamed by someone else since: the undo leaves that title alone and takes back the rest.
+    trackerMutates([&](DatabaseMutator& m) { return m.renameProject(a, "Other"); });
+    undo->undo();
+    EXPECT_EQ(titles(), "- - B0 B10 Mail Other0 ");
+}
