@@ -871,6 +871,32 @@ Status SimulatedDesktop::openURL(std::string const& url)
     return {};
 }
 
+Status SimulatedDesktop::activateFileViewerSelectingURLs(std::vector<std::string> const& urls)
+{
+    std::lock_guard lock(*m_mutex);
+    m_revealedURLs.push_back(urls);
+    return {};
+}
+
+WorkspaceIcon SimulatedDesktop::iconForFile(std::filesystem::path const& path)
+{
+    std::lock_guard lock(*m_mutex);
+    m_requestedIcons.push_back(path);
+    return WorkspaceIcon { path };
+}
+
+std::vector<std::vector<std::string>> SimulatedDesktop::revealedURLs() const
+{
+    std::lock_guard lock(*m_mutex);
+    return m_revealedURLs;
+}
+
+std::vector<std::filesystem::path> SimulatedDesktop::requestedIcons() const
+{
+    std::lock_guard lock(*m_mutex);
+    return m_requestedIcons;
+}
+
 std::optional<std::filesystem::path> SimulatedDesktop::pathForApplication(std::string const& bundleIdentifier)
 {
     std::lock_guard lock(*m_mutex);

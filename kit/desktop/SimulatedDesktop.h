@@ -130,6 +130,9 @@ public:
     // Seconds the program would have waited on applications that do not answer.
     double secondsSpentWaiting() const;
     std::vector<std::string> openedURLs() const;
+    // The file URLs shown in the file viewer, one list per request; the paths whose icons were asked.
+    std::vector<std::vector<std::string>> revealedURLs() const;
+    std::vector<std::filesystem::path> requestedIcons() const;
     std::vector<UserNotification> shownNotifications() const;
     // The user clicks a shown notification (kUserNotificationDefaultActionIdentifier), one of
     // its buttons, or closes it (kUserNotificationDismissActionIdentifier).
@@ -147,6 +150,8 @@ public:
     Status openURL(std::string const& url) override;
     std::optional<std::filesystem::path> pathForApplication(std::string const& bundleIdentifier) override;
     std::optional<std::filesystem::path> fullPathForApplication(std::string const& name) override;
+    Status activateFileViewerSelectingURLs(std::vector<std::string> const& urls) override;
+    WorkspaceIcon iconForFile(std::filesystem::path const& path) override;
     // WindowListBackend
     Value::Array copyWindowInfo(WindowListOption options) override;
     bool preflightScreenCaptureAccess() override;
@@ -200,6 +205,8 @@ private:
     double m_messagingTimeout = kDefaultMessagingTimeout;
     double m_secondsSpentWaiting = 0;
     std::vector<std::string> m_openedURLs;
+    std::vector<std::vector<std::string>> m_revealedURLs;
+    std::vector<std::filesystem::path> m_requestedIcons;
     std::vector<UserNotification> m_shownNotifications;
     std::optional<int> m_powerAssertionsFailure;
     AXElementRef m_systemWide;

@@ -1,6 +1,7 @@
 #include "kit/desktop/Workspace.h"
 
 #include "kit/desktop/BackendSlot.h"
+#include "kit/foundation/URL.h"
 
 namespace kit {
 
@@ -73,6 +74,45 @@ void WorkspaceBackend::install(std::shared_ptr<WorkspaceBackend> backend)
 std::shared_ptr<WorkspaceBackend> WorkspaceBackend::current()
 {
     return slot().current();
+}
+
+Status WorkspaceBackend::activateFileViewerSelectingURLs(std::vector<std::string> const&)
+{
+    return Error("no file viewer runs on this desktop");
+}
+
+WorkspaceIcon WorkspaceBackend::iconForFile(std::filesystem::path const& path)
+{
+    return WorkspaceIcon { path };
+}
+
+Status Workspace::activateFileViewerSelectingURLs(std::vector<std::string> const& urls) const
+{
+    for (auto const& url : urls) {
+        if (url.rfind("file://", 0) != 0)
+            return Error(url + " is not a file URL");
+    }
+    return WorkspaceBackend::current()->activateFileViewerSelectingURLs(urls);
+}
+
+Status Workspace::selectFile(std::filesystem::path const& path, std::filesystem::path const& rootFolder) const
+{
+    if (path.empty() || !path.is_absolute())
+        return Error("a file to reveal needs an absolute path");
+    // The viewer opens at the file's own folder whatever the root; only the selection is kept.
+    (void)rootFolder;
+    return activateFileViewerSelectingURLs({ URL::fileURL(path.string()).absoluteString() });
+}
+
+WorkspaceIcon Workspace::iconForFile(std::filesystem::path const& path) const
+{
+    return WorkspaceBackend::current()->iconForFile(path);
+}
+
+WorkspaceIcon Workspace::iconForApplication(std::string const& bundleIdentifier) const
+{
+    auto path = pathForApplication(bundleIdentifier);
+    return iconForFile(path ? *path : std::filesystem::path("/"));
 }
 
 }

@@ -20,6 +20,15 @@ constexpr auto kWorkspaceDidActivateApplicationNotification = "NSWorkspaceDidAct
 constexpr auto kWorkspaceActiveSpaceDidChangeNotification = "NSWorkspaceActiveSpaceDidChangeNotification";
 constexpr auto kWorkspaceApplicationKey = "NSWorkspaceApplicationKey";
 
+// The icon the desktop shows for a file or an application bundle, as a value: the file it
+// stands for and the size it is drawn at. The user-interface layer makes an image of it.
+struct WorkspaceIcon {
+    std::filesystem::path path;
+    double width = 32;
+    double height = 32;
+    bool operator==(WorkspaceIcon const&) const = default;
+};
+
 // What the workspace asks of the desktop it runs on.
 class WorkspaceBackend {
 public:
@@ -31,6 +40,10 @@ public:
     virtual Status openURL(std::string const& url) = 0;
     virtual std::optional<std::filesystem::path> pathForApplication(std::string const& bundleIdentifier) = 0;
     virtual std::optional<std::filesystem::path> fullPathForApplication(std::string const& name) = 0;
+    // Shows the files in the desktop's file viewer, selected; the default refuses.
+    virtual Status activateFileViewerSelectingURLs(std::vector<std::string> const& urls);
+    // The default is the icon of the path itself.
+    virtual WorkspaceIcon iconForFile(std::filesystem::path const& path);
 
     // nullptr puts back the default, a desktop without programs.
     static void install(std::shared_ptr<WorkspaceBackend> backend);
@@ -54,6 +67,14 @@ public:
     // The installed application bundle with this identifier, or named so ("Safari" or "Safari.app").
     std::optional<std::filesystem::path> pathForApplication(std::string const& bundleIdentifier) const;
     std::optional<std::filesystem::path> fullPathForApplication(std::string const& name) const;
+    // Opens the file viewer with these file URLs selected (each a "file:" URL).
+    Status activateFileViewerSelectingURLs(std::vector<std::string> const& urls) const;
+    // Reveals one file; with a root, the viewer opens at that folder.
+    Status selectFile(std::filesystem::path const& path, std::filesystem::path const& rootFolder = {}) const;
+    // The icon of a file or folder, and of the installed application with a bundle identifier
+    // (the icon of "/" when none is installed, as the desktop answers for a missing file).
+    WorkspaceIcon iconForFile(std::filesystem::path const& path) const;
+    WorkspaceIcon iconForApplication(std::string const& bundleIdentifier) const;
 
     NotificationCenter& notificationCenter() { return m_notificationCenter; }
 

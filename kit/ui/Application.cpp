@@ -379,6 +379,13 @@ bool Application::sendAction(Selector action, std::shared_ptr<Object> const& tar
     return receiver->performAction(action, sender);
 }
 
+void Application::openFiles(std::vector<std::string> const& paths)
+{
+    assertOnMainThread("Application::openFiles");
+    if (auto delegate = this->delegate())
+        delegate->applicationOpenFiles(*this, paths);
+}
+
 bool Application::performKeyEquivalent(Event const& event)
 {
     if (auto key = keyWindow(); key && key->performKeyEquivalent(event))

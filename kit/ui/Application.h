@@ -20,6 +20,8 @@ class Window;
 
 enum class ActivationPolicy : long { Regular = 0, Accessory = 1, Prohibited = 2 };
 enum class TerminateReply : unsigned long { Cancel = 0, Now = 1, Later = 2 };
+// The answer to a request to open or print files, with the platform's raw values.
+enum class ApplicationDelegateReply : unsigned long { Success = 0, Cancel = 1, Failure = 2 };
 
 // What the application asks and tells its delegate (all optional).
 class ApplicationDelegate {
@@ -32,6 +34,9 @@ public:
     virtual bool applicationShouldTerminateAfterLastWindowClosed(Application&) { return false; }
     virtual void applicationDidBecomeActive(Notification const&) { }
     virtual void applicationDidResignActive(Notification const&) { }
+    // The desktop asks the program to open files (paths in the desktop's order); the delegate
+    // may answer with replyToOpenOrPrint.
+    virtual void applicationOpenFiles(Application&, std::vector<std::string> const& /*paths*/) { }
 };
 
 // The shared application: launch, the main loop, termination, the windows with the key and
@@ -98,6 +103,12 @@ public:
     int run();
     bool isRunning() const { return m_runLoopRunning; }
     State state() const { return m_state; }
+
+    // A request from the desktop to open files: handed to the delegate at once, launched or not.
+    void openFiles(std::vector<std::string> const& paths);
+    void replyToOpenOrPrint(ApplicationDelegateReply reply) { m_openReplies.push_back(reply); }
+    // Every reply given so far, for whoever sent the request.
+    std::vector<ApplicationDelegateReply> const& openOrPrintReplies() const { return m_openReplies; }
 
     // Termination.
     void terminate(std::shared_ptr<Object> const& sender = {});
@@ -166,6 +177,7 @@ private:
     std::weak_ptr<Window> m_keyWindow;
     std::weak_ptr<Window> m_mainWindow;
     std::weak_ptr<Responder> m_contextMenuResponder;
+    std::vector<ApplicationDelegateReply> m_openReplies;
     std::optional<Appearance> m_appearance;
     Appearance m_systemAppearance = Appearance::aqua();
 };

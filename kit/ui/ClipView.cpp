@@ -3,19 +3,9 @@
 #include <algorithm>
 
 #include "kit/foundation/NotificationCenter.h"
+#include "kit/ui/Describe.h"
 
 namespace kit {
-
-namespace {
-
-std::string number(double value)
-{
-    char text[32];
-    std::snprintf(text, sizeof text, "%g", value);
-    return text;
-}
-
-}
 
 std::shared_ptr<ClipView> ClipView::make(Rect frame)
 {
@@ -114,7 +104,7 @@ void ClipView::boundsDidChange()
 void ClipView::describeProperties(std::vector<std::string>& parts) const
 {
     if (bounds().origin != Point {})
-        parts.push_back("scrolled=(" + number(bounds().minX()) + " " + number(bounds().minY()) + ")");
+        parts.push_back("scrolled=(" + numberForDescription(bounds().minX()) + " " + numberForDescription(bounds().minY()) + ")");
 }
 
 }

@@ -14,16 +14,10 @@ namespace kit {
 
 namespace {
 
-std::string number(double value)
-{
-    char text[32];
-    std::snprintf(text, sizeof text, "%g", value);
-    return text;
-}
-
 std::string frameText(Rect const& r)
 {
-    return "frame=(" + number(r.minX()) + " " + number(r.minY()) + " " + number(r.width()) + " " + number(r.height()) + ")";
+    auto n = numberForDescription;
+    return "frame=(" + n(r.minX()) + " " + n(r.minY()) + " " + n(r.width()) + " " + n(r.height()) + ")";
 }
 
 std::string joined(std::string head, std::vector<std::string> const& parts)
@@ -108,6 +102,13 @@ std::string describe(Menu const& menu, DescribeOptions)
     std::string out;
     describeMenu(menu, 0, out);
     return out;
+}
+
+std::string numberForDescription(double value)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", value);
+    return text;
 }
 
 }

@@ -26,6 +26,8 @@ std::string describe(Window const& window, DescribeOptions options = {});
 // Menus list their items the same way: "MenuItem \"Quit\" action=terminate: key=⌘Q", a
 // separator as "Separator", a submenu as a nested "Menu".
 std::string describe(Menu const& menu, DescribeOptions options = {});
+// A number as describe() writes it: "12", "0.5".
+std::string numberForDescription(double value);
 
 template<typename T>
 std::string describe(std::shared_ptr<T> const& object, DescribeOptions options = {})

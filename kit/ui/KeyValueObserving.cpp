@@ -5,17 +5,11 @@
 
 #include "kit/ui/Button.h"
 #include "kit/ui/Control.h"
+#include "kit/ui/Describe.h"
 
 namespace kit {
 
 namespace {
-
-std::string numberText(double value)
-{
-    char text[32];
-    std::snprintf(text, sizeof text, "%g", value);
-    return text;
-}
 
 void applyValue(Control& control, std::any const& value)
 {
@@ -34,7 +28,7 @@ void applyValue(Control& control, std::any const& value)
     } else if (auto const* integer = std::any_cast<int>(&value)) {
         control.setStringValue(std::to_string(*integer));
     } else if (auto const* real = std::any_cast<double>(&value)) {
-        control.setStringValue(numberText(*real));
+        control.setStringValue(numberForDescription(*real));
     }
 }
 

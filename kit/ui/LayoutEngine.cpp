@@ -188,27 +188,48 @@ Span resolveAxis(View const& view, std::vector<Term> const& allTerms, Axis axis,
     std::stable_sort(inequalities.begin(), inequalities.end(), [](Term const& a, Term const& b) { return a.priority < b.priority; });
 
     std::optional<double> start, end, center, size;
+    float startPriority = 0, endPriority = 0, centerPriority = 0, sizePriority = 0;
     for (auto const& t : equalities) {
-        auto& slot = t.attribute == names.start ? start : t.attribute == names.end ? end : t.attribute == names.center ? center : size;
-        if (!slot)
+        bool isStart = t.attribute == names.start, isEnd = t.attribute == names.end, isCenter = t.attribute == names.center;
+        auto& slot = isStart ? start : isEnd ? end : isCenter ? center : size;
+        auto& priority = isStart ? startPriority : isEnd ? endPriority : isCenter ? centerPriority : sizePriority;
+        if (!slot) {
             slot = t.value;
+            priority = t.priority;
+        }
     }
 
+    double intrinsic = intrinsicLength(view, axis);
+    // What decided the length, and how strongly; the intrinsic size wins over a weaker rule
+    // when the view resists compression or hugs its content more.
+    std::optional<float> decidedBy;
     double length;
-    if (start && end)
+    if (start && end) {
         length = *end - *start;
-    else if (size)
+        decidedBy = std::min(startPriority, endPriority);
+    } else if (size) {
         length = *size;
-    else if (start && center)
+        decidedBy = sizePriority;
+    } else if (start && center) {
         length = 2 * (*center - *start);
-    else if (end && center)
+        decidedBy = std::min(startPriority, centerPriority);
+    } else if (end && center) {
         length = 2 * (*end - *center);
-    else if (double intrinsic = intrinsicLength(view, axis); intrinsic >= 0)
+        decidedBy = std::min(endPriority, centerPriority);
+    } else if (intrinsic >= 0)
         length = intrinsic;
     else if (auto content = contentLength(view, axis))
         length = *content;
     else
         length = current.length;
+
+    if (decidedBy && intrinsic >= 0) {
+        auto orientation = axis == Axis::Horizontal ? UserInterfaceLayoutOrientation::Horizontal : UserInterfaceLayoutOrientation::Vertical;
+        if (length < intrinsic && view.contentCompressionResistancePriority(orientation) > *decidedBy)
+            length = intrinsic;
+        else if (length > intrinsic && view.contentHuggingPriority(orientation) > *decidedBy)
+            length = intrinsic;
+    }
 
     for (auto const& t : inequalities) {
         if (t.attribute != names.size)
@@ -297,6 +318,11 @@ Size fittingSize(View const& view)
     double width = intrinsic.width >= 0 ? intrinsic.width : contentLength(view, Axis::Horizontal).value_or(0);
     double height = intrinsic.height >= 0 ? intrinsic.height : contentLength(view, Axis::Vertical).value_or(0);
     return { applyOwnSizeConstraints(view, Axis::Horizontal, width), applyOwnSizeConstraints(view, Axis::Vertical, height) };
+}
+
+Size applyOwnSizeConstraints(View const& view, Size size)
+{
+    return { applyOwnSizeConstraints(view, Axis::Horizontal, size.width), applyOwnSizeConstraints(view, Axis::Vertical, size.height) };
 }
 
 void placeSubviews(View& view)

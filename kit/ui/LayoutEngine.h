@@ -28,6 +28,8 @@ std::optional<Span> spanIn(View const& container, View const& view, Axis axis);
 // The frame the active constraints give `view` in its superview.
 Rect frameFromConstraints(View const& view);
 Size fittingSize(View const& view);
+// `size` after the view's own size constraints to constants.
+Size applyOwnSizeConstraints(View const& view, Size size);
 // Places every subview of `view` that does not translate its autoresizing mask.
 void placeSubviews(View& view);
 

@@ -142,6 +142,20 @@ void Popover::showRelativeToRect(Rect positioningRect, std::shared_ptr<View> con
     NotificationCenter::defaultCenter().post(kDidShowNotification, this);
 }
 
+bool Popover::detach()
+{
+    if (!m_shown || m_detached)
+        return m_detached;
+    auto keep = sharedAs<Popover>();
+    auto delegate = this->delegate();
+    if (!delegate || !delegate->popoverShouldDetach(*this))
+        return false;
+    m_detached = true;
+    m_anchorWindowClosing = DisposeBag();
+    delegate->popoverDidDetach(*this);
+    return true;
+}
+
 void Popover::close()
 {
     if (!m_shown)
@@ -152,6 +166,7 @@ void Popover::close()
     NotificationCenter::defaultCenter().post(kWillCloseNotification, this);
     m_shown = false;
     m_anchorWindowClosing = DisposeBag();
+    m_detached = false;
     if (m_window)
         m_window->orderOut();
     if (auto delegate = this->delegate())

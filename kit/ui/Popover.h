@@ -27,6 +27,9 @@ public:
     virtual void popoverDidShow(Popover&) { }
     virtual void popoverWillClose(Popover&) { }
     virtual void popoverDidClose(Popover&) { }
+    // Whether the user may drag the popover off into a window of its own.
+    virtual bool popoverShouldDetach(Popover&) { return false; }
+    virtual void popoverDidDetach(Popover&) { }
 };
 
 // A content view controller shown next to a rectangle of a view, in a window of its own that
@@ -66,6 +69,12 @@ public:
     // Asks the delegate first.
     void performClose(std::shared_ptr<Object> const& sender = {});
 
+    // The user drags the shown popover away from its view: when the delegate allows it, the
+    // popover becomes a window of its own that stays when the view's window closes. True when
+    // it detached.
+    bool detach();
+    bool isDetached() const { return m_detached; }
+
     bool isShown() const { return m_shown; }
     std::shared_ptr<View> positioningView() const { return m_positioningView.lock(); }
     Rect positioningRect() const { return m_positioningRect; }
@@ -85,6 +94,7 @@ private:
     Rect m_positioningRect;
     RectEdge m_preferredEdge = RectEdge::MinY;
     bool m_shown = false;
+    bool m_detached = false;
     std::shared_ptr<Window> m_window;
     // Observes the anchor window's closing while shown; a fresh bag ends it.
     DisposeBag m_anchorWindowClosing;

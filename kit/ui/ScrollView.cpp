@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "kit/ui/Describe.h"
 #include "kit/ui/TableHeaderView.h"
 #include "kit/ui/TableView.h"
 
@@ -118,7 +119,7 @@ void ScrollView::tile()
 void ScrollView::describeProperties(std::vector<std::string>& parts) const
 {
     if (m_contentInsets != EdgeInsets {}) {
-        auto n = [](double v) { return std::to_string(static_cast<long long>(v)); };
+        auto n = numberForDescription;
         parts.push_back("insets=(" + n(m_contentInsets.top) + " " + n(m_contentInsets.left) + " " + n(m_contentInsets.bottom) + " "
             + n(m_contentInsets.right) + ")");
     }

@@ -30,6 +30,7 @@ public:
     void display();
     std::vector<Rect> const& drawnSeparatorRects() const { return m_drawnSeparators; }
 
+    bool isFlipped() const override { return true; }
     std::string kindName() const override { return "TableRowView"; }
     void describeProperties(std::vector<std::string>& parts) const override;
 

@@ -62,6 +62,18 @@ void TableView::columnsDidChange()
 {
     if (m_tiling)
         return;
+    // A column that came, went, or was shown or hidden needs its cells made or taken away.
+    std::vector<bool> hidden;
+    for (auto const& column : m_columns)
+        hidden.push_back(column->isHidden());
+    if (hidden != m_placedColumnsHidden) {
+        m_placedColumnsHidden = std::move(hidden);
+        if (m_placedRows.empty())
+            return;
+        unplaceAllRows();
+        tile();
+        return;
+    }
     for (auto& [row, placed] : m_placedRows) {
         for (std::size_t c = 0; c < placed.cells.size() && c < m_columns.size(); ++c) {
             if (placed.cells[c])
@@ -268,12 +280,8 @@ std::shared_ptr<View> TableView::viewAtColumn(long column, long row, bool makeIf
     if (row < 0 || row >= m_rowCount || column < 0 || column >= numberOfColumns())
         return nullptr;
     auto it = m_placedRows.find(row);
-    if (it == m_placedRows.end()) {
-        if (!makeIfNecessary)
-            return nullptr;
-        return placeRow(row).cells[static_cast<std::size_t>(column)];
-    }
-    return it->second.cells[static_cast<std::size_t>(column)];
+    auto const& cells = it != m_placedRows.end() ? it->second.cells : makeIfNecessary ? placeRow(row).cells : std::vector<std::shared_ptr<View>> {};
+    return static_cast<std::size_t>(column) < cells.size() ? cells[static_cast<std::size_t>(column)] : nullptr;
 }
 
 std::shared_ptr<TableRowView> TableView::rowViewAtRow(long row, bool makeIfNecessary)
@@ -392,7 +400,6 @@ TableView::PlacedRow& TableView::placeRow(long row)
     }
     auto& stored = m_placedRows[row] = std::move(placed);
     addSubview(stored.rowView);
-    stored.rowView->display();
     rowViewAdded(*stored.rowView, row);
     return stored;
 }
@@ -456,6 +463,19 @@ void TableView::tile()
     for (auto& [row, placed] : m_placedRows)
         placed.rowView->setFrame(rectOfRow(row));
     m_tiling = false;
+    display();
+}
+
+void TableView::display()
+{
+    drawGridInClipRect(visibleRect());
+    for (auto& [row, placed] : m_placedRows)
+        placed.rowView->display();
+}
+
+void TableView::drawGridInClipRect(Rect clipRect)
+{
+    m_drawnGridRects.push_back(clipRect);
 }
 
 void TableView::layout()
@@ -473,6 +493,9 @@ long TableView::countRows()
 void TableView::rebuildRows()
 {
     unplaceAllRows();
+    m_placedColumnsHidden.clear();
+    for (auto const& column : m_columns)
+        m_placedColumnsHidden.push_back(column->isHidden());
     m_rowCount = countRows();
     computeRowOffsets();
     tile();

@@ -220,6 +220,13 @@ public:
     DragOperation draggingUpdated(DraggingInfo const& info) override;
     bool performDragOperation(DraggingInfo const& info) override;
 
+    // Drawing: display runs each time the table would draw (after it placed its rows): the grid
+    // hook with the visible rectangle, then each placed row's. The base hook records the
+    // rectangle in drawnGridRects, so a subclass that skips it shows in tests.
+    void display();
+    virtual void drawGridInClipRect(Rect clipRect);
+    std::vector<Rect> const& drawnGridRects() const { return m_drawnGridRects; }
+
     bool isFlipped() const override { return true; }
     bool acceptsFirstResponder() const override { return !m_refusesFirstResponder; }
     std::any valueForKey(std::string const& key) const override;
@@ -310,6 +317,9 @@ private:
     DragOperation m_externalDragMask = DragOperation::Copy;
     std::optional<std::pair<long, TableViewDropOperation>> m_retargetedDrop;
     bool m_tiling = false;
+    std::vector<Rect> m_drawnGridRects;
+    // Which columns were hidden when the placed rows got their cells.
+    std::vector<bool> m_placedColumnsHidden;
 };
 
 }

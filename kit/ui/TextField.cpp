@@ -5,6 +5,7 @@
 #include "kit/desktop/Workspace.h"
 #include "kit/foundation/Log.h"
 #include "kit/foundation/NotificationCenter.h"
+#include "kit/ui/TextFieldEditing.h"
 #include "kit/ui/Window.h"
 
 namespace kit {
@@ -25,6 +26,7 @@ std::shared_ptr<TextField> TextField::make(std::string text)
 TextField::TextField(std::string text)
 {
     Control::setStringValue(std::move(text));
+    installStandardEditActions(*this);
 }
 
 void TextField::setBezeled(bool bezeled)

@@ -258,6 +258,8 @@ void View::setHidden(bool hidden)
     if (m_hidden == hidden)
         return;
     m_hidden = hidden;
+    // A stack leaves room for shown views only.
+    invalidateLayoutOfContainer();
     didChangeValueForKey("hidden");
 }
 

@@ -13,6 +13,7 @@
 #include "kit/desktop/linux/DBusConnection.h"
 
 typedef struct _AtspiAccessible AtspiAccessible;
+typedef struct _AtspiEventListener AtspiEventListener;
 
 namespace kit {
 
@@ -53,8 +54,11 @@ public:
     // For the elements.
     void setMessagingTimeout(double seconds);
     double messagingTimeout() const { return m_timeout; }
-    // Readies one call to another program: handles what arrived, applies the timeout, counts it.
+    // Readies one call to another program: applies the timeout and counts it. Counted are the
+    // calls into libatspi, which answers many from its copy of the trees.
     void beginCall(std::optional<double> elementTimeout);
+    // Handles what arrived from the accessibility bus.
+    void pumpEvents();
 
 private:
     std::optional<bool> readIsEnabled();
@@ -68,6 +72,7 @@ private:
     double m_timeout = kDefaultMessagingTimeout;
     std::uint64_t m_calls = 0;
     AXElementRef m_systemWide;
+    AtspiEventListener* m_listener = nullptr;
 };
 
 }

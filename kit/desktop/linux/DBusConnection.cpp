@@ -13,7 +13,7 @@ Result<std::unique_ptr<DBusConnection>> DBusConnection::open(Bus bus, double tim
     if (status < 0)
         return errorOf(status, nullptr, bus == Bus::Session ? "the session bus" : "the system bus");
     sd_bus_set_method_call_timeout(connection, static_cast<std::uint64_t>(timeoutSeconds * 1e6));
-    return std::unique_ptr<DBusConnection>(new DBusConnection(connection));
+    return std::make_unique<DBusConnection>(Private(), connection);
 }
 
 DBusConnection::~DBusConnection()

@@ -21,7 +21,10 @@ namespace kit {
 // mutex(), and startDispatching() runs the handlers of incoming signals on a thread of the
 // connection's own, under the same lock.
 class DBusConnection {
+    struct Private { };
+
 public:
+    DBusConnection(Private, sd_bus* bus) : m_bus(bus) { }
     enum class Bus { Session, System };
     static constexpr double kDefaultTimeout = 2.0;
 
@@ -53,7 +56,6 @@ public:
     };
 
 private:
-    explicit DBusConnection(sd_bus* bus) : m_bus(bus) { }
     sd_bus* m_bus = nullptr;
     std::mutex m_mutex;
     std::atomic<bool> m_stopping { false };

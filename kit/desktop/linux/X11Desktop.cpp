@@ -88,11 +88,10 @@ Result<std::shared_ptr<X11Desktop>> X11Desktop::open(std::optional<std::string> 
     auto connection = XConnection::open(display);
     if (!connection.ok())
         return connection.error();
-    std::shared_ptr<X11Desktop> desktop(new X11Desktop(std::move(connection).value(), std::move(entries)));
-    return desktop;
+    return std::make_shared<X11Desktop>(Private(), std::move(connection).value(), std::move(entries));
 }
 
-X11Desktop::X11Desktop(std::unique_ptr<XConnection> connection, DesktopEntries entries)
+X11Desktop::X11Desktop(Private, std::unique_ptr<XConnection> connection, DesktopEntries entries)
     : m_x(std::move(connection))
     , m_entries(std::move(entries))
     , m_hostName(localHostName())
@@ -263,6 +262,10 @@ void X11Desktop::refresh()
     }
     for (auto& [id, window] : m_windows)
         readWindow(window);
+    if (m_identitiesChanged) {
+        m_identitiesChanged = false;
+        forgetEndedApplications();
+    }
     if (m_activeDirty) {
         m_activeDirty = false;
         readActiveWindow();
@@ -362,7 +365,12 @@ void X11Desktop::readWindow(Window& window)
 {
     if (window.identityDirty) {
         window.identityDirty = false;
+        auto before = window.applicationKey;
         readIdentity(window);
+        // A window that named its process or class only after it was first read leaves the
+        // application it was taken for.
+        if (!before.empty() && before != window.applicationKey)
+            m_identitiesChanged = true;
     }
     if (window.nameDirty) {
         window.nameDirty = false;

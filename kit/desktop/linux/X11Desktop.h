@@ -30,7 +30,10 @@ class X11Desktop final : public WorkspaceBackend,
                          public ScreenBackend,
                          public UserInputBackend,
                          public std::enable_shared_from_this<X11Desktop> {
+    struct Private { };
+
 public:
+    X11Desktop(Private, std::unique_ptr<XConnection> connection, DesktopEntries entries);
     static Result<std::shared_ptr<X11Desktop>> open(std::optional<std::string> const& display = std::nullopt,
         DesktopEntries entries = DesktopEntries::fromEnvironment());
     ~X11Desktop() override;
@@ -78,7 +81,6 @@ private:
         bool geometryDirty = true;
     };
 
-    explicit X11Desktop(std::unique_ptr<XConnection> connection, DesktopEntries entries);
     void selectRootEvents();
     // With m_mutex held.
     void refresh();
@@ -116,6 +118,7 @@ private:
     bool m_activeDirty = true;
     bool m_screensDirty = true;
     bool m_desktopDirty = true;
+    bool m_identitiesChanged = false;
     bool m_windowManager = false;
     xcb_window_t m_windowManagerCheck = XCB_NONE;
     std::vector<xcb_window_t> m_frontToBack;

@@ -92,7 +92,7 @@ Result<std::unique_ptr<XConnection>> XConnection::open(std::optional<std::string
             xcb_disconnect(connection);
         return Error("no X server answers on display " + display.value_or(std::getenv("DISPLAY") ? std::getenv("DISPLAY") : ""));
     }
-    std::unique_ptr<XConnection> x(new XConnection());
+    auto x = std::make_unique<XConnection>(Private());
     x->m_connection = connection;
     auto iterator = xcb_setup_roots_iterator(xcb_get_setup(connection));
     for (int i = 0; i < screenNumber && iterator.rem; ++i)

@@ -18,7 +18,10 @@ namespace kit {
 // opening. The X11 desktop owns it; everything that reads properties goes through here so
 // that a long or malformed value of another program is cut and checked in one place.
 class XConnection {
+    struct Private { };
+
 public:
+    explicit XConnection(Private) { }
     // Longest property value read, in bytes: a 100,000-character title is cut, not copied whole.
     static constexpr std::uint32_t kMaximumPropertyBytes = 16 * 1024;
 
@@ -58,8 +61,6 @@ public:
     using ReplyPointer = std::unique_ptr<Reply, decltype(&std::free)>;
 
 private:
-    XConnection() = default;
-
     xcb_connection_t* m_connection = nullptr;
     xcb_ewmh_connection_t m_ewmh {};
     bool m_ewmhReady = false;

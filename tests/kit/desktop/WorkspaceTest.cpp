@@ -102,6 +102,22 @@ TEST_F(WorkspaceTest, OpeningAURLIsRecordedAndTextThatIsNoURLIsRefused)
         (std::vector<std::string> { "movira2://showPreferencePane/general", "https://example.com/help" }));
 }
 
+TEST_F(WorkspaceTest, RevealingFilesAndAskingForIconsIsRecorded)
+{
+    auto& workspace = Workspace::shared();
+    EXPECT_TRUE(workspace.selectFile("/Users/ada/Reports/May report.pdf").ok());
+    EXPECT_TRUE(workspace.activateFileViewerSelectingURLs({ "file:///tmp/a", "file:///tmp/b" }).ok());
+    EXPECT_FALSE(workspace.activateFileViewerSelectingURLs({ "https://example.com" }).ok());
+    EXPECT_FALSE(workspace.selectFile("relative/path").ok());
+    EXPECT_EQ((*desktop)->revealedURLs(), (std::vector<std::vector<std::string>> {
+                                              { "file:///Users/ada/Reports/May%20report.pdf" }, { "file:///tmp/a", "file:///tmp/b" } }));
+
+    EXPECT_EQ(workspace.iconForApplication("com.apple.Safari").path, "/Applications/Safari.app");
+    EXPECT_EQ(workspace.iconForApplication("com.apple.iCal").path, "/");
+    EXPECT_EQ(workspace.iconForFile("/tmp/a").width, 32);
+    EXPECT_EQ((*desktop)->requestedIcons(), (std::vector<std::filesystem::path> { "/Applications/Safari.app", "/", "/tmp/a" }));
+}
+
 TEST(WorkspaceDefaultTest, WithoutADesktopNoProgramsAreKnown)
 {
     EXPECT_FALSE(Workspace::shared().frontmostApplication());

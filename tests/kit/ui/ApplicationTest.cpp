@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <string>
 #include <vector>
 
@@ -31,6 +33,13 @@ public:
         return reply;
     }
     void applicationWillTerminate(Notification const&) override { m_log.push_back("willTerminate"); }
+    void applicationOpenFiles(Application& application, std::vector<std::string> const& paths) override
+    {
+        for (auto const& path : paths)
+            m_log.push_back("open " + path);
+        if (openReply)
+            application.replyToOpenOrPrint(*openReply);
+    }
     bool applicationShouldTerminateAfterLastWindowClosed(Application&) override
     {
         m_log.push_back("shouldTerminateAfterLastWindowClosed");
@@ -39,6 +48,7 @@ public:
 
     TerminateReply reply = TerminateReply::Now;
     bool quitsAfterLastWindow = false;
+    std::optional<kit::ApplicationDelegateReply> openReply;
 
 private:
     std::vector<std::string>& m_log;
@@ -254,6 +264,19 @@ TEST_F(ApplicationTest, TheTerminateActionReachesTheApplication)
     app()->finishLaunching();
     EXPECT_TRUE(app()->sendAction("terminate:", nullptr, nullptr));
     EXPECT_TRUE(app()->hasTerminated());
+}
+
+TEST_F(ApplicationTest, AnOpenFilesRequestReachesTheDelegateAtOnceEvenBeforeLaunch)
+{
+    auto delegate = std::make_shared<RecordingDelegate>(log);
+    app()->setDelegate(delegate);
+    app()->openFiles({ "/tmp/a.movirasbackup", "/tmp/notes.txt" });
+    EXPECT_EQ(log, (std::vector<std::string> { "open /tmp/a.movirasbackup", "open /tmp/notes.txt" }));
+    EXPECT_TRUE(app()->openOrPrintReplies().empty());
+
+    delegate->openReply = kit::ApplicationDelegateReply::Failure;
+    app()->openFiles({ "/tmp/b" });
+    EXPECT_EQ(app()->openOrPrintReplies(), (std::vector<kit::ApplicationDelegateReply> { kit::ApplicationDelegateReply::Failure }));
 }
 
 }

@@ -92,6 +92,29 @@ TEST_F(LayoutConstraintTest, AMaximumWidthClampsTheContentWidth)
     EXPECT_TRUE(label->constraintsAffectingLayout().size() == 2u);
 }
 
+TEST_F(LayoutConstraintTest, AWeakSizeGivesWayToCompressionResistanceAndHugging)
+{
+    auto label = kit::Label::make("Forty points or so of text");
+    container->addSubview(label);
+    kit::constrainToSuperviewEdges(label, Edges::Leading | Edges::Top);
+    double natural = label->intrinsicContentSize().width;
+    auto narrow = label->widthAnchor().constraintEqualToConstant(natural / 2);
+    narrow->setPriority(500);
+    narrow->setActive(true);
+    // Compression resistance 750 beats a width at 500.
+    EXPECT_EQ(label->frame().width(), natural);
+    label->setContentCompressionResistancePriority(400, kit::UserInterfaceLayoutOrientation::Horizontal);
+    EXPECT_EQ(label->frame().width(), natural / 2);
+
+    narrow->setConstant(natural * 2);
+    EXPECT_EQ(label->frame().width(), natural * 2) << "hugging 250 gives way to a width at 500";
+    label->setContentHuggingPriority(999, kit::UserInterfaceLayoutOrientation::Horizontal);
+    EXPECT_EQ(label->frame().width(), natural);
+    // A required width always wins.
+    narrow->setPriority(kit::LayoutPriority::kRequired);
+    EXPECT_EQ(label->frame().width(), natural * 2);
+}
+
 TEST_F(LayoutConstraintTest, SiblingsAndCentres)
 {
     auto left = View::make();

@@ -273,8 +273,75 @@ TEST(OutlineDataSourceChecker, CatchesAnItemListedUnderItself)
     auto looping = std::make_shared<TreeSource>(std::vector { node("A") });
     looping->root->children[0]->children.push_back(looping->root->children[0]);
     auto problems = kit::testing::OutlineDataSourceChecker(looping).check();
+    // The loop holds itself; it is cut before any check can stop the test.
+    looping->root->children[0]->children.clear();
     ASSERT_EQ(problems.size(), 1u);
     EXPECT_EQ(problems[0], "child 0 of child 0 of the root is one of its own ancestors");
+}
+
+}
+
+namespace {
+
+// Draws its own separators and grid without calling the base class.
+class PlainRowView : public kit::TableRowView {
+public:
+    void drawSeparatorInRect(kit::Rect rect) override { ownSeparators.push_back(rect); }
+    std::vector<kit::Rect> ownSeparators;
+};
+
+class PlainOutline : public OutlineView {
+public:
+    void drawGridInClipRect(kit::Rect rect) override { ownGrid.push_back(rect); }
+    std::vector<kit::Rect> ownGrid;
+};
+
+class PlainRows : public TreeSource {
+public:
+    using TreeSource::TreeSource;
+    std::shared_ptr<kit::TableRowView> rowViewForItem(OutlineView&, OutlineItem const&) override
+    {
+        auto row = std::make_shared<PlainRowView>();
+        rows.push_back(row);
+        return row;
+    }
+    std::vector<std::shared_ptr<PlainRowView>> rows;
+};
+
+TEST(OutlineViewDrawing, OverriddenHooksAreCalledEachTimeTheOutlineDrawsAndTheBaseRecordsNothing)
+{
+    kit::testing::ManualClock clock;
+    kit::testing::UIEnvironment ui;
+    auto source = std::make_shared<PlainRows>(std::vector { node("A"), node("B") });
+    auto outline = std::make_shared<PlainOutline>();
+    outline->setFrame({ 0, 0, 100, 100 });
+    outline->addTableColumn(kit::TableColumn::make("Name"));
+    outline->setDataSource(source);
+    outline->setDelegate(source);
+    outline->ownGrid.clear();
+    outline->reloadData();
+    ASSERT_EQ(source->rows.size(), 2u);
+    EXPECT_EQ(outline->ownGrid, (std::vector<kit::Rect> { { 0, 0, 100, 100 } }));
+    EXPECT_TRUE(outline->drawnGridRects().empty());
+    EXPECT_EQ(source->rows[1]->ownSeparators, (std::vector<kit::Rect> { { 0, 18, 100, 1 } }));
+    EXPECT_TRUE(source->rows[1]->drawnSeparatorRects().empty());
+
+    outline->display();
+    EXPECT_EQ(outline->ownGrid.size(), 2u);
+    EXPECT_EQ(source->rows[0]->ownSeparators.size(), 2u);
+}
+
+TEST(OutlineViewDrawing, TheBaseHooksRecordWhatTheyWouldDraw)
+{
+    kit::testing::ManualClock clock;
+    kit::testing::UIEnvironment ui;
+    auto source = std::make_shared<TreeSource>(std::vector { node("A") });
+    auto outline = OutlineView::make({ 0, 0, 80, 50 });
+    outline->addTableColumn(kit::TableColumn::make("Name"));
+    outline->setDataSource(source);
+    outline->reloadData();
+    EXPECT_EQ(outline->drawnGridRects(), (std::vector<kit::Rect> { { 0, 0, 80, 50 } }));
+    EXPECT_EQ(outline->rowViewAtRow(0, false)->drawnSeparatorRects(), (std::vector<kit::Rect> { { 0, 18, 80, 1 } }));
 }
 
 }

@@ -8,9 +8,11 @@
 #include "kit/testing/ManualClock.h"
 #include "kit/testing/UIEnvironment.h"
 #include "kit/ui/Application.h"
+#include "kit/ui/Event.h"
 #include "kit/ui/Screen.h"
 #include "kit/ui/View.h"
 #include "kit/ui/ViewController.h"
+#include "kit/ui/Window.h"
 #include "kit/ui/Window.h"
 
 namespace {
@@ -29,7 +31,10 @@ public:
     void popoverDidShow(kit::Popover& p) override { m_log.push_back(std::string("didShow ") + (p.isShown() ? "shown" : "hidden")); }
     void popoverWillClose(kit::Popover&) override { m_log.push_back("willClose"); }
     void popoverDidClose(kit::Popover&) override { m_log.push_back("didClose"); }
+    bool popoverShouldDetach(kit::Popover&) override { return allowDetach; }
+    void popoverDidDetach(kit::Popover&) override { m_log.push_back("didDetach"); }
     bool allowClose = true;
+    bool allowDetach = false;
 
 private:
     std::vector<std::string>& m_log;
@@ -113,6 +118,39 @@ TEST_F(PopoverTest, PerformCloseAsksTheDelegateAndClosingTheAnchorWindowCloses)
     EXPECT_FALSE(popover->isShown());
     EXPECT_FALSE(popover->contentWindow()->isVisible());
     EXPECT_EQ(log, (std::vector<std::string> { "shouldClose", "willClose", "didClose" }));
+}
+
+TEST_F(PopoverTest, ADetachedPopoverOutlivesItsAnchorWindow)
+{
+    popover->showRelativeToRect({}, anchor, kit::RectEdge::MinY);
+    EXPECT_FALSE(popover->detach());
+    delegate->allowDetach = true;
+    log.clear();
+    EXPECT_TRUE(popover->detach());
+    window->close();
+    EXPECT_TRUE(popover->isShown());
+    EXPECT_EQ(log, (std::vector<std::string> { "didDetach" }));
+}
+
+// A view that counts the clicks it gets.
+class ClickCounter : public kit::View {
+public:
+    using View::View;
+    void mouseDown(kit::Event const&) override { ++clicks; }
+    int clicks = 0;
+};
+
+TEST_F(PopoverTest, APopoverWindowThatIgnoresTheMouseLetsClicksPass)
+{
+    auto content = std::make_shared<ClickCounter>(kit::Rect { 0, 0, 300, 150 });
+    editor->setView(content);
+    popover->showRelativeToRect({}, anchor, kit::RectEdge::MinY);
+    auto const& popoverWindow = popover->contentWindow();
+    popoverWindow->sendEvent(kit::Event::mouse(kit::EventType::LeftMouseDown, { 10, 10 }));
+    EXPECT_EQ(content->clicks, 1);
+    popoverWindow->setIgnoresMouseEvents(true);
+    popoverWindow->sendEvent(kit::Event::mouse(kit::EventType::LeftMouseDown, { 10, 10 }));
+    EXPECT_EQ(content->clicks, 1);
 }
 
 TEST_F(PopoverTest, AViewOutsideAWindowCannotAnchorAPopover)

@@ -177,6 +177,42 @@ TEST_F(TableViewTest, AHeaderClickSortsByItsColumnAndReversesOnTheNextClick)
     EXPECT_EQ(source->sortReports, 2);
 }
 
+TEST_F(TableViewTest, TheLastColumnTakesTheRoomTheOthersLeaveAndHiddenColumnsTakeNone)
+{
+    auto date = kit::TableColumn::make("date");
+    date->setWidth(60);
+    auto hidden = kit::TableColumn::make("device");
+    hidden->setHidden(true);
+    auto duration = kit::TableColumn::make("duration");
+    table->addTableColumn(date);
+    table->addTableColumn(hidden);
+    table->addTableColumn(duration);
+    table->tableColumns()[0]->setWidth(80);
+    table->sizeLastColumnToFit();
+    // 200 less 80 + 3 and 60 + 3 before it, less its own spacing.
+    EXPECT_EQ(duration->width(), 200 - 83 - 63 - 3);
+    EXPECT_EQ(table->columnWithIdentifier("duration"), 3);
+    EXPECT_EQ(table->frameOfCellAtColumn(3, 0).minX(), 83 + 63 + 1.5);
+    EXPECT_EQ(table->columnAtPoint({ 150, 5 }), 3);
+    EXPECT_FALSE(table->viewAtColumn(2, 0, false));
+    hidden->setHidden(false);
+    EXPECT_TRUE(table->viewAtColumn(2, 0, false));
+}
+
+TEST_F(TableViewTest, ReloadingGivenRowsAsksOnlyForThem)
+{
+    auto before = table->viewAtColumn(0, 1, false);
+    auto other = table->viewAtColumn(0, 2, false);
+    source->names[1] = "Numbers";
+    table->reloadDataForRowIndexes({ 1 }, { 0 });
+    auto after = std::dynamic_pointer_cast<kit::TextField>(table->viewAtColumn(0, 1, false));
+    ASSERT_TRUE(after);
+    EXPECT_NE(after, before);
+    EXPECT_EQ(after->stringValue(), "Numbers");
+    EXPECT_EQ(table->viewAtColumn(0, 2, false), other);
+    EXPECT_EQ(table->rowForView(*after), 1);
+}
+
 // A view that logs what its tracking area reports.
 class HoverView : public kit::View {
 public:

@@ -4,6 +4,8 @@
 
 #include <atspi/atspi.h>
 
+#include <csignal>
+#include <chrono>
 #include <deque>
 #include <set>
 
@@ -18,7 +20,7 @@ using linux_desktop_testing::DesktopSession;
 TEST(AtspiRoleTableTest, RolesReadAsTheTextsTheExtractorsCompare)
 {
     struct Case {
-        AtspiRole role;
+        int role;
         char const* expected;
     };
     Case const cases[] {
@@ -35,7 +37,8 @@ TEST(AtspiRoleTableTest, RolesReadAsTheTextsTheExtractorsCompare)
         { ATSPI_ROLE_TABLE_CELL, "AXCell" },
         { ATSPI_ROLE_APPLICATION, "AXApplication" },
         { ATSPI_ROLE_INVALID, "AXUnknown" },
-        { static_cast<AtspiRole>(100000), "AXUnknown" },
+        { ATSPI_ROLE_LAST_DEFINED, "AXUnknown" },
+        { 100000, "AXUnknown" },
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.expected);
@@ -143,6 +146,39 @@ TEST_F(AtspiAccessibilityTest, TheWidgetFactoryReadsAsWindowAndTitleBarButtons)
     for (int i = 0; i < 10; ++i)
         EXPECT_FALSE(ax->applicationElement(xterm->processIdentifier()).ok());
     EXPECT_EQ(ax->callCount(), calls);
+}
+
+TEST_F(AtspiAccessibilityTest, AnApplicationThatDoesNotAnswerInTimeCannotComplete)
+{
+    SKIP_WITHOUT_DESKTOP_SESSION("gtk3-widget-factory");
+    auto accessibility = kit::AtspiAccessibility::open();
+    ASSERT_TRUE(accessibility.ok());
+    auto ax = accessibility.value();
+    auto factory = m_session.start("gtk3-widget-factory", {});
+    kit::AXElementRef window;
+    ASSERT_TRUE(DesktopSession::waitUntil([&] {
+        auto found = ax->applicationElement(factory->processIdentifier());
+        if (!found.ok())
+            return false;
+        auto main = found.value()->copyAttributeValue(kit::kAXMainWindowAttribute);
+        if (main.ok())
+            window = kit::AXElement::fromValue(main.value());
+        return window != nullptr;
+    }, -1, 20));
+    ASSERT_TRUE(ax->systemWideElement()->setMessagingTimeout(0.3).ok());
+
+    // A program stopped in the middle of its work answers nothing.
+    ASSERT_EQ(kill(factory->processIdentifier(), SIGSTOP), 0);
+    // The window's place was never read, so it is asked of the program.
+    auto started = std::chrono::steady_clock::now();
+    auto size = window->copyAttributeValue(kit::kAXSizeAttribute);
+    auto waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    kill(factory->processIdentifier(), SIGCONT);
+    ASSERT_FALSE(size.ok());
+    EXPECT_EQ(kit::axErrorOf(size.error()), kit::AXError::CannotComplete);
+    EXPECT_LT(waited, 3.0);
+    // Once it runs again it answers.
+    EXPECT_TRUE(DesktopSession::waitUntil([&] { return window->copyAttributeValue(kit::kAXSizeAttribute).ok(); }, -1, 10));
 }
 
 TEST_F(AtspiAccessibilityTest, TheSwitchForAssistiveProgramsDecidesTrust)

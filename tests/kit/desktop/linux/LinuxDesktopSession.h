@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <poll.h>
 
 #include <chrono>
@@ -13,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "kit/desktop/linux/DBusConnection.h"
+#include "kit/desktop/linux/LogindPowerAssertions.h"
 #include "kit/foundation/Process.h"
 
 namespace linux_desktop_testing {
@@ -28,7 +31,7 @@ public:
     // The reason the session cannot run here, if any.
     static std::optional<std::string> missingRequirement(std::vector<std::string> const& tools)
     {
-        if (!std::getenv("MOVIRA_TEST_DISPLAY") || !std::getenv("MOVIRA_TEST_SESSION_BUS"))
+        if (!std::getenv("MOVIRA_TEST_DISPLAY") || !std::getenv("MOVIRA_TEST_SESSION_BUS") || !std::getenv("MOVIRA_TEST_SYSTEM_BUS"))
             return std::string("no private display and bus: run under scripts/desktop-session");
         for (auto const& tool : tools) {
             if (!findTool(tool))
@@ -49,12 +52,14 @@ public:
 
     static std::string display() { return std::getenv("MOVIRA_TEST_DISPLAY"); }
     static std::string sessionBus() { return std::getenv("MOVIRA_TEST_SESSION_BUS"); }
+    static std::string systemBus() { return std::getenv("MOVIRA_TEST_SYSTEM_BUS"); }
 
     // Points this process at the private display and bus.
     static void enter()
     {
         setenv("DISPLAY", display().c_str(), 1);
         setenv("DBUS_SESSION_BUS_ADDRESS", sessionBus().c_str(), 1);
+        setenv("DBUS_SYSTEM_BUS_ADDRESS", systemBus().c_str(), 1);
     }
 
     ~DesktopSession() { stopAll(); }
@@ -67,15 +72,10 @@ public:
         EXPECT_TRUE(path) << tool << " is not installed";
         if (!path)
             return nullptr;
-        std::map<std::string, std::string> environment;
-        for (char** variable = environ; *variable; ++variable) {
-            std::string entry = *variable;
-            auto equals = entry.find('=');
-            if (equals != std::string::npos)
-                environment[entry.substr(0, equals)] = entry.substr(equals + 1);
-        }
+        auto environment = currentEnvironment();
         environment["DISPLAY"] = display();
         environment["DBUS_SESSION_BUS_ADDRESS"] = sessionBus();
+        environment["DBUS_SYSTEM_BUS_ADDRESS"] = systemBus();
         for (auto const& [key, value] : extraEnvironment)
             environment[key] = value;
         auto launched = kit::Process::launch({ .executable = *path, .arguments = std::move(arguments),
@@ -86,6 +86,48 @@ public:
             return nullptr;
         m_processes.push_back(launched.value());
         return launched.value();
+    }
+
+    static std::map<std::string, std::string> currentEnvironment()
+    {
+        std::map<std::string, std::string> environment;
+        for (char** variable = environ; *variable; ++variable) {
+            std::string entry = *variable;
+            auto equals = entry.find('=');
+            if (equals != std::string::npos)
+                environment[entry.substr(0, equals)] = entry.substr(equals + 1);
+        }
+        return environment;
+    }
+
+    // Takes a logind inhibitor as a program would; it lasts until the descriptor is closed.
+    static int inhibit(kit::DBusConnection& systemBus, char const* what, char const* who, char const* why)
+    {
+        kit::DBusConnection::ScopedError error;
+        sd_bus_message* raw = nullptr;
+        int status = sd_bus_call_method(systemBus.bus(), kit::LogindPowerAssertions::kService, kit::LogindPowerAssertions::kPath,
+            kit::LogindPowerAssertions::kManagerInterface, "Inhibit", &error.value, &raw, "ssss", what, who, why, "block");
+        kit::DBusConnection::Message reply(raw);
+        int descriptor = -1;
+        if (status < 0 || sd_bus_message_read(reply.get(), "h", &descriptor) < 0)
+            return -1;
+        // The reply owns the descriptor it carries.
+        return fcntl(descriptor, F_DUPFD_CLOEXEC, 3);
+    }
+
+    // What xprop, a program of the X distribution, reads as a window's _NET_WM_NAME.
+    static std::string xpropName(long long window)
+    {
+        auto xprop = findTool("xprop");
+        if (!xprop)
+            return {};
+        auto output = kit::runAndCapture(*xprop, { "-display", display(), "-id", std::to_string(window), "_NET_WM_NAME" });
+        if (!output.ok())
+            return {};
+        auto const& text = output.value().standardOutput;
+        auto open = text.find('"');
+        auto close = text.rfind('"');
+        return open == std::string::npos || close <= open ? std::string() : text.substr(open + 1, close - open - 1);
     }
 
     // Stops one program and waits for its end.

@@ -4,6 +4,8 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+
 #include <string>
 
 #include "kit/foundation/Process.h"
@@ -90,23 +92,14 @@ protected:
         return application ? application->bundleIdentifier() : std::nullopt;
     }
 
-    bool waitForFrontmost(std::string const& bundleIdentifier)
+    // The program of this process (any, when none is given) in front with this bundle identifier.
+    bool waitForFrontmost(std::string const& bundleIdentifier, std::shared_ptr<kit::Process> const& process = nullptr)
     {
-        return DesktopSession::waitUntil([&] { return frontmostBundleIdentifier() == bundleIdentifier; },
-            m_desktop->connection().fileDescriptor());
-    }
-
-    // What xprop, a program of the X distribution, reads as the window's _NET_WM_NAME.
-    static std::string xpropName(long long window)
-    {
-        auto output = kit::runAndCapture(*DesktopSession::findTool("xprop"),
-            { "-display", DesktopSession::display(), "-id", std::to_string(window), "_NET_WM_NAME" });
-        if (!output.ok())
-            return {};
-        auto const& text = output.value().standardOutput;
-        auto open = text.find('"');
-        auto close = text.rfind('"');
-        return open == std::string::npos || close <= open ? std::string() : text.substr(open + 1, close - open - 1);
+        return DesktopSession::waitUntil([&] {
+            auto front = m_desktop->frontmostApplication();
+            return front && front->bundleIdentifier() == bundleIdentifier
+                && (!process || front->processIdentifier() == process->processIdentifier());
+        }, m_desktop->connection().fileDescriptor());
     }
 
     void startWindowManager()
@@ -129,7 +122,7 @@ TEST_F(X11DesktopTest, FrontmostFollowsTheActiveWindowUnderAWindowManager)
     startWindowManager();
 
     auto factory = m_session.start("gtk3-widget-factory", {});
-    ASSERT_TRUE(waitForFrontmost("org.gtk.WidgetFactory")) << frontmostBundleIdentifier().value_or("nothing in front");
+    ASSERT_TRUE(waitForFrontmost("org.gtk.WidgetFactory", factory)) << frontmostBundleIdentifier().value_or("nothing in front");
     auto front = m_desktop->frontmostApplication();
     EXPECT_EQ(front->processIdentifier(), factory->processIdentifier());
     EXPECT_EQ(front->localizedName(), "Widget Factory");
@@ -140,7 +133,7 @@ TEST_F(X11DesktopTest, FrontmostFollowsTheActiveWindowUnderAWindowManager)
     auto factoryWindow = windowOf(factory->processIdentifier());
     ASSERT_TRUE(factoryWindow);
     auto number = (*factoryWindow)[kit::kWindowNumberKey].asInteger().value_or(0);
-    auto expectedTitle = xpropName(number);
+    auto expectedTitle = DesktopSession::xpropName(number);
     EXPECT_FALSE(expectedTitle.empty());
     EXPECT_EQ((*factoryWindow)[kit::kWindowNameKey].asText(), expectedTitle);
     EXPECT_EQ((*factoryWindow)[kit::kWindowIsOnscreenKey].asBool(), true);
@@ -148,30 +141,46 @@ TEST_F(X11DesktopTest, FrontmostFollowsTheActiveWindowUnderAWindowManager)
 
     // xterm names its window only in WM_NAME.
     auto xterm = m_session.start("xterm", { "-T", "second client" });
-    ASSERT_TRUE(waitForFrontmost("debian-xterm")) << frontmostBundleIdentifier().value_or("nothing in front");
+    ASSERT_TRUE(waitForFrontmost("debian-xterm", xterm)) << frontmostBundleIdentifier().value_or("nothing in front");
     EXPECT_EQ(m_desktop->frontmostApplication()->processIdentifier(), xterm->processIdentifier());
     auto xtermWindow = windowOf(xterm->processIdentifier());
     ASSERT_TRUE(xtermWindow);
     EXPECT_EQ((*xtermWindow)[kit::kWindowNameKey].asText(), "second client");
-    // Front to back: the terminal is above the widget factory now.
-    auto entries = m_desktop->copyWindowInfo(kit::WindowListOption::OnScreenOnly);
-    ASSERT_GE(entries.size(), 2u);
-    EXPECT_EQ(entries[0][kit::kWindowOwnerPIDKey].asInteger(), xterm->processIdentifier());
+    // Front to back: the terminal is above the widget factory now (the window manager restacks
+    // just after it activates).
+    EXPECT_TRUE(DesktopSession::waitUntil([&] {
+        auto entries = m_desktop->copyWindowInfo(kit::WindowListOption::OnScreenOnly);
+        return entries.size() >= 2 && entries[0][kit::kWindowOwnerPIDKey].asInteger() == xterm->processIdentifier();
+    }, m_desktop->connection().fileDescriptor()));
 
     auto activated = kit::runAndCapture(*DesktopSession::findTool("xdotool"), { "windowactivate", std::to_string(number) });
     ASSERT_TRUE(activated.ok());
     EXPECT_TRUE(waitForFrontmost("org.gtk.WidgetFactory")) << frontmostBundleIdentifier().value_or("nothing in front");
     EXPECT_EQ(m_desktop->frontmostApplication(), front);
 
+    // In launch order; the window manager's own windows, if any, may stand between.
     auto running = m_desktop->runningApplications();
-    ASSERT_EQ(running.size(), 2u);
-    EXPECT_EQ(running[0], front);
-    EXPECT_EQ(running[1]->bundleIdentifier(), "debian-xterm");
+    auto position = [&](std::int32_t pid) {
+        return std::find_if(running.begin(), running.end(), [&](auto const& a) { return a->processIdentifier() == pid; })
+            - running.begin();
+    };
+    std::string listed;
+    for (auto const& application : running)
+        listed += application->bundleIdentifier().value_or("?") + " ";
+    auto factoryAt = position(factory->processIdentifier());
+    auto xtermAt = position(xterm->processIdentifier());
+    ASSERT_LT(xtermAt, static_cast<long>(running.size())) << listed;
+    EXPECT_LT(factoryAt, xtermAt) << listed;
+    EXPECT_EQ(running[factoryAt], front);
+    auto terminal = running[xtermAt];
+    EXPECT_EQ(terminal->bundleIdentifier(), "debian-xterm");
 
     DesktopSession::stop(xterm);
-    EXPECT_TRUE(DesktopSession::waitUntil([&] { return m_desktop->runningApplications().size() == 1; },
-        m_desktop->connection().fileDescriptor()));
-    EXPECT_TRUE(running[1]->isTerminated());
+    EXPECT_TRUE(DesktopSession::waitUntil([&] {
+        auto now = m_desktop->runningApplications();
+        return std::find(now.begin(), now.end(), terminal) == now.end();
+    }, m_desktop->connection().fileDescriptor()));
+    EXPECT_TRUE(terminal->isTerminated());
 }
 
 TEST_F(X11DesktopTest, AnUnchangedDesktopCostsOnlyTheIdleQueryPerTick)
