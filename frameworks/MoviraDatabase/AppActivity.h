@@ -43,4 +43,7 @@ struct AppActivity {
         kit::Date from, kit::Date to);
     // How many activities are stored.
     static kit::Result<std::int64_t> count(DatabaseReader const& db);
+
+    // Mutations of these entities (EntityMutation.h).
+    struct SetProjectID;
 };

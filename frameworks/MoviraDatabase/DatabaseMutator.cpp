@@ -7,11 +7,21 @@
 
 #include <fmt/format.h>
 
+#include "frameworks/MoviraDatabase/DatabaseUndo.h"
+#include "frameworks/MoviraDatabase/EntityMutation.h"
 #include "frameworks/MoviraDatabase/EntityRows.h"
 #include "frameworks/MoviraDatabase/SQLiteConnection.h"
 #include "frameworks/MoviraDatabase/TextFolding.h"
+#include "kit/foundation/Clock.h"
 
 namespace {
+
+ColumnRestore::Value projectValue(std::optional<std::int64_t> projectID)
+{
+    if (projectID)
+        return *projectID;
+    return std::monostate {};
+}
 
 bool isValidSpan(kit::Date start, kit::Date end)
 {
@@ -25,6 +35,48 @@ kit::Error DatabaseMutator::fail(kit::Error error)
     if (!m_firstFailure)
         m_firstFailure = error;
     return error;
+}
+
+void DatabaseMutator::recordUndo(std::shared_ptr<DatabaseUndoStep const> step)
+{
+    if (m_recordsUndo)
+        m_undoSteps.push_back(std::move(step));
+}
+
+kit::Status DatabaseMutator::recordColumn(ColumnRestore::Column column, std::vector<std::int64_t> const& ids, ColumnRestore::Value given)
+{
+    if (!m_recordsUndo)
+        return {};
+    auto rows = ColumnRestore::rowsToChange(*this, column, ids, given);
+    if (!rows)
+        return fail(rows.error());
+    if (!rows->empty())
+        recordUndo(std::make_shared<ColumnRestore>(column, std::move(*rows)));
+    return {};
+}
+
+kit::Status DatabaseMutator::recordProjectSubtree(std::vector<std::int64_t> const& subtreeParentsFirst)
+{
+    if (!m_recordsUndo)
+        return {};
+    std::vector<ProjectSubtreeRestore::Removed> removed;
+    for (auto id : subtreeParentsFirst) {
+        auto project = requireProject(id);
+        if (!project)
+            return project.error();
+        ProjectSubtreeRestore::Removed entry { .project = *project, .appActivityIDs = {}, .taskActivityIDs = {} };
+        auto activities = m_connection.query("SELECT id FROM app_activities WHERE project_id = ?1", { id },
+            [&](SQLiteRow const& row) { entry.appActivityIDs.push_back(row.integer(0)); });
+        if (!activities)
+            return fail(activities.error());
+        auto entries = m_connection.query("SELECT id FROM time_entries WHERE project_id = ?1", { id },
+            [&](SQLiteRow const& row) { entry.taskActivityIDs.push_back(row.integer(0)); });
+        if (!entries)
+            return fail(entries.error());
+        removed.push_back(std::move(entry));
+    }
+    recordUndo(std::make_shared<ProjectSubtreeRestore>(std::move(removed)));
+    return {};
 }
 
 kit::Status DatabaseMutator::read(std::function<kit::Status(SQLiteConnection&)> const& body) const
@@ -132,6 +184,11 @@ kit::Result<TaskActivity> DatabaseMutator::insertTaskActivity(TaskActivity const
         noteChanged(ChangedEntity::taskActivities);
         TaskActivity stored = entry;
         stored.id = m_connection.lastInsertRowID();
+        // Undone as a deletion, so that a redo brings the same entry back.
+        if (!entry.deletedDate) {
+            recordUndo(std::make_shared<ColumnRestore>(ColumnRestore::Column::taskActivityDeletedDate,
+                std::vector<ColumnRestore::Row> { { .id = stored.id, .restored = kit::Clock::current().now().timeIntervalSince1970(), .expected = std::monostate {} } }));
+        }
         return stored;
     }());
 }
@@ -171,6 +228,7 @@ kit::Result<Project> DatabaseMutator::insertProject(NewProject const& project)
         noteChanged(ChangedEntity::projects);
         Project stored;
         stored.id = m_connection.lastInsertRowID();
+        recordUndo(std::make_shared<ProjectRemoval>(stored.id));
         stored.parentID = project.parentID;
         stored.order = order->value_or(0);
         stored.title = project.title;
@@ -270,6 +328,8 @@ kit::Status DatabaseMutator::renameProject(std::int64_t id, std::string const& t
 {
     if (auto project = requireProject(id); !project)
         return project.error();
+    if (auto recorded = recordColumn(ColumnRestore::Column::projectTitle, { id }, title); !recorded)
+        return recorded;
     if (auto renamed = m_connection.execute("UPDATE projects SET title = ?1 WHERE id = ?2", { title, id }); !renamed)
         return fail(renamed.error());
     noteChanged(ChangedEntity::projects);
@@ -401,6 +461,8 @@ kit::Status DatabaseMutator::setProjectArchived(std::int64_t id, bool isArchived
 {
     if (auto project = requireProject(id); !project)
         return project.error();
+    if (auto recorded = recordColumn(ColumnRestore::Column::projectArchived, { id }, std::int64_t { isArchived ? 1 : 0 }); !recorded)
+        return recorded;
     auto changed = m_connection.execute("UPDATE projects SET is_archived = ?1 WHERE id = ?2", { isArchived, id });
     if (!changed)
         return fail(changed.error());
@@ -421,6 +483,11 @@ kit::Status DatabaseMutator::deleteProject(std::int64_t id)
         { id }, [&](SQLiteRow const& row) { subtree.emplace_back(row.integer(0), row.integer(1)); });
     if (!listed)
         return fail(listed.error());
+    std::vector<std::int64_t> parentsFirst;
+    for (auto it = subtree.rbegin(); it != subtree.rend(); ++it)
+        parentsFirst.push_back(it->first);
+    if (auto recorded = recordProjectSubtree(parentsFirst); !recorded)
+        return recorded;
     for (auto const& [project, depth] : subtree) {
         // Foreign keys set the activities' and entries' project to NULL.
         if (auto deleted = m_connection.execute("DELETE FROM projects WHERE id = ?1", { project }); !deleted)
@@ -540,6 +607,8 @@ kit::Error filterGone(std::int64_t id)
 
 kit::Status DatabaseMutator::renameFilter(std::int64_t id, std::string const& title)
 {
+    if (auto recorded = recordColumn(ColumnRestore::Column::filterTitle, { id }, title); !recorded)
+        return recorded;
     auto changed = m_connection.queryInteger("UPDATE filters SET title = ?1 WHERE id = ?2 RETURNING id", { title, id });
     if (!changed)
         return fail(changed.error());
@@ -601,9 +670,31 @@ kit::Status DatabaseMutator::setProjectOfTaskActivities(std::vector<std::int64_t
         if (auto project = requireProject(*projectID); !project)
             return project.error();
     }
+    auto recorded = recordColumn(ColumnRestore::Column::taskActivityProject, ids, projectValue(projectID));
+    if (!recorded)
+        return recorded;
     if (auto set = executeForEach("UPDATE time_entries SET project_id = ?1 WHERE id = ?2", ids, projectID); !set)
         return set;
     noteChanged(ChangedEntity::taskActivities);
+    return {};
+}
+
+kit::Status DatabaseMutator::setTitleOfTaskActivities(std::vector<std::int64_t> const& ids, std::string const& title)
+{
+    if (auto recorded = recordColumn(ColumnRestore::Column::taskActivityTitle, ids, title); !recorded)
+        return recorded;
+    if (auto set = executeForEach("UPDATE time_entries SET title = ?1 WHERE id = ?2", ids, title); !set)
+        return set;
+    noteChanged(ChangedEntity::taskActivities);
+    return {};
+}
+
+kit::Status DatabaseMutator::applyAny(std::vector<AnyEntityMutation> const& mutations)
+{
+    for (auto const& mutation : mutations) {
+        if (auto applied = mutation.enforcePermissionsAndApply(*this); !applied)
+            return applied;
+    }
     return {};
 }
 
@@ -611,6 +702,8 @@ kit::Status DatabaseMutator::deleteTaskActivities(std::vector<std::int64_t> cons
 {
     if (!std::isfinite(date.timeIntervalSince1970()))
         return fail(kit::Error("A deletion needs a valid date."));
+    if (auto recorded = recordColumn(ColumnRestore::Column::taskActivityDeletedDate, ids, date.timeIntervalSince1970()); !recorded)
+        return recorded;
     auto deleted = executeForEach("UPDATE time_entries SET deleted_date = ?1 WHERE id = ?2 AND deleted_date IS NULL", ids, date);
     if (!deleted)
         return deleted;
@@ -626,15 +719,11 @@ kit::Status DatabaseMutator::setProjectOfAppActivities(std::vector<std::int64_t>
     }
     // One statement for all of them: a reapply may move hundreds of thousands at once. The ids
     // travel as one bound JSON array.
-    std::string list = "[";
-    for (auto id : ids) {
-        if (list.size() > 1)
-            list += ',';
-        list += std::to_string(id);
-    }
-    list += ']';
+    auto recorded = recordColumn(ColumnRestore::Column::appActivityProject, ids, projectValue(projectID));
+    if (!recorded)
+        return recorded;
     auto set = m_connection.execute(
-        "UPDATE app_activities SET project_id = ?1 WHERE id IN (SELECT value FROM json_each(?2))", { projectID, list });
+        "UPDATE app_activities SET project_id = ?1 WHERE id IN (SELECT value FROM json_each(?2))", { projectID, EntityRows::encodeIDList(ids) });
     if (!set)
         return fail(set.error());
     noteChanged(ChangedEntity::appActivities);

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "frameworks/MoviraDatabase/AppActivity.h"
 #include "frameworks/MoviraDatabase/Application.h"
 #include "frameworks/MoviraDatabase/DatabaseReader.h"
+#include "frameworks/MoviraDatabase/DatabaseUndo.h"
 #include "frameworks/MoviraDatabase/Device.h"
 #include "frameworks/MoviraDatabase/Filter.h"
 #include "frameworks/MoviraDatabase/Predicate.h"
@@ -16,6 +18,7 @@
 #include "frameworks/MoviraDatabase/TaskActivity.h"
 #include "kit/foundation/Result.h"
 
+class AnyEntityMutation;
 class SQLiteConnection;
 class SQLValue;
 
@@ -105,6 +108,10 @@ public:
     kit::Status deleteFilter(std::int64_t id);
 
     kit::Status setProjectOfTaskActivities(std::vector<std::int64_t> const& ids, std::optional<std::int64_t> projectID);
+    kit::Status setTitleOfTaskActivities(std::vector<std::int64_t> const& ids, std::string const& title);
+    // Applies each mutation after checking the user's team permissions; the first refusal or
+    // failure ends the list and fails the mutation.
+    kit::Status applyAny(std::vector<AnyEntityMutation> const& mutations);
     // Marks the entries deleted at `date`; they stay in the table.
     kit::Status deleteTaskActivities(std::vector<std::int64_t> const& ids, kit::Date date);
     kit::Status setProjectOfAppActivities(std::vector<std::int64_t> const& ids, std::optional<std::int64_t> projectID);
@@ -129,6 +136,13 @@ public:
     // The database file the mutation changes, for companions that keep a file beside it.
     std::filesystem::path const& databasePath() const;
 
+    // Keeps this mutation off the undo stack (sample data, imports).
+    void disableUndo() { m_recordsUndo = false; }
+    // Notes the inverse of a step just taken; ignored when the mutation is not undoable.
+    void recordUndo(std::shared_ptr<DatabaseUndoStep const> step);
+    // The inverses noted so far, the latest last.
+    std::vector<std::shared_ptr<DatabaseUndoStep const>> const& undoSteps() const { return m_undoSteps; }
+
     // What the mutation changed so far.
     unsigned changedEntities() const { return m_changed; }
     void noteChanged(ChangedEntity entity) { m_changed |= static_cast<unsigned>(entity); }
@@ -137,7 +151,7 @@ private:
     friend class PotentiallyMutableDatabase;
     // Tests reach the connection to inject faults through SQL of their own.
     friend struct DatabaseMutatorTestAccess;
-    explicit DatabaseMutator(SQLiteConnection& connection) : m_connection(connection) { }
+    DatabaseMutator(SQLiteConnection& connection, bool recordsUndo) : m_connection(connection), m_recordsUndo(recordsUndo) { }
     SQLiteConnection& connection() { return m_connection; }
 
     template<typename T>
@@ -152,6 +166,9 @@ private:
     kit::Status finish();
     kit::Status noteActivityLength(double length);
     kit::Result<Project> requireProject(std::int64_t id);
+    // Notes, before a step gives the rows' column `given`, how to set it back.
+    kit::Status recordColumn(ColumnRestore::Column column, std::vector<std::int64_t> const& ids, ColumnRestore::Value given);
+    kit::Status recordProjectSubtree(std::vector<std::int64_t> const& subtreeParentsFirst);
     kit::Status executeForEach(std::string_view sql, std::vector<std::int64_t> const& ids, SQLValue const& value);
     kit::Result<Project> copyProject(Project const& original, std::optional<std::int64_t> parentID,
         std::optional<std::int64_t> membershipID, IncludeChildren includeChildren, bool placeAfterOriginal);
@@ -160,4 +177,6 @@ private:
     std::optional<kit::Error> m_firstFailure;
     double m_longestActivity = 0;
     unsigned m_changed = 0;
+    bool m_recordsUndo;
+    std::vector<std::shared_ptr<DatabaseUndoStep const>> m_undoSteps;
 };

@@ -235,4 +235,16 @@ std::vector<std::string> decodePathComponents(std::string const& json)
     return components;
 }
 
+std::string encodeIDList(std::vector<std::int64_t> const& ids)
+{
+    std::string list = "[";
+    for (auto id : ids) {
+        if (list.size() > 1)
+            list += ',';
+        list += std::to_string(id);
+    }
+    list += ']';
+    return list;
+}
+
 }

@@ -65,6 +65,9 @@ PropertyBag decodePropertyBag(std::string const& json);
 // The single integer that a counting query gives, 0 when it gives no row.
 kit::Result<std::int64_t> countOf(DatabaseReader const& db, std::string_view sql, std::initializer_list<SQLValue> bindings = {});
 
+// A list of ids as one bound JSON array, for `IN (SELECT value FROM json_each(?))`.
+std::string encodeIDList(std::vector<std::int64_t> const& ids);
+
 // Path components travel as a JSON array of texts; anything else in the column reads as none.
 std::string encodePathComponents(std::vector<std::string> const& components);
 std::vector<std::string> decodePathComponents(std::string const& json);

@@ -27,4 +27,7 @@ struct Filter {
     static kit::Result<std::optional<Filter>> fetch(DatabaseReader const& db, std::int64_t id);
     // Every filter in its order.
     static kit::Result<std::vector<Filter>> fetchAll(DatabaseReader const& db);
+
+    // Mutations of these entities (EntityMutation.h).
+    struct SetTitle;
 };

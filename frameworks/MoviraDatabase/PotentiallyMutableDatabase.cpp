@@ -17,11 +17,14 @@
 #include "frameworks/MoviraDatabase/DatabaseHolders.h"
 #include "frameworks/MoviraDatabase/DatabaseMutator.h"
 #include "frameworks/MoviraDatabase/DatabaseSchema.h"
+#include "frameworks/MoviraDatabase/DatabaseUndo.h"
 #include "frameworks/MoviraDatabase/ErrorLogger.h"
 #include "frameworks/MoviraDatabase/SQLiteConnection.h"
 #include "kit/foundation/Log.h"
 #include "kit/foundation/NotificationCenter.h"
 #include "kit/foundation/Paths.h"
+#include "kit/foundation/RunLoop.h"
+#include "kit/foundation/UndoManager.h"
 
 namespace {
 
@@ -350,6 +353,77 @@ PotentiallyMutableDatabase::~PotentiallyMutableDatabase()
 
 kit::Status PotentiallyMutableDatabase::mutate(Mutation const& mutation)
 {
+    UndoSteps inverses;
+    auto status = perform(mutation, inverses);
+    if (status)
+        registerUndo(std::move(inverses));
+    return status;
+}
+
+std::shared_ptr<kit::UndoManager> const& PotentiallyMutableDatabase::undoManager()
+{
+    KIT_ASSERT(kit::isMainThread(), "the database's undo manager belongs to the main thread");
+    if (!m_undoManager) {
+        m_undoManager = kit::UndoManager::create();
+        m_recordsUndo = true;
+    }
+    return m_undoManager;
+}
+
+void PotentiallyMutableDatabase::registerUndo(UndoSteps inverses)
+{
+    if (inverses.empty())
+        return;
+    if (!kit::isMainThread()) {
+        kit::MainQueue::async([weak = weak_from_this(), inverses = std::move(inverses)]() mutable {
+            if (auto self = weak.lock())
+                self->registerUndo(std::move(inverses));
+        });
+        return;
+    }
+    if (!m_undoManager)
+        return;
+    m_undoManager->registerUndo([weak = weak_from_this(), inverses = std::move(inverses)] {
+        if (auto self = weak.lock())
+            self->applyInverses(inverses);
+    });
+}
+
+void PotentiallyMutableDatabase::applyInverses(UndoSteps const& inverses)
+{
+    KIT_ASSERT(std::find(t_runningMutations.begin(), t_runningMutations.end(), this) == t_runningMutations.end(),
+        "an undo or redo cannot run inside a mutation");
+    bool restoredAny = false;
+    UndoSteps redo;
+    kit::Status status;
+    m_queue->sync([&] {
+        status = perform(
+            [&](DatabaseMutator& mutator) -> kit::Status {
+                for (auto step = inverses.rbegin(); step != inverses.rend(); ++step) {
+                    auto restored = (*step)->apply(mutator);
+                    if (!restored)
+                        return restored.error();
+                    restoredAny = restoredAny || *restored;
+                }
+                return {};
+            },
+            redo);
+    });
+    if (!status) {
+        ErrorLogger::sharedInstance().presentError(PresentableError(status.error(), __FILE__, __LINE__));
+        return;
+    }
+    if (!restoredAny) {
+        ErrorLogger::sharedInstance().presentError(PresentableError(
+            kit::Error("Nothing was changed: the items this would change back no longer exist or were changed since."), __FILE__, __LINE__));
+        return;
+    }
+    // Registered while the undo manager undoes (or redoes), this becomes the redo (or undo).
+    registerUndo(std::move(redo));
+}
+
+kit::Status PotentiallyMutableDatabase::perform(Mutation const& mutation, UndoSteps& inverses)
+{
     KIT_ASSERT(std::find(t_runningMutations.begin(), t_runningMutations.end(), this) == t_runningMutations.end(),
         "a mutation cannot start another mutation of the same database");
     std::lock_guard lock(m_writeMutex);
@@ -368,7 +442,7 @@ kit::Status PotentiallyMutableDatabase::mutate(Mutation const& mutation)
     t_runningMutations.push_back(this);
     Finish finish { *m_writer };
 
-    DatabaseMutator mutator(*m_writer);
+    DatabaseMutator mutator(*m_writer, m_recordsUndo.load());
     auto status = mutation(mutator);
     if (!status)
         return status.error();
@@ -380,6 +454,7 @@ kit::Status PotentiallyMutableDatabase::mutate(Mutation const& mutation)
         return committed.error();
     if (mutator.changedEntities() != 0)
         didChange(mutator.changedEntities());
+    inverses = mutator.undoSteps();
     return {};
 }
 
@@ -387,9 +462,12 @@ bool PotentiallyMutableDatabase::mutateOrPresentError(std::string_view file, int
 {
     kit::Status status;
     // On the queue, so that it runs after the asynchronous mutations asked for before it.
-    m_queue->sync([&] { status = mutate(mutation); });
-    if (status)
+    UndoSteps inverses;
+    m_queue->sync([&] { status = perform(mutation, inverses); });
+    if (status) {
+        registerUndo(std::move(inverses));
         return true;
+    }
     ErrorLogger::sharedInstance().presentError(PresentableError(status.error(), file, line));
     return false;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -13,6 +14,12 @@
 #include "frameworks/MoviraDatabase/DatabaseReader.h"
 #include "kit/foundation/DispatchQueue.h"
 #include "kit/foundation/Result.h"
+
+class DatabaseUndoStep;
+
+namespace kit {
+class UndoManager;
+}
 
 class DatabaseHolders;
 class DatabaseMutator;
@@ -81,6 +88,11 @@ public:
 
     kit::Status read(std::function<kit::Status(SQLiteConnection&)> const& body) const override;
 
+    // The undo stack of the main program's changes, made on first use; from then on each
+    // committed mutation (unless it called DisableUndo) registers its inverse. The tracker never
+    // asks for it, so its mutations never reach it. Main thread only.
+    std::shared_ptr<kit::UndoManager> const& undoManager();
+
     // The serial queue that asynchronous mutations run on; long reads may use it too.
     std::shared_ptr<kit::DispatchQueue> const& queue() const { return m_queue; }
     std::filesystem::path const& path() const { return m_path; }
@@ -106,6 +118,12 @@ public:
     bool checkForChangesByOtherPrograms();
 
 private:
+    using UndoSteps = std::vector<std::shared_ptr<DatabaseUndoStep const>>;
+    kit::Status perform(Mutation const& mutation, UndoSteps& inverses);
+    // Hands a committed mutation's inverses to the undo manager, on the main thread.
+    void registerUndo(UndoSteps inverses);
+    void applyInverses(UndoSteps const& inverses);
+
     // After a committed mutation (on any thread): refreshes the holders and posts the change
     // notifications of what changed, later on the main queue.
     void didChange(unsigned changed);
@@ -123,4 +141,6 @@ private:
     std::unique_ptr<DatabaseHolders> m_holders;
     std::optional<std::int64_t> m_seenDataVersion;
     bool m_isPollingForChanges = false;
+    std::shared_ptr<kit::UndoManager> m_undoManager;
+    std::atomic<bool> m_recordsUndo = false;
 };

@@ -46,4 +46,9 @@ struct Project {
     static kit::Result<ProjectTree> fetchTree(DatabaseReader const& db);
     // How many projects are stored, archived ones included.
     static kit::Result<std::int64_t> count(DatabaseReader const& db);
+
+    // Mutations of these entities (EntityMutation.h).
+    struct SetTitle;
+    struct SetIsArchived;
+    struct MoveToRuleListPosition;
 };

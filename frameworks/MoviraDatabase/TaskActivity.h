@@ -74,4 +74,8 @@ struct TaskActivity {
         IncludeDeleted includeDeleted);
     // How many entries are stored.
     static kit::Result<std::int64_t> count(DatabaseReader const& db, IncludeDeleted includeDeleted);
+
+    // Mutations of these entities (EntityMutation.h).
+    struct SetTitle;
+    struct SetProjectID;
 };

@@ -452,6 +452,10 @@ private:
             if (tag == "$point") return Value(Point { v[0], v[1] });
             if (tag == "$size") return Value(Size { v[0], v[1] });
             if (tag == "$rect") return Value(Rect { v[0], v[1], v[2], v[3] });
+            // A range's ends become whole numbers; one past what they can hold is no range.
+            auto fitsLongLong = [](double d) { return d >= -0x1p63 && d < 0x1p63; };
+            if (!fitsLongLong(v[0]) || !fitsLongLong(v[1]))
+                return fail("\"$range\" needs 2 numbers that fit a whole number");
             return Value(Range { static_cast<long long>(v[0]), static_cast<long long>(v[1]) });
         }
         // Any other key with a dollar sign is a plain one-key dictionary.

@@ -121,6 +121,17 @@ TEST(Value, TaggedJSONErrorsKeepTheWholeMessage)
     EXPECT_TRUE(kit::fromTaggedJSON(limit).ok());
 }
 
+TEST(Value, ARangeWhoseEndsDoNotFitAWholeNumberIsRefused)
+{
+    EXPECT_EQ(kit::fromTaggedJSON(R"({"$range": [3, 5]})").value(), kit::Value(kit::Range { 3, 5 }));
+    for (char const* json : { R"({"$range": [6.2e51, 1]})", R"({"$range": [0, -1e19]})", R"({"$range": [9223372036854775808, 0]})" }) {
+        SCOPED_TRACE(json);
+        auto parsed = kit::fromTaggedJSON(json);
+        ASSERT_FALSE(parsed.ok());
+        EXPECT_NE(parsed.error().message.find("\"$range\" needs 2 numbers that fit a whole number"), std::string::npos);
+    }
+}
+
 TEST(Value, EscapedForMessageKeepsCharactersAndEscapesTheRest)
 {
     EXPECT_EQ(kit::escapedForMessage("Caf\xC3\xA9 \xE2\x80\x94 ok"), "Caf\xC3\xA9 \xE2\x80\x94 ok");

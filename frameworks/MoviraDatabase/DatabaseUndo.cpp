@@ -1,0 +1,210 @@
+#include "frameworks/MoviraDatabase/DatabaseUndo.h"
+
+#include <map>
+
+#include <fmt/format.h>
+
+#include "frameworks/MoviraDatabase/DatabaseMutator.h"
+#include "frameworks/MoviraDatabase/EntityRows.h"
+#include "frameworks/MoviraDatabase/SQLiteConnection.h"
+
+namespace {
+
+SQLValue optionalID(std::optional<std::int64_t> id)
+{
+    return id ? SQLValue(static_cast<long long>(*id)) : SQLValue();
+}
+
+SQLValue sqlValue(ColumnRestore::Value const& value)
+{
+    if (auto const* integer = std::get_if<std::int64_t>(&value))
+        return static_cast<long long>(*integer);
+    if (auto const* real = std::get_if<double>(&value))
+        return *real;
+    if (auto const* text = std::get_if<std::string>(&value))
+        return *text;
+    return nullptr;
+}
+
+struct ColumnSQL {
+    std::string_view table;
+    std::string_view column;
+    enum class Type { integer, real, text } type;
+};
+
+ColumnSQL columnSQL(ColumnRestore::Column column)
+{
+    using Column = ColumnRestore::Column;
+    using Type = ColumnSQL::Type;
+    switch (column) {
+    case Column::appActivityProject:
+        return { "app_activities", "project_id", Type::integer };
+    case Column::taskActivityProject:
+        return { "time_entries", "project_id", Type::integer };
+    case Column::taskActivityDeletedDate:
+        return { "time_entries", "deleted_date", Type::real };
+    case Column::taskActivityTitle:
+        return { "time_entries", "title", Type::text };
+    case Column::projectTitle:
+        return { "projects", "title", Type::text };
+    case Column::projectArchived:
+        return { "projects", "is_archived", Type::integer };
+    case Column::filterTitle:
+        return { "filters", "title", Type::text };
+    }
+    return {};
+}
+
+ColumnRestore::Value valueAt(SQLiteRow const& row, int index, ColumnSQL::Type type)
+{
+    if (row.isNull(index))
+        return std::monostate {};
+    switch (type) {
+    case ColumnSQL::Type::integer:
+        return row.integer(index);
+    case ColumnSQL::Type::real:
+        return row.real(index);
+    case ColumnSQL::Type::text:
+        return row.text(index);
+    }
+    return std::monostate {};
+}
+
+// Sets the column where the row still holds `?3`, and names the row when it did. Table and
+// column names come from columnSQL only.
+std::string restoreStatement(ColumnRestore::Column column)
+{
+    auto sql = columnSQL(column);
+    return fmt::format("UPDATE {0} SET {1} = ?1 WHERE id = ?2 AND {1} IS ?3 RETURNING id", sql.table, sql.column);
+}
+
+ChangedEntity changedEntity(ColumnRestore::Column column)
+{
+    auto table = columnSQL(column).table;
+    if (table == "app_activities")
+        return ChangedEntity::appActivities;
+    if (table == "projects")
+        return ChangedEntity::projects;
+    if (table == "filters")
+        return ChangedEntity::filters;
+    return ChangedEntity::taskActivities;
+}
+
+}
+
+kit::Result<std::vector<ColumnRestore::Row>> ColumnRestore::rowsToChange(DatabaseMutator const& mutator, Column column,
+    std::vector<std::int64_t> const& ids, Value const& given)
+{
+    auto sql = columnSQL(column);
+    std::vector<Row> rows;
+    auto status = mutator.read([&](SQLiteConnection& connection) {
+        return connection.query(
+            fmt::format("SELECT id, {1} FROM {0} WHERE id IN (SELECT value FROM json_each(?1)) AND {1} IS NOT ?2", sql.table, sql.column),
+            { EntityRows::encodeIDList(ids), sqlValue(given) },
+            [&](SQLiteRow const& row) { rows.push_back({ .id = row.integer(0), .restored = valueAt(row, 1, sql.type), .expected = given }); });
+    });
+    if (!status)
+        return status.error();
+    return rows;
+}
+
+kit::Result<bool> ColumnRestore::apply(DatabaseMutator& mutator) const
+{
+    std::vector<Row> restored;
+    auto status = mutator.read([&](SQLiteConnection& connection) -> kit::Status {
+        for (auto const& row : m_rows) {
+            bool changed = false;
+            auto done = connection.query(restoreStatement(m_column), { sqlValue(row.restored), static_cast<long long>(row.id), sqlValue(row.expected) },
+                [&](SQLiteRow const&) { changed = true; });
+            if (!done)
+                return done;
+            if (changed)
+                restored.push_back({ .id = row.id, .restored = row.expected, .expected = row.restored });
+        }
+        return {};
+    });
+    if (!status)
+        return mutator.fail(status.error());
+    if (restored.empty())
+        return false;
+    mutator.noteChanged(changedEntity(m_column));
+    mutator.recordUndo(std::make_shared<ColumnRestore>(m_column, std::move(restored)));
+    return true;
+}
+
+kit::Result<bool> ProjectSubtreeRestore::apply(DatabaseMutator& mutator) const
+{
+    // A freed id may have been taken since: such a project comes back under a new id.
+    std::map<std::int64_t, std::int64_t> newIDs;
+    std::optional<std::int64_t> rootID;
+    auto status = mutator.read([&](SQLiteConnection& connection) -> kit::Status {
+        for (auto const& removed : m_removed) {
+            auto const& project = removed.project;
+            auto parent = project.parentID;
+            auto membership = project.membershipID;
+            if (parent && newIDs.contains(*parent)) {
+                parent = newIDs[*parent];
+            } else if (parent) {
+                auto parentExists = connection.queryInteger("SELECT count(*) FROM projects WHERE id = ?1", { *parent });
+                if (!parentExists)
+                    return parentExists.error();
+                if (parentExists->value_or(0) == 0)
+                    parent.reset();
+            }
+            if (membership) {
+                auto member = connection.queryInteger("SELECT count(*) FROM team_memberships WHERE id = ?1", { *membership });
+                if (!member)
+                    return member.error();
+                if (member->value_or(0) == 0)
+                    membership.reset();
+            }
+            auto taken = connection.queryInteger("SELECT count(*) FROM projects WHERE id = ?1", { project.id });
+            if (!taken)
+                return taken.error();
+            std::optional<std::int64_t> id;
+            if (taken->value_or(0) == 0)
+                id = project.id;
+            auto inserted = connection.execute(
+                "INSERT INTO projects (id, parent_id, sort_order, title, color, productivity_score, is_archived, is_sample,"
+                " membership_id, predicate, rule_list_position, property_bag)"
+                " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12)",
+                { optionalID(id), optionalID(parent), static_cast<long long>(project.order), project.title, project.color,
+                    project.productivityScore, project.isArchived, project.isSample, optionalID(membership), project.predicate,
+                    static_cast<long long>(project.ruleListPosition), EntityRows::encodePropertyBag(project.propertyBag) });
+            if (!inserted)
+                return inserted;
+            auto newID = connection.lastInsertRowID();
+            newIDs[project.id] = newID;
+            if (!rootID)
+                rootID = newID;
+            // Only rows that no one has assigned elsewhere since.
+            for (auto [sql, ids] : { std::pair { "UPDATE app_activities SET project_id = ?1 WHERE id IN (SELECT value FROM json_each(?2)) AND project_id IS NULL", &removed.appActivityIDs },
+                     std::pair { "UPDATE time_entries SET project_id = ?1 WHERE id IN (SELECT value FROM json_each(?2)) AND project_id IS NULL", &removed.taskActivityIDs } }) {
+                if (auto assigned = connection.execute(sql, { static_cast<long long>(newID), EntityRows::encodeIDList(*ids) }); !assigned)
+                    return assigned;
+            }
+        }
+        return {};
+    });
+    if (!status)
+        return mutator.fail(status.error());
+    if (!rootID)
+        return false;
+    mutator.noteChanged(ChangedEntity::projects);
+    mutator.noteChanged(ChangedEntity::appActivities);
+    mutator.noteChanged(ChangedEntity::taskActivities);
+    mutator.recordUndo(std::make_shared<ProjectRemoval>(*rootID));
+    return true;
+}
+
+kit::Result<bool> ProjectRemoval::apply(DatabaseMutator& mutator) const
+{
+    auto found = Project::fetch(mutator, m_projectID);
+    if (!found)
+        return mutator.fail(found.error());
+    if (!*found)
+        return false;
+    if (auto deleted = mutator.deleteProject(m_projectID); !deleted)
+        return deleted.error();
+    return true;
+}
