@@ -149,15 +149,18 @@ bool OutlineView::markExpanded(OutlineItem const& item)
     return true;
 }
 
+std::vector<OutlineItem> OutlineView::childrenOf(OutlineItem const& item)
+{
+    std::vector<OutlineItem> children;
+    for (long i = 0, n = numberOfChildrenOfItem(item); i < n; ++i)
+        children.push_back(child(i, item));
+    return children;
+}
+
 void OutlineView::expandItem(OutlineItem const& item, bool expandChildren)
 {
-    std::vector<OutlineItem> targets;
-    if (item) {
-        targets.push_back(item);
-    } else {
-        for (long i = 0, n = numberOfChildrenOfItem(nullptr); i < n; ++i)
-            targets.push_back(child(i, nullptr));
-    }
+    // No item means every top-level item.
+    auto targets = item ? std::vector<OutlineItem> { item } : childrenOf(nullptr);
     auto keep = sharedAs<OutlineView>();
     for (auto const& target : targets) {
         if (!target)
@@ -171,10 +174,7 @@ void OutlineView::expandItem(OutlineItem const& item, bool expandChildren)
             NotificationCenter::defaultCenter().post(kItemDidExpandNotification, this);
         }
         if (expandChildren && contains(m_expanded, target)) {
-            std::vector<OutlineItem> children;
-            for (long i = 0, n = numberOfChildrenOfItem(target); i < n; ++i)
-                children.push_back(child(i, target));
-            for (auto const& c : children) {
+            for (auto const& c : childrenOf(target)) {
                 if (c && c != target)
                     expandItem(c, true);
             }
@@ -184,13 +184,8 @@ void OutlineView::expandItem(OutlineItem const& item, bool expandChildren)
 
 void OutlineView::collapseItem(OutlineItem const& item, bool collapseChildren)
 {
-    std::vector<OutlineItem> targets;
-    if (item) {
-        targets.push_back(item);
-    } else {
-        for (long i = 0, n = numberOfChildrenOfItem(nullptr); i < n; ++i)
-            targets.push_back(child(i, nullptr));
-    }
+    // No item means every top-level item.
+    auto targets = item ? std::vector<OutlineItem> { item } : childrenOf(nullptr);
     auto keep = sharedAs<OutlineView>();
     for (auto const& target : targets) {
         if (!target || !contains(m_expanded, target))

@@ -143,6 +143,8 @@ private:
     // Rebuilds the rows keeping the selected items selected.
     void rebuildKeepingSelection();
     bool markExpanded(OutlineItem const& item);
+    // The data source's children of an item (the top level for none), asked once each.
+    std::vector<OutlineItem> childrenOf(OutlineItem const& item);
     void saveExpandedItems();
     void restoreExpandedItems();
     std::optional<std::pair<OutlineItem, long>> dropTarget(long row, TableViewDropOperation operation);
