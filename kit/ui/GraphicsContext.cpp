@@ -287,6 +287,16 @@ void GraphicsContext::strokeRect(Rect rect)
 
 void GraphicsContext::drawImage(Image const& image, Rect rect, double alpha)
 {
+    paintImage(image, rect, alpha, nullptr);
+}
+
+void GraphicsContext::drawTintedImage(Image const& image, Rect rect, Color const& tint, double alpha)
+{
+    paintImage(image, rect, alpha, &tint);
+}
+
+void GraphicsContext::paintImage(Image const& image, Rect rect, double alpha, Color const* tint)
+{
     if (!image.hasPixels() || !isFiniteRect(rect) || rect.isEmpty() || !std::isfinite(alpha) || alpha <= 0)
         return;
     cairo_t* cr = m_cairo.get();
@@ -304,13 +314,20 @@ void GraphicsContext::drawImage(Image const& image, Rect rect, double alpha)
         return;
     cairo_save(cr);
     cairo_set_matrix(cr, &matrix);
-    cairo_set_source_surface(cr, surface.get(), 0, 0);
-    cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
     applyOperation();
     cairo_new_path(cr);
     cairo_rectangle(cr, 0, 0, pw, ph);
     cairo_clip(cr);
-    cairo_paint_with_alpha(cr, std::min(alpha, 1.0));
+    if (tint) {
+        // A template image: its alpha masks the tint colour.
+        auto c = tint->resolved(appearance());
+        cairo_set_source_rgba(cr, c.red, c.green, c.blue, c.alpha * std::min(alpha, 1.0));
+        cairo_mask_surface(cr, surface.get(), 0, 0);
+    } else {
+        cairo_set_source_surface(cr, surface.get(), 0, 0);
+        cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
+        cairo_paint_with_alpha(cr, std::min(alpha, 1.0));
+    }
     cairo_restore(cr);
     // Cairo may keep a snapshot of a source; detaching here lets the surface go with the image.
     cairo_surface_finish(surface.get());

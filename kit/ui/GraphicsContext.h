@@ -81,6 +81,8 @@ public:
     // Draws a pixel image upright into `rect` (its top at the rectangle's visual top, flipped
     // or not), faded by `alpha`. An image without pixels draws nothing.
     void drawImage(Image const& image, Rect rect, double alpha = 1.0);
+    // The same for a template image: its alpha masks `tint`.
+    void drawTintedImage(Image const& image, Rect rect, Color const& tint, double alpha = 1.0);
     // Draws text upright from the visual top of `rect`, laid out in its width as the text's
     // paragraph style says and clipped to the rectangle (see TextRenderer).
     void drawAttributedString(AttributedString const& text, Rect rect);
@@ -103,6 +105,7 @@ private:
     };
 
     void setSource(Color const& color);
+    void paintImage(Image const& image, Rect rect, double alpha, Color const* tint);
     void applyOperation();
     bool setPath(BezierPath const& path);
 

@@ -233,7 +233,8 @@ double OutlineView::cellIndentation(long column, long row) const
     auto outline = outlineTableColumn();
     if (!outline || column < 0 || column >= numberOfColumns() || tableColumns()[static_cast<std::size_t>(column)] != outline)
         return 0;
-    return static_cast<double>(std::max(0L, levelForRow(row))) * m_indentationPerLevel;
+    // Room for the disclosure triangle comes before the first level's cells too.
+    return kDisclosureWidth + static_cast<double>(std::max(0L, levelForRow(row))) * m_indentationPerLevel;
 }
 
 // Autosave.

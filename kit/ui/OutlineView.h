@@ -72,6 +72,8 @@ public:
     static constexpr auto kItemDidCollapseNotification = "NSOutlineViewItemDidCollapseNotification";
     static constexpr auto kSelectionDidChangeNotification = "NSOutlineViewSelectionDidChangeNotification";
     static constexpr auto kAutosaveKeyPrefix = "NSOutlineView Items ";
+    // The width the disclosure triangle takes before the cell of the outline column.
+    static constexpr double kDisclosureWidth = 16;
 
     static std::shared_ptr<OutlineView> make(Rect frame = {});
     explicit OutlineView(Rect frame = {});

@@ -9,6 +9,8 @@
 #include "kit/ui/TextFieldEditing.h"
 #include "kit/ui/TextRenderer.h"
 #include "kit/ui/Window.h"
+#include "kit/ui/ControlDrawing.h"
+#include "kit/ui/GraphicsContext.h"
 
 namespace kit {
 
@@ -196,4 +198,59 @@ void TextField::describeProperties(std::vector<std::string>& parts) const
     Control::describeProperties(parts);
 }
 
+
+Rect TextField::textRect() const
+{
+    double padding = m_bezeled ? kBezelPadding : 0;
+    Rect b = bounds();
+    return { b.minX() + padding, b.minY() + padding, std::max(0.0, b.width() - 2 * padding), std::max(0.0, b.height() - 2 * padding) };
+}
+
+void TextField::drawText(Rect rect)
+{
+    auto& context = drawing::currentContext();
+    Color color = !isEnabled() ? Color::disabledControlTextColor() : m_textColor.value_or(Color::controlTextColor());
+    std::string const& plain = stringValue();
+    AttributedString text;
+    if (!plain.empty() && m_attributedStringValue) {
+        text = withDefaultAttributes(*m_attributedStringValue);
+    } else {
+        bool placeholder = plain.empty();
+        if (placeholder && m_placeholder.empty())
+            return;
+        TextAttributes attributes;
+        attributes.font = font();
+        attributes.foregroundColor = placeholder ? Color::placeholderTextColor() : color;
+        text = AttributedString(placeholder ? m_placeholder : plain, attributes);
+    }
+    LineBreakMode mode = lineBreakMode();
+    TextAlignment alignment = this->alignment();
+    text.modifyAttributesOfWholeString([&](TextAttributes& attributes) {
+        ParagraphStyle style = attributes.paragraphStyle.value_or(ParagraphStyle {});
+        style.lineBreakMode = mode;
+        if (alignment != TextAlignment::Natural)
+            style.alignment = alignment;
+        attributes.paragraphStyle = style;
+    });
+    context.save();
+    context.clipToRect(rect);
+    context.drawAttributedString(text, rect);
+    context.restore();
+}
+
+void TextField::draw(Rect)
+{
+    auto& context = drawing::currentContext();
+    Rect b = bounds();
+    if (m_drawsBackground && (m_bezeled || m_bordered)) {
+        context.setFillColor(Color::textBackgroundColor());
+        context.fillRect(b);
+    }
+    if (m_bezeled || m_bordered) {
+        context.setStrokeColor(m_editing ? Color::controlAccentColor() : drawing::controlBorderColor());
+        context.setLineWidth(m_editing ? 2 : 1);
+        context.strokeRect(b.insetBy(m_editing ? 1 : 0.5, m_editing ? 1 : 0.5));
+    }
+    drawText(textRect());
+}
 }
