@@ -132,6 +132,8 @@ protected:
     bool acceptDropAt(DraggingInfo const& info, long row, TableViewDropOperation operation) override;
     void notifySortDescriptorsChanged(std::vector<SortDescriptor> const& old) override;
     double cellIndentation(long column, long row) const override;
+    // The disclosure triangle of an expandable row, before its outline column's cell.
+    void drawRowDecorations(TableRowView& rowView, long row) override;
 
 private:
     struct Row {

@@ -24,8 +24,14 @@ public:
     bool isFloating() const { return m_floating; }
     void setFloating(bool floating) { m_floating = floating; }
 
-    // The separator below the row; the base records `rect` in drawnSeparatorRects.
+    // The separator below the row; the base records `rect` in drawnSeparatorRects and, in a
+    // drawing, fills it in the table's grid colour when the table has horizontal grid lines.
     virtual void drawSeparatorInRect(Rect rect);
+    // The selection (emphasized or not) or group-row background, the table's decorations of
+    // the row, then the separator hook.
+    void draw(Rect dirtyRect) override;
+    // Whether what the row's cells show sits on an emphasized selection (drawn light on it).
+    bool showsEmphasizedSelection() const { return m_selected && m_emphasized; }
     // What the table calls when it draws the row.
     void display();
     std::vector<Rect> const& drawnSeparatorRects() const { return m_drawnSeparators; }

@@ -7,6 +7,7 @@
 #include "kit/foundation/Log.h"
 #include "kit/foundation/NotificationCenter.h"
 #include "kit/ui/TextFieldEditing.h"
+#include "kit/ui/TableRowView.h"
 #include "kit/ui/TextRenderer.h"
 #include "kit/ui/Window.h"
 #include "kit/ui/ControlDrawing.h"
@@ -206,14 +207,34 @@ Rect TextField::textRect() const
     return { b.minX() + padding, b.minY() + padding, std::max(0.0, b.width() - 2 * padding), std::max(0.0, b.height() - 2 * padding) };
 }
 
+namespace {
+
+// Text on a row's emphasized selection is drawn light, as the platform does for cells.
+bool sitsOnEmphasizedSelection(View const& view)
+{
+    for (auto ancestor = view.superview(); ancestor; ancestor = ancestor->superview()) {
+        if (auto row = std::dynamic_pointer_cast<TableRowView>(ancestor))
+            return row->showsEmphasizedSelection();
+    }
+    return false;
+}
+
+}
+
 void TextField::drawText(Rect rect)
 {
     auto& context = drawing::currentContext();
     Color color = !isEnabled() ? Color::disabledControlTextColor() : m_textColor.value_or(Color::controlTextColor());
+    bool onSelection = sitsOnEmphasizedSelection(*this);
+    if (onSelection && isEnabled())
+        color = Color::whiteColor();
     std::string const& plain = stringValue();
     AttributedString text;
     if (!plain.empty() && m_attributedStringValue) {
         text = withDefaultAttributes(*m_attributedStringValue);
+        if (onSelection) {
+            text.modifyAttributesOfWholeString([](TextAttributes& attributes) { attributes.foregroundColor = Color::whiteColor(); });
+        }
     } else {
         bool placeholder = plain.empty();
         if (placeholder && m_placeholder.empty())
