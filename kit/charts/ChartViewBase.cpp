@@ -5,7 +5,9 @@
 
 #include <fmt/format.h>
 
+#include "kit/charts/ChartText.h"
 #include "kit/ui/Control.h"
+#include "kit/ui/GraphicsContext.h"
 
 namespace kit::charts {
 
@@ -256,6 +258,81 @@ void ChartViewBase::mouseDragged(Event const& event)
     bool same = highlight && !m_highlighted.empty() && m_highlighted.front().sameValue(*highlight);
     if (!same && (highlight || !m_highlighted.empty()))
         highlightValue(highlight, true);
+}
+
+void ChartViewBase::drawChart(GraphicsContext& context) const
+{
+    Size size = m_drawingSize;
+    if (!isFiniteValue(size.width) || !isFiniteValue(size.height) || size.width <= 0 || size.height <= 0)
+        return;
+    context.save();
+    context.setAppearance(effectiveAppearance());
+    context.clipToRect({ 0, 0, size.width, size.height });
+    if (isEmpty()) {
+        drawNoData(context);
+    } else {
+        drawData(context);
+        drawLegend(context);
+        drawDescription(context);
+    }
+    context.restore();
+}
+
+void ChartViewBase::drawNoData(GraphicsContext& context) const
+{
+    if (m_noDataText.empty())
+        return;
+    std::string text = truncatedText(m_noDataText, m_noDataFont, m_drawingSize.width, LineBreakMode::ByTruncatingTail);
+    double middle = m_drawingSize.height / 2;
+    switch (m_noDataTextAlignment) {
+    case TextAlignment::Center:
+        ChartText::draw(context, text, m_noDataFont, m_noDataTextColor, { m_drawingSize.width / 2, middle }, TextPlacement::center());
+        return;
+    case TextAlignment::Right:
+        ChartText::draw(context, text, m_noDataFont, m_noDataTextColor, { m_drawingSize.width, middle }, TextPlacement::rightMiddle());
+        return;
+    default:
+        ChartText::draw(context, text, m_noDataFont, m_noDataTextColor, { 0, middle }, TextPlacement::leftMiddle());
+    }
+}
+
+void ChartViewBase::drawLegend(GraphicsContext& context) const
+{
+    Rect rect = legendRect();
+    if (rect.isEmpty())
+        return;
+    context.save();
+    context.clipToRect(rect);
+    double lineHeight = std::max(m_legend.formSize, m_legend.font.lineHeight());
+    Point origin = rect.origin;
+    for (auto const& entry : legendEntries()) {
+        context.setFillColor(entry.color);
+        context.fillRect({ origin.x, origin.y + (lineHeight - m_legend.formSize) / 2, m_legend.formSize, m_legend.formSize });
+        double textX = origin.x + m_legend.formSize + m_legend.formToTextSpace;
+        ChartText::draw(context, entry.label, m_legend.font, m_legend.textColor, { textX, origin.y + lineHeight / 2 }, TextPlacement::leftMiddle());
+        if (m_legend.orientation == Legend::Orientation::Vertical)
+            origin.y += lineHeight + m_legend.yEntrySpace;
+        else
+            origin.x = textX + m_legend.font.widthOf(entry.label) + m_legend.xEntrySpace;
+    }
+    context.restore();
+}
+
+void ChartViewBase::drawDescription(GraphicsContext& context) const
+{
+    if (!m_description.enabled || !m_description.text || m_description.text->empty())
+        return;
+    constexpr double kInset = 8;
+    ChartText::draw(context, *m_description.text, m_description.font, m_description.textColor,
+        { m_drawingSize.width - kInset, m_drawingSize.height - kInset }, TextPlacement::bottomRight());
+}
+
+std::string ChartViewBase::valueText(ChartDataSet const& set, double value, ChartDataEntry const* entry, int dataSetIndex) const
+{
+    ViewPortHandler handler = viewPortHandler();
+    if (auto formatter = set.valueFormatter())
+        return formatter->stringForValue(value, entry, dataSetIndex, &handler);
+    return DefaultValueFormatter(1).stringForValue(value, entry, dataSetIndex, &handler);
 }
 
 std::string ChartViewBase::describeData() const

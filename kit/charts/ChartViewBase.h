@@ -13,6 +13,10 @@
 #include "kit/ui/TextLayout.h"
 #include "kit/ui/View.h"
 
+namespace kit {
+class GraphicsContext;
+}
+
 namespace kit::charts {
 
 class ChartViewBase;
@@ -106,6 +110,12 @@ public:
     void mouseUp(Event const& event) override;
     void mouseDragged(Event const& event) override;
 
+    // Draws the chart from its state into `context`, whose user space is the view's bounds
+    // (flipped, y downwards), in the view's effective appearance: the data, its values and the
+    // highlight, or the no-data text without data; then legend and description. A drawing
+    // area that is empty or not finite draws nothing.
+    void drawChart(GraphicsContext& context) const;
+
     // The data as indented text, for tests: data sets with their settings, then their entries.
     std::string describeData() const;
     void describeProperties(std::vector<std::string>& parts) const override;
@@ -121,6 +131,13 @@ protected:
     virtual bool highlightsByDragging() const { return false; }
     Point pointInView(Event const& event) const;
 
+    // The chart's own drawing over its data (called only with data to show).
+    virtual void drawData(GraphicsContext&) const { }
+    // The text of a value as the data set writes it while the chart draws.
+    std::string valueText(ChartDataSet const& set, double value, ChartDataEntry const* entry, int dataSetIndex) const;
+    // What covers a highlighted bar or slice: black at 120 of 255.
+    static Color highlightOverlayColor() { return Color::rgb(0, 0, 0, 120 / 255.0); }
+
 private:
     struct LegendEntry {
         std::string label;
@@ -128,6 +145,9 @@ private:
     };
     std::vector<LegendEntry> legendEntries() const;
     Size legendSize() const;
+    void drawNoData(GraphicsContext& context) const;
+    void drawLegend(GraphicsContext& context) const;
+    void drawDescription(GraphicsContext& context) const;
     Offsets legendOffsets() const;
     void dropStaleHighlights();
 

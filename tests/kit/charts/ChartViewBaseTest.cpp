@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
 #include "kit/charts/BarChartView.h"
+#include "ChartImageSupport.h"
 #include "kit/testing/ManualClock.h"
 #include "kit/testing/UIEnvironment.h"
 
@@ -138,6 +140,49 @@ TEST_F(ChartViewBaseTest, TheLegendTakesRoomOnItsSide)
     EXPECT_DOUBLE_EQ(right.width(), 200 - width - 5);
     EXPECT_EQ(right.height(), 100);
     EXPECT_DOUBLE_EQ(view->legendRect().maxX(), 200);
+}
+
+TEST_F(ChartViewBaseTest, AnEmptyOrNonFiniteDrawingAreaDrawsNothing)
+{
+    double const nan = std::numeric_limits<double>::quiet_NaN();
+    for (Rect frame : { Rect(0, 0, 0, 50), Rect(0, 0, -10, 50), Rect(0, 0, nan, 50), Rect(0, 0, 50, nan) }) {
+        auto view = chart();
+        view->setFrame(frame);
+        auto image = kit::Image::drawn({ 20, 20 }, 1, [&](kit::GraphicsContext& context) {
+            context.flip(20);
+            view->drawChart(context);
+        });
+        ASSERT_TRUE(image);
+        for (auto word : image->argbWords())
+            ASSERT_EQ(word, 0u) << "frame " << frame.size.width << " x " << frame.size.height;
+    }
+}
+
+TEST_F(ChartViewBaseTest, TheChartDrawsForItsFrameAndItsLegendFormsInTheirColours)
+{
+    using namespace kit::charts::testing;
+    auto view = chart();
+    auto set = view->barData()->dataSet(0);
+    set->setColor(kit::Color::rgb(0, 0, 1));
+    set->setLabel("Hours");
+    set->setDrawValuesEnabled(false);
+    view->xAxis()->setEnabled(false);
+    view->leftAxis()->setEnabled(false);
+    view->rightAxis()->setEnabled(false);
+    view->legend().enabled = true;
+    Rect legend = view->legendRect();
+    auto image = chartImage(*view);
+    EXPECT_EQ(image.pixelWidth(), 200);
+    EXPECT_TRUE(pixelNear(pixelAtPoint(image, { legend.minX() + 4, legend.minY() + legend.height() / 2 }), opaque(0, 0, 255)))
+        << "the form of the data set";
+
+    view->setFrameSize({ 400, 100 });
+    image = chartImage(*view);
+    EXPECT_EQ(image.pixelWidth(), 400);
+    auto bar = view->barLayouts()[1].bounds;
+    EXPECT_GT(bar.minX(), 200);
+    EXPECT_TRUE(pixelNear(pixelAtPoint(image, { bar.minX() + bar.width() / 2, bar.maxY() - 2 }), opaque(0, 0, 255)))
+        << "the second bar in the wider area";
 }
 
 }
