@@ -28,4 +28,17 @@ void ChartText::draw(GraphicsContext& context, std::string_view text, Font const
     (void)where;
 }
 
+Size ChartText::size(AttributedString const& text)
+{
+    auto font = text.attributesAt(0).value_or(TextAttributes {}).font.value_or(Font::systemFont());
+    return size(text.string(), font);
+}
+
+void ChartText::draw(GraphicsContext& context, AttributedString const& text, Rect rect)
+{
+    (void)context;
+    (void)text;
+    (void)rect;
+}
+
 }

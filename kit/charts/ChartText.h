@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "kit/foundation/Geometry.h"
+#include "kit/ui/AttributedString.h"
 #include "kit/ui/Color.h"
 #include "kit/ui/Font.h"
 
@@ -36,6 +37,11 @@ public:
         TextPlacement placement = TextPlacement::topLeft());
     // The box the text takes when drawn so.
     static Rect box(std::string_view text, Font const& font, Point point, TextPlacement placement);
+
+    // Attributed text, in its natural size, drawn upright into `rect` of the current user space
+    // (flipped or not) from its top left.
+    static Size size(AttributedString const& text);
+    static void draw(GraphicsContext& context, AttributedString const& text, Rect rect);
 };
 
 }
