@@ -185,4 +185,19 @@ TEST_F(ChartViewBaseTest, TheChartDrawsForItsFrameAndItsLegendFormsInTheirColour
         << "the second bar in the wider area";
 }
 
+TEST_F(ChartViewBaseTest, DynamicColoursFollowTheChartsAppearance)
+{
+    using namespace kit::charts::testing;
+    auto view = chart();
+    auto set = view->barData()->dataSet(0);
+    set->setColor(kit::Color::textColor());
+    set->setDrawValuesEnabled(false);
+    Rect bar = view->barLayouts()[1].bounds;
+    Point inside { bar.minX() + bar.width() / 2, bar.maxY() - 2 };
+    view->setAppearance(kit::Appearance::aqua());
+    EXPECT_TRUE(pixelNear(pixelAtPoint(chartImage(*view), inside), opaque(0, 0, 0)));
+    view->setAppearance(kit::Appearance::darkAqua());
+    EXPECT_TRUE(pixelNear(pixelAtPoint(chartImage(*view), inside), opaque(255, 255, 255)));
+}
+
 }
