@@ -2,8 +2,11 @@
 
 #include <cairo.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
+
+#include "kit/ui/TextRenderer.h"
 
 namespace kit {
 
@@ -186,6 +189,43 @@ void GraphicsContext::clip(BezierPath const& path)
 void GraphicsContext::clipToRect(Rect rect)
 {
     clip(BezierPath::rect(rect));
+}
+
+Rect GraphicsContext::clipBoundingBox() const
+{
+    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    cairo_clip_extents(m_cairo.get(), &x0, &y0, &x1, &y1);
+    if (!(x1 > x0) || !(y1 > y0))
+        return {};
+    return { x0, y0, x1 - x0, y1 - y0 };
+}
+
+void GraphicsContext::beginTransparencyLayer(double alpha)
+{
+    if (!std::isfinite(alpha))
+        alpha = 0;
+    m_layerAlphas.push_back(std::clamp(alpha, 0.0, 1.0));
+    save();
+    cairo_push_group(m_cairo.get());
+}
+
+void GraphicsContext::endTransparencyLayer()
+{
+    KIT_ASSERT(!m_layerAlphas.empty(), "endTransparencyLayer without a matching beginTransparencyLayer");
+    double alpha = m_layerAlphas.back();
+    m_layerAlphas.pop_back();
+    cairo_t* cr = m_cairo.get();
+    cairo_pop_group_to_source(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+    cairo_paint_with_alpha(cr, alpha);
+    restore();
+}
+
+void GraphicsContext::drawAttributedString(AttributedString const& text, Rect rect)
+{
+    if (!isFiniteRect(rect) || rect.isEmpty() || text.length() == 0)
+        return;
+    TextRenderer::draw(*this, text, rect);
 }
 
 void GraphicsContext::setLineWidth(double width)

@@ -1,5 +1,6 @@
 #include "kit/ui/Window.h"
 
+#include <cmath>
 #include <cstdio>
 #include <map>
 #include <sstream>
@@ -12,8 +13,11 @@
 #include "kit/foundation/DispatchQueue.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/Event.h"
+#include "kit/ui/GraphicsContext.h"
+#include "kit/ui/Image.h"
 #include "kit/ui/MenuItem.h"
 #include "kit/ui/LayoutGuide.h"
+#include "kit/ui/TextRenderer.h"
 #include "kit/ui/Toolbar.h"
 #include "kit/ui/TrackingArea.h"
 #include "kit/ui/Screen.h"
@@ -764,6 +768,82 @@ void Window::placeContentLayoutGuide()
     covered = std::min(covered, bounds.height());
     m_contentLayoutGuide->setFrame({ bounds.minX(), content->isFlipped() ? bounds.minY() + covered : bounds.minY(), bounds.width(),
         bounds.height() - covered });
+}
+
+double Window::backingScaleFactor() const
+{
+    if (auto screen = this->screen())
+        return screen->backingScaleFactor();
+    if (auto screen = Screen::main())
+        return screen->backingScaleFactor();
+    return 1.0;
+}
+
+void Window::displayInContext(GraphicsContext& context)
+{
+    Size size = m_frame.size;
+    if (!View::isDrawableSize(size))
+        return;
+    auto previous = GraphicsContext::current();
+    GraphicsContext::setCurrent(context.shared_from_this());
+    context.save();
+    context.clipToRect({ 0, 0, size.width, size.height });
+    context.setAppearance(effectiveAppearance());
+    context.setFillColor(m_backgroundColor);
+    context.fillRect({ 0, 0, size.width, size.height });
+    if (auto const& content = contentViewIfCreated(); content && !content->isHidden()) {
+        context.save();
+        context.translate(content->frame().minX(), content->frame().minY());
+        content->displayInContext(context);
+        context.restore();
+    }
+    drawTitleBar(context);
+    context.restore();
+    m_viewsNeedDisplay = false;
+    GraphicsContext::setCurrent(previous);
+}
+
+void Window::drawTitleBar(GraphicsContext& context)
+{
+    if (!hasFlags(m_styleMask, WindowStyleMask::Titled))
+        return;
+    Size size = m_frame.size;
+    double band = std::min(size.height, titlebarAndToolbarHeight());
+    Rect bar { 0, size.height - band, size.width, band };
+    bool dark = context.appearance().isDark();
+    if (!m_titlebarAppearsTransparent) {
+        context.setFillColor(dark ? Color::white(0.17) : Color::white(0.91));
+        context.fillRect(bar);
+    }
+    context.setFillColor(Color::separatorColor());
+    context.fillRect({ 0, bar.minY(), size.width, 1 });
+    double centreY = size.height - kTitleBarHeight / 2;
+    Color buttonColors[] = { Color::rgb(1, 0.373, 0.341), Color::rgb(0.996, 0.737, 0.18), Color::rgb(0.157, 0.784, 0.255) };
+    for (int i = 0; i < 3; ++i) {
+        context.setFillColor(buttonColors[i]);
+        context.fill(BezierPath::oval({ 13 + 20.0 * i - 6, centreY - 6, 12, 12 }));
+    }
+    if (m_titleVisibility == WindowTitleVisibility::Visible && !m_title.empty()) {
+        TextAttributes attributes;
+        attributes.font = Font::systemFont(13, FontWeight::Semibold);
+        attributes.foregroundColor = Color::labelColor();
+        attributes.paragraphStyle = ParagraphStyle { .alignment = TextAlignment::Center, .lineBreakMode = LineBreakMode::ByTruncatingTail };
+        AttributedString title(m_title, attributes);
+        double height = TextRenderer::lineHeightOf(*attributes.font);
+        context.drawAttributedString(title, { 70, centreY - height / 2, std::max(0.0, size.width - 140), height });
+    }
+}
+
+Result<Image> Window::renderedImage(std::optional<double> scale)
+{
+    double pixelsPerPoint = scale.value_or(backingScaleFactor());
+    if (!std::isfinite(pixelsPerPoint) || pixelsPerPoint <= 0)
+        return Error("A window is drawn at a positive scale.");
+    if (!View::isDrawableSize(m_frame.size))
+        return Error("A window with an empty frame has nothing to draw.");
+    if (auto const& content = contentViewIfCreated())
+        content->layoutSubtreeIfNeeded();
+    return Image::drawn(m_frame.size, pixelsPerPoint, [this](GraphicsContext& context) { displayInContext(context); });
 }
 
 }
