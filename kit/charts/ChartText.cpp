@@ -1,14 +1,22 @@
 #include "kit/charts/ChartText.h"
 
 #include "kit/ui/GraphicsContext.h"
+#include "kit/ui/TextRenderer.h"
 
 namespace kit::charts {
+
+namespace {
+
+// Room beyond the measured box, so that glyphs reaching past their advance are not cut.
+constexpr double kOverhang = 1;
+
+}
 
 Size ChartText::size(std::string_view text, Font const& font)
 {
     if (text.empty())
         return {};
-    return { font.widthOf(text), font.lineHeight() };
+    return { TextRenderer::widthOf(text, font), TextRenderer::lineHeightOf(font) };
 }
 
 Rect ChartText::box(std::string_view text, Font const& font, Point point, TextPlacement placement)
@@ -23,22 +31,25 @@ void ChartText::draw(GraphicsContext& context, std::string_view text, Font const
     if (text.empty())
         return;
     Rect where = box(text, font, point, placement);
-    (void)context;
-    (void)color;
-    (void)where;
+    TextAttributes attributes;
+    attributes.font = font;
+    attributes.foregroundColor = color;
+    ParagraphStyle line;
+    line.lineBreakMode = LineBreakMode::ByClipping;
+    attributes.paragraphStyle = line;
+    where.size.width += kOverhang;
+    where.size.height += kOverhang;
+    context.drawAttributedString(AttributedString(std::string(text), attributes), where);
 }
 
 Size ChartText::size(AttributedString const& text)
 {
-    auto font = text.attributesAt(0).value_or(TextAttributes {}).font.value_or(Font::systemFont());
-    return size(text.string(), font);
+    return TextRenderer::sizeOf(text);
 }
 
 void ChartText::draw(GraphicsContext& context, AttributedString const& text, Rect rect)
 {
-    (void)context;
-    (void)text;
-    (void)rect;
+    context.drawAttributedString(text, rect);
 }
 
 }

@@ -108,6 +108,11 @@ std::vector<ChartViewBase::LegendEntry> ChartViewBase::legendEntries() const
     return entries;
 }
 
+double ChartViewBase::legendLineHeight() const
+{
+    return std::max(m_legend.formSize, ChartText::size(" ", m_legend.font).height);
+}
+
 Size ChartViewBase::legendSize() const
 {
     if (!m_legend.enabled)
@@ -115,9 +120,9 @@ Size ChartViewBase::legendSize() const
     auto entries = legendEntries();
     if (entries.empty())
         return {};
-    double lineHeight = std::max(m_legend.formSize, m_legend.font.lineHeight());
+    double lineHeight = legendLineHeight();
     auto entryWidth = [this](LegendEntry const& entry) {
-        return m_legend.formSize + m_legend.formToTextSpace + m_legend.font.widthOf(entry.label);
+        return m_legend.formSize + m_legend.formToTextSpace + ChartText::size(entry.label, m_legend.font).width;
     };
     Size size;
     auto count = static_cast<double>(entries.size());
@@ -260,6 +265,12 @@ void ChartViewBase::mouseDragged(Event const& event)
         highlightValue(highlight, true);
 }
 
+void ChartViewBase::draw(Rect)
+{
+    if (auto context = GraphicsContext::current())
+        drawChart(*context);
+}
+
 void ChartViewBase::drawChart(GraphicsContext& context) const
 {
     Size size = m_drawingSize;
@@ -282,18 +293,16 @@ void ChartViewBase::drawNoData(GraphicsContext& context) const
 {
     if (m_noDataText.empty())
         return;
-    std::string text = truncatedText(m_noDataText, m_noDataFont, m_drawingSize.width, LineBreakMode::ByTruncatingTail);
-    double middle = m_drawingSize.height / 2;
-    switch (m_noDataTextAlignment) {
-    case TextAlignment::Center:
-        ChartText::draw(context, text, m_noDataFont, m_noDataTextColor, { m_drawingSize.width / 2, middle }, TextPlacement::center());
-        return;
-    case TextAlignment::Right:
-        ChartText::draw(context, text, m_noDataFont, m_noDataTextColor, { m_drawingSize.width, middle }, TextPlacement::rightMiddle());
-        return;
-    default:
-        ChartText::draw(context, text, m_noDataFont, m_noDataTextColor, { 0, middle }, TextPlacement::leftMiddle());
-    }
+    TextAttributes attributes;
+    attributes.font = m_noDataFont;
+    attributes.foregroundColor = m_noDataTextColor;
+    ParagraphStyle line;
+    line.alignment = m_noDataTextAlignment;
+    line.lineBreakMode = LineBreakMode::ByTruncatingTail;
+    attributes.paragraphStyle = line;
+    AttributedString text(m_noDataText, attributes);
+    double height = ChartText::size(text).height;
+    ChartText::draw(context, text, { 0, (m_drawingSize.height - height) / 2, m_drawingSize.width, height });
 }
 
 void ChartViewBase::drawLegend(GraphicsContext& context) const
@@ -303,7 +312,7 @@ void ChartViewBase::drawLegend(GraphicsContext& context) const
         return;
     context.save();
     context.clipToRect(rect);
-    double lineHeight = std::max(m_legend.formSize, m_legend.font.lineHeight());
+    double lineHeight = legendLineHeight();
     Point origin = rect.origin;
     for (auto const& entry : legendEntries()) {
         context.setFillColor(entry.color);
@@ -313,7 +322,7 @@ void ChartViewBase::drawLegend(GraphicsContext& context) const
         if (m_legend.orientation == Legend::Orientation::Vertical)
             origin.y += lineHeight + m_legend.yEntrySpace;
         else
-            origin.x = textX + m_legend.font.widthOf(entry.label) + m_legend.xEntrySpace;
+            origin.x = textX + ChartText::size(entry.label, m_legend.font).width + m_legend.xEntrySpace;
     }
     context.restore();
 }

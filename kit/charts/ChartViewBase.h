@@ -115,6 +115,7 @@ public:
     // highlight, or the no-data text without data; then legend and description. A drawing
     // area that is empty or not finite draws nothing.
     void drawChart(GraphicsContext& context) const;
+    void draw(Rect dirtyRect) override;
 
     // The data as indented text, for tests: data sets with their settings, then their entries.
     std::string describeData() const;
@@ -145,6 +146,7 @@ private:
     };
     std::vector<LegendEntry> legendEntries() const;
     Size legendSize() const;
+    double legendLineHeight() const;
     void drawNoData(GraphicsContext& context) const;
     void drawLegend(GraphicsContext& context) const;
     void drawDescription(GraphicsContext& context) const;

@@ -218,12 +218,13 @@ void PieChartView::drawCenterText(GraphicsContext& context) const
 {
     if (!m_drawHole || !m_drawCenterText || !m_centerText || m_centerText->string().empty())
         return;
-    auto attributes = m_centerText->attributesAt(0).value_or(TextAttributes {});
-    Font font = attributes.font.value_or(Font::systemFont(12));
-    Color color = attributes.foregroundColor.value_or(Color::labelColor());
-    double width = 2 * radius() * m_holeRadiusPercent;
-    std::string text = truncatedText(m_centerText->string(), font, width, LineBreakMode::ByTruncatingTail);
-    ChartText::draw(context, text, font, color, centerCircleBox(), TextPlacement::center());
+    // Laid out in the square inside the hole, centred in it.
+    double side = std::sqrt(2.0) * radius() * m_holeRadiusPercent;
+    Size size = ChartText::size(*m_centerText);
+    double width = std::min(size.width, side);
+    double height = std::min(size.height, side);
+    Point center = centerCircleBox();
+    ChartText::draw(context, *m_centerText, { center.x - width / 2, center.y - height / 2, width, height });
 }
 
 void PieChartView::drawValuesAndLabels(GraphicsContext& context) const

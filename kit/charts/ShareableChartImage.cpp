@@ -43,10 +43,9 @@ std::optional<Image> makeShareableChartImage(ChartViewBase& chart, std::optional
 
         context.translate(0, footer);
         context.save();
-        context.flip(band);
         Rect former = chart.frame();
         chart.setFrame({ 0, 0, width, band });
-        chart.drawChart(context);
+        chart.displayInContext(context);
         chart.setFrame(former);
         context.restore();
 

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "ChartImageSupport.h"
+#include "kit/charts/ChartText.h"
 #include "kit/testing/ManualClock.h"
 #include "kit/testing/UIEnvironment.h"
 #include "kit/ui/Describe.h"
@@ -162,8 +163,8 @@ TEST_F(BarChartViewTest, ThePlotLiesInsideTheAxisLabels)
     Rect plot = chart->contentRect();
     // Left labels 0, 20, ... 100: the widest is "100".
     EXPECT_EQ(chart->leftAxis()->entries(), (std::vector<double> { 0, 20, 40, 60, 80, 100 }));
-    double leftLabels = kit::Font::systemFont(10).widthOf("100");
-    double xLabels = kit::Font::systemFont(10).lineHeight();
+    double leftLabels = ChartText::size("100", kit::Font::systemFont(10)).width;
+    double xLabels = ChartText::size("100", kit::Font::systemFont(10)).height;
     EXPECT_DOUBLE_EQ(plot.minX(), 10 + leftLabels + 5);
     EXPECT_DOUBLE_EQ(plot.minY(), 10);
     EXPECT_DOUBLE_EQ(plot.maxX(), 300 - 10);
@@ -300,6 +301,68 @@ TEST_F(BarChartViewTest, GridAxisLinesAndTheZeroLineAreDrawnWhereTheAxesSayAndNo
     image = chartImage(*chart, 2);
     EXPECT_EQ(pixelAtPoint(image, { 140, gridY - 0.1 }), kTransparent);
     EXPECT_EQ(pixelAtPoint(image, { 140, 80.1 }), kTransparent);
+}
+
+class FixedLabel : public AxisValueFormatter {
+public:
+    explicit FixedLabel(std::string text) : m_text(std::move(text)) { }
+    std::string stringForValue(double, AxisBase const*) const override { return m_text; }
+
+private:
+    std::string m_text;
+};
+
+TEST_F(BarChartViewTest, AxisLabelsAreDrawnBelowThePlotEvenFromInvalidText)
+{
+    using namespace kit::charts::testing;
+    auto chart = BarChartView::make({ 0, 0, 200, 100 });
+    chart->legend().enabled = false;
+    chart->leftAxis()->setEnabled(false);
+    chart->rightAxis()->setEnabled(false);
+    chart->xAxis()->setLabelPosition(XAxisLabelPosition::Bottom);
+    chart->xAxis()->setGranularity(1);
+    chart->xAxis()->setDrawGridLinesEnabled(false);
+    chart->xAxis()->setDrawAxisLineEnabled(false);
+    auto set = BarChartDataSet::make({ BarChartDataEntry::make(0, 1), BarChartDataEntry::make(1, 2) });
+    set->setColor(kit::Color::clear());
+    set->setDrawValuesEnabled(false);
+    chart->setData(BarChartData::make({ set }));
+    Rect plot = chart->contentRect();
+    auto inkBelowThePlot = [&](kit::Image const& image) {
+        int count = 0;
+        for (int y = static_cast<int>(plot.maxY()) + 2; y < 100; ++y) {
+            for (int x = 0; x < 200; ++x)
+                count += image.pixelAt(x, y).alpha != 0;
+        }
+        return count;
+    };
+    chart->xAxis()->setDrawLabelsEnabled(false);
+    EXPECT_EQ(inkBelowThePlot(chartImage(*chart)), 0);
+    for (std::string label : { "Mon", "\xff\xfe" "Bad\xc3" }) {
+        SCOPED_TRACE(label);
+        chart->xAxis()->setDrawLabelsEnabled(true);
+        chart->xAxis()->setValueFormatter(std::make_shared<FixedLabel>(label));
+        EXPECT_GT(inkBelowThePlot(chartImage(*chart)), 20);
+    }
+}
+
+TEST_F(BarChartViewTest, TheHoverAnchorOfABarLiesOnTheDrawnBar)
+{
+    using namespace kit::charts::testing;
+    auto chart = stackedChart();
+    chart->data()->dataSet(0)->setColor(kit::Color::rgb(1, 0, 0));
+    chart->data()->setDrawValues(false);
+    chart->xAxis()->setEnabled(false);
+    chart->leftAxis()->setEnabled(false);
+    chart->rightAxis()->setEnabled(false);
+    auto image = chartImage(*chart);
+    for (auto const& layout : chart->barLayouts()) {
+        auto bounds = chart->barBounds(*layout.entry);
+        ASSERT_TRUE(bounds);
+        Point inside { bounds->minX() + bounds->width() / 2, bounds->minY() + 1 };
+        EXPECT_TRUE(pixelNear(pixelAtPoint(image, inside), opaque(255, 0, 0)));
+        EXPECT_EQ(pixelAtPoint(image, { inside.x, bounds->minY() - 1 }).red, 0) << "nothing of the bar above its bounds";
+    }
 }
 
 }

@@ -8,6 +8,7 @@
 
 #include "kit/charts/BarChartView.h"
 #include "ChartImageSupport.h"
+#include "kit/charts/ChartText.h"
 #include "kit/testing/ManualClock.h"
 #include "kit/testing/UIEnvironment.h"
 
@@ -129,14 +130,14 @@ TEST_F(ChartViewBaseTest, TheLegendTakesRoomOnItsSide)
     set->setLabel("Hours");
     view->legend().enabled = true;
     Rect bottom = view->contentRect();
-    double height = std::max(8.0, kit::Font::systemFont(10).lineHeight());
+    double height = std::max(8.0, ChartText::size("Hours", kit::Font::systemFont(10)).height);
     EXPECT_DOUBLE_EQ(bottom.height(), 100 - height - 5);
 
     view->legend().orientation = Legend::Orientation::Vertical;
     view->legend().horizontalAlignment = Legend::HorizontalAlignment::Right;
     view->legend().verticalAlignment = Legend::VerticalAlignment::Top;
     Rect right = view->contentRect();
-    double width = 8 + 3 + kit::Font::systemFont(10).widthOf("Hours");
+    double width = 8 + 3 + ChartText::size("Hours", kit::Font::systemFont(10)).width;
     EXPECT_DOUBLE_EQ(right.width(), 200 - width - 5);
     EXPECT_EQ(right.height(), 100);
     EXPECT_DOUBLE_EQ(view->legendRect().maxX(), 200);

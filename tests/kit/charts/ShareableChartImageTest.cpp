@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
+#include <utility>
 
 #include "ChartImageSupport.h"
 #include "kit/charts/BarChartView.h"
@@ -115,6 +117,44 @@ TEST_F(ShareableChartImageTest, SizesThatCannotBeABitmapGiveNoImage)
     EXPECT_FALSE(makeShareableChartImage(*view, std::nullopt, std::nullopt, std::nullopt, nan, 240, 3));
     EXPECT_FALSE(makeShareableChartImage(*view, std::nullopt, std::nullopt, std::nullopt, 400, 1e9, 3));
     EXPECT_EQ(view->frame(), Rect(5, 7, 300, 200));
+}
+
+// The leftmost and rightmost columns (in points) with a pixel that is not white, between two
+// heights measured from the image's top.
+std::pair<double, double> inkColumns(kit::Image const& image, double top, double bottom)
+{
+    double scale = image.scale();
+    int first = image.pixelWidth();
+    int last = -1;
+    for (int y = static_cast<int>(top * scale); y < static_cast<int>(bottom * scale) && y < image.pixelHeight(); ++y) {
+        for (int x = 0; x < image.pixelWidth(); ++x) {
+            if (image.pixelAt(x, y) != opaque(255, 255, 255)) {
+                first = std::min(first, x);
+                last = std::max(last, x);
+            }
+        }
+    }
+    return { first / scale, (last + 1) / scale };
+}
+
+TEST_F(ShareableChartImageTest, TitleAndLinesKeepTheMarginsOfThePlottingArea)
+{
+    for (double inset : { 4.0, 40.0 }) {
+        SCOPED_TRACE(inset);
+        double margin = std::max(10.0, inset);
+        auto view = chart(inset, 0);
+        auto image = makeShareableChartImage(*view, line("Title"), line("Made with Movira"), line("example.org"), 400, 240, 2);
+        ASSERT_TRUE(image);
+        double titleHeight = ChartText::size(line("Title")).height;
+        double footerHeight = ChartText::size(line("Made with Movira")).height;
+        auto [titleLeft, titleRight] = inkColumns(*image, 10, 10 + titleHeight);
+        EXPECT_NEAR(titleLeft, margin, 1.5) << "the title starts at the margin";
+        EXPECT_LT(titleRight, 200);
+        auto [footerLeft, footerRight] = inkColumns(*image, 240 - 10 - footerHeight, 240 - 10);
+        EXPECT_NEAR(footerLeft, margin, 1.5) << "the left line starts at the margin";
+        EXPECT_NEAR(footerRight, 400 - margin, 1.5) << "the right line ends at the margin";
+        EXPECT_EQ(inkColumns(*image, 0, 9.5).second, 0) << "nothing above the title";
+    }
 }
 
 }
