@@ -53,12 +53,14 @@ void ChartViewBase::clear()
     m_data.reset();
     m_highlighted.clear();
     m_pressed.reset();
+    setNeedsDisplay();
 }
 
 void ChartViewBase::notifyDataSetChanged()
 {
     ++m_dataChangeCount;
     dropStaleHighlights();
+    setNeedsDisplay();
 }
 
 void ChartViewBase::dropStaleHighlights()
@@ -78,6 +80,7 @@ void ChartViewBase::observeValueForKeyPath(std::string const& keyPath, void cons
     if (object != this || (keyPath != "frame" && keyPath != "bounds"))
         return;
     m_drawingSize = frame().size;
+    setNeedsDisplay();
 }
 
 std::vector<ChartViewBase::LegendEntry> ChartViewBase::legendEntries() const
@@ -200,6 +203,7 @@ void ChartViewBase::highlightValue(std::optional<Highlight> highlight, bool call
     std::shared_ptr<ChartDataEntry> entry;
     if (highlight && m_data)
         entry = m_data->entryForHighlight(*highlight);
+    setNeedsDisplay();
     if (!entry) {
         m_highlighted.clear();
         if (callDelegate) {

@@ -43,7 +43,8 @@ public:
 
     bool isFlipped() const override { return true; }
 
-    // Data. Setting it clears the highlights and tells the chart that its data changed.
+    // Data. Setting it clears the highlights and tells the chart that its data changed. Each
+    // change of data, highlight or drawing area asks for the chart to be drawn again.
     std::shared_ptr<ChartData> data() const { return m_data; }
     void setData(std::shared_ptr<ChartData> data);
     // Removes the data (the chart then shows its no-data text).
@@ -86,7 +87,8 @@ public:
     Rect contentRect() const { return viewPortHandler().contentRect; }
     // Where the legend goes (empty when it is off or has no entries).
     Rect legendRect() const;
-    // The chart answers a "frame" (or "bounds") change by taking its new size as drawing area.
+    // The chart answers a "frame" (or "bounds") change by taking its new size as drawing area
+    // and asking to be drawn again.
     virtual void observeValueForKeyPath(std::string const& keyPath, void const* object);
 
     // Highlights.

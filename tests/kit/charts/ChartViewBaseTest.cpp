@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
@@ -199,6 +200,30 @@ TEST_F(ChartViewBaseTest, DynamicColoursFollowTheChartsAppearance)
     EXPECT_TRUE(pixelNear(pixelAtPoint(chartImage(*view), inside), opaque(0, 0, 0)));
     view->setAppearance(kit::Appearance::darkAqua());
     EXPECT_TRUE(pixelNear(pixelAtPoint(chartImage(*view), inside), opaque(255, 255, 255)));
+}
+
+TEST_F(ChartViewBaseTest, ChangesOfDataHighlightOrFrameAskForTheChartToBeDrawnAgain)
+{
+    auto view = chart();
+    struct Case {
+        char const* name;
+        std::function<void(BarChartView&)> change;
+    };
+    Case const cases[] = {
+        { "new data", [](BarChartView& v) { v.setData(BarChartData::make({ BarChartDataSet::make({ BarChartDataEntry::make(0, 1) }) })); } },
+        { "entries changed", [](BarChartView& v) { v.notifyDataSetChanged(); } },
+        { "a highlight", [](BarChartView& v) { v.highlightValue(0, 0); } },
+        { "no highlight", [](BarChartView& v) { v.highlightValue(std::nullopt); } },
+        { "a new frame", [](BarChartView& v) { v.setFrameSize({ 120, 80 }); } },
+        { "no data", [](BarChartView& v) { v.clear(); } },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(view->renderedImage(1));
+        EXPECT_FALSE(view->needsDisplay());
+        c.change(*view);
+        EXPECT_TRUE(view->needsDisplay());
+    }
 }
 
 }
