@@ -17,18 +17,25 @@ class LineChartViewTest : public ::testing::Test {
 protected:
     kit::testing::ManualClock clock;
     kit::testing::UIEnvironment ui;
+
+    // 200 x 100 points, no axes, legend or margins; values 0 to 10 from the bottom to the top.
+    static std::shared_ptr<LineChartView> barePlot()
+    {
+        auto chart = LineChartView::make({ 0, 0, 200, 100 });
+        chart->setMinOffset(0);
+        chart->legend().enabled = false;
+        chart->xAxis()->setEnabled(false);
+        chart->leftAxis()->setEnabled(false);
+        chart->rightAxis()->setEnabled(false);
+        chart->leftAxis()->setAxisMinimum(0);
+        chart->leftAxis()->setAxisMaximum(10);
+        return chart;
+    }
 };
 
 TEST_F(LineChartViewTest, PointsNearAnEntryHighlightIt)
 {
-    auto chart = LineChartView::make({ 0, 0, 200, 100 });
-    chart->setMinOffset(0);
-    chart->legend().enabled = false;
-    chart->xAxis()->setEnabled(false);
-    chart->leftAxis()->setEnabled(false);
-    chart->rightAxis()->setEnabled(false);
-    chart->leftAxis()->setAxisMinimum(0);
-    chart->leftAxis()->setAxisMaximum(10);
+    auto chart = barePlot();
     chart->setExtraLeftOffset(20);
     chart->setExtraRightOffset(20);
     auto entries = std::vector<std::shared_ptr<ChartDataEntry>> { std::make_shared<ChartDataEntry>(0, 5), std::make_shared<ChartDataEntry>(1, 10),
@@ -65,14 +72,7 @@ TEST_F(LineChartViewTest, PointsNearAnEntryHighlightIt)
 TEST_F(LineChartViewTest, ALineRunsThroughThePresentEntriesInXOrderWithCirclesWhenAsked)
 {
     using namespace kit::charts::testing;
-    auto chart = LineChartView::make({ 0, 0, 200, 100 });
-    chart->setMinOffset(0);
-    chart->legend().enabled = false;
-    chart->xAxis()->setEnabled(false);
-    chart->leftAxis()->setEnabled(false);
-    chart->rightAxis()->setEnabled(false);
-    chart->leftAxis()->setAxisMinimum(0);
-    chart->leftAxis()->setAxisMaximum(10);
+    auto chart = barePlot();
     // Given out of order: the line goes (0, 100) -> (100, 0) -> (200, 100), through no NaN.
     auto entries = std::vector<std::shared_ptr<ChartDataEntry>> { std::make_shared<ChartDataEntry>(2, 0),
         std::make_shared<ChartDataEntry>(0, 0), std::make_shared<ChartDataEntry>(1.5, std::numeric_limits<double>::quiet_NaN()),
