@@ -187,6 +187,8 @@ Rect ChartViewBase::legendRect() const
 
 ViewPortHandler ChartViewBase::viewPortHandler() const
 {
+    if (m_viewPortWhileDrawing)
+        return *m_viewPortWhileDrawing;
     Offsets legend = legendOffsets();
     Offsets axes = axisOffsets();
     double left = m_minOffset + m_extraOffsets.left + legend.left + axes.left;
@@ -286,9 +288,13 @@ void ChartViewBase::drawChart(GraphicsContext& context) const
     if (isEmpty()) {
         drawNoData(context);
     } else {
+        // Every position drawn comes from the one layout; computing it once spares measuring
+        // each axis label again for every bar, line and label.
+        m_viewPortWhileDrawing = viewPortHandler();
         drawData(context);
         drawLegend(context);
         drawDescription(context);
+        m_viewPortWhileDrawing.reset();
     }
     context.restore();
 }

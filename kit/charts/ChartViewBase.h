@@ -166,6 +166,8 @@ private:
     Offsets m_extraOffsets;
     double m_minOffset = 10;
     Size m_drawingSize;
+    // While the chart draws, the layout it computed once at the start; it cannot change then.
+    mutable std::optional<ViewPortHandler> m_viewPortWhileDrawing;
     bool m_highlightPerTap = true;
     std::vector<Highlight> m_highlighted;
     std::optional<Highlight> m_pressed;
