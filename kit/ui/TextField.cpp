@@ -1,11 +1,13 @@
 #include "kit/ui/TextField.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "kit/desktop/Workspace.h"
 #include "kit/foundation/Log.h"
 #include "kit/foundation/NotificationCenter.h"
 #include "kit/ui/TextFieldEditing.h"
+#include "kit/ui/TextRenderer.h"
 #include "kit/ui/Window.h"
 
 namespace kit {
@@ -86,11 +88,25 @@ rx::ControlProperty<std::string> TextField::textProperty()
         &TextField::stringValue, [](TextField& field, std::string const& text) { field.setStringValue(text); });
 }
 
+AttributedString TextField::withDefaultAttributes(AttributedString text) const
+{
+    text.modifyAttributesOfWholeString([this](TextAttributes& attributes) {
+        if (!attributes.font)
+            attributes.font = font();
+        if (!attributes.foregroundColor)
+            attributes.foregroundColor = m_textColor;
+    });
+    return text;
+}
+
 Size TextField::intrinsicContentSize() const
 {
     double padding = m_bezeled ? 2 * kBezelPadding : 0;
     auto const& shown = stringValue().empty() ? m_placeholder : stringValue();
-    double width = m_editable ? kNoIntrinsicMetric : font().widthOf(shown) + padding;
+    double textWidth = font().widthOf(shown);
+    if (m_attributedStringValue && !stringValue().empty())
+        textWidth = TextRenderer::sizeOf(withDefaultAttributes(*m_attributedStringValue)).width;
+    double width = m_editable ? kNoIntrinsicMetric : std::ceil(textWidth) + padding;
     return { width, font().lineHeight() + padding };
 }
 

@@ -96,6 +96,9 @@ protected:
     // sends its action from here.
     virtual void textDidChangeByUser() { }
 
+    // The rich text with the field's font and colour where its runs have none.
+    AttributedString withDefaultAttributes(AttributedString text) const;
+
 private:
     void post(char const* name, Value userInfo = {});
 

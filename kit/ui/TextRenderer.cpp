@@ -11,6 +11,7 @@
 #include <cmath>
 #include <memory>
 #include <mutex>
+#include <unordered_map>
 
 #include "kit/foundation/Fatal.h"
 #include "kit/ui/GraphicsContext.h"
@@ -333,6 +334,31 @@ Size fixedSizeOf(AttributedString const& text)
     return { width, height };
 }
 
+// Views measure the same titles again and again (every layout pass, every truncation step);
+// each thread remembers the widths it measured, up to a bound.
+double measuredWidth(std::string_view text, Font const& font)
+{
+    constexpr std::size_t kRemembered = 8192;
+    thread_local std::unordered_map<std::string, double> widths;
+    std::string key = font.fontName();
+    key += '\x1F';
+    key += std::to_string(font.pointSize());
+    key += '\x1F';
+    key += static_cast<char>('a' + static_cast<int>(font.weight()));
+    key += font.isMonospaced() ? 'm' : 'p';
+    key += text;
+    if (auto found = widths.find(key); found != widths.end())
+        return found->second;
+    if (widths.size() >= kRemembered)
+        widths.clear();
+    TextAttributes attributes;
+    attributes.font = font;
+    attributes.paragraphStyle = ParagraphStyle { .lineBreakMode = LineBreakMode::ByClipping };
+    double width = logicalSize(prepare(AttributedString(std::string(text), attributes), 0, Appearance::aqua())).width;
+    widths.emplace(std::move(key), width);
+    return width;
+}
+
 }
 
 TextMeasurement TextRenderer::measurement()
@@ -384,6 +410,8 @@ double TextRenderer::widthOf(std::string_view text, Font const& font)
 {
     if (text.empty())
         return 0;
+    if (measurement() == TextMeasurement::Pango)
+        return measuredWidth(text, font);
     TextAttributes attributes;
     attributes.font = font;
     attributes.paragraphStyle = ParagraphStyle { .lineBreakMode = LineBreakMode::ByClipping };
