@@ -6,6 +6,7 @@
 #include <limits>
 #include <numbers>
 
+#include "ChartImageSupport.h"
 #include "kit/testing/ManualClock.h"
 #include "kit/testing/UIEnvironment.h"
 
@@ -132,6 +133,65 @@ TEST_F(PieChartViewTest, WithoutDataThePieShowsItsNoDataText)
     EXPECT_TRUE(view->isEmpty());
     EXPECT_TRUE(view->slices().empty());
     EXPECT_EQ(view->highlightAtPoint({ 50, 20 }), std::nullopt);
+}
+
+TEST_F(PieChartViewTest, SlicesAreDrawnAroundTheHoleInTheirColours)
+{
+    using namespace kit::charts::testing;
+    auto view = pie({ 1, 1, 2 });
+    auto set = view->pieData()->pieDataSet();
+    set->setColors({ kit::Color::rgb(1, 0, 0), kit::Color::rgb(0, 1, 0), kit::Color::rgb(0, 0, 1) });
+    set->setDrawValuesEnabled(false);
+    view->setDrawEntryLabelsEnabled(false);
+    // Centre (150, 100), radius 100, hole 50, transparent circle to 55.
+    struct Case {
+        char const* name;
+        Point point;
+        kit::Image::Pixel pixel;
+    };
+    Case const cases[] = {
+        { "slice 0, upper right", { 210, 40 }, opaque(255, 0, 0) },
+        { "slice 1, lower right", { 210, 160 }, opaque(0, 255, 0) },
+        { "slice 2, left", { 70, 100 }, opaque(0, 0, 255) },
+        { "the hole", { 150, 100 }, opaque(255, 255, 255) },
+        { "the transparent circle over slice 2", { 97, 100 }, opaque(105, 105, 255) },
+        { "outside the pie", { 20, 20 }, kTransparent },
+    };
+    auto image = chartImage(*view);
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_TRUE(pixelNear(pixelAtPoint(image, c.point), c.pixel));
+    }
+
+    view->setHoleColor(kit::Color::clear());
+    view->setTransparentCircleRadiusPercent(0);
+    view->highlightValue(2, 0);
+    image = chartImage(*view);
+    EXPECT_EQ(pixelAtPoint(image, { 150, 100 }), kTransparent) << "a clear hole shows what lies below";
+    EXPECT_TRUE(pixelNear(pixelAtPoint(image, { 70, 100 }), opaque(0, 0, 135))) << "the highlighted slice darkened";
+    EXPECT_TRUE(pixelNear(pixelAtPoint(image, { 97, 100 }), opaque(0, 0, 135))) << "no transparent circle";
+    EXPECT_TRUE(pixelNear(pixelAtPoint(image, { 210, 40 }), opaque(255, 0, 0)));
+    auto marker = view->markerPosition(view->highlighted().front());
+    ASSERT_TRUE(marker);
+    EXPECT_TRUE(pixelNear(pixelAtPoint(image, *marker), opaque(0, 0, 135))) << "the hover anchor lies on the drawn slice";
+
+    view->setDrawHoleEnabled(false);
+    view->highlightValue(std::nullopt);
+    image = chartImage(*view);
+    EXPECT_TRUE(pixelNear(pixelAtPoint(image, { 149, 101 }), opaque(0, 0, 255))) << "without a hole the slices meet at the centre";
+}
+
+TEST_F(PieChartViewTest, SliceSpaceLeavesAGapBetweenSlices)
+{
+    using namespace kit::charts::testing;
+    auto view = pie({ 1, 1, 2 });
+    view->pieData()->pieDataSet()->setDrawValuesEnabled(false);
+    view->setDrawEntryLabelsEnabled(false);
+    // Slices 0 and 1 meet on the horizontal through the centre, right of it.
+    Point border { 230, 100 };
+    EXPECT_NE(pixelAtPoint(chartImage(*view), border).alpha, 0);
+    view->pieData()->pieDataSet()->setSliceSpace(10);
+    EXPECT_EQ(pixelAtPoint(chartImage(*view), border), kit::charts::testing::kTransparent);
 }
 
 }
