@@ -370,12 +370,7 @@ TEST_F(BarChartViewTest, AnEntrysIconSitsAboveItsBarAndItsValue)
     using namespace kit::charts::testing;
     auto chart = barePlot({ 0, 0, 150, 100 });
     auto entry = BarChartDataEntry::make(0, 40);
-    auto icon = kit::Image::drawn({ 10, 10 }, 1, [](kit::GraphicsContext& context) {
-        context.setFillColor(kit::Color::rgb(1, 0, 0));
-        context.fillRect({ 0, 0, 10, 10 });
-    });
-    ASSERT_TRUE(icon);
-    entry->setIcon(*icon);
+    entry->setIcon(filledImage({ 10, 10 }, kit::Color::rgb(1, 0, 0)));
     auto set = BarChartDataSet::make({ entry, BarChartDataEntry::make(1, 20) });
     set->setColor(kit::Color::rgb(0, 0, 1));
     set->setDrawValuesEnabled(false);

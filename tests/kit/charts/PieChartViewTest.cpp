@@ -202,13 +202,9 @@ TEST_F(PieChartViewTest, EntryIconsAreDrawnInTheirSizeOnTheirSlicesWhenTheSetDra
     set->setColor(kit::Color::rgb(0, 0, 1));
     set->setDrawValuesEnabled(false);
     view->setDrawEntryLabelsEnabled(false);
-    auto red = kit::Image::drawn({ 12, 12 }, 2, [](kit::GraphicsContext& context) {
-        context.setFillColor(kit::Color::rgb(1, 0, 0));
-        context.fillRect({ 0, 0, 12, 12 });
-    });
-    ASSERT_TRUE(red);
-    set->pieEntry(2)->setIcon(*red);
-    set->pieEntry(1)->setIcon(red->withSize({ 0, 0 }));
+    auto red = filledImage({ 12, 12 }, kit::Color::rgb(1, 0, 0), 2);
+    set->pieEntry(2)->setIcon(red);
+    set->pieEntry(1)->setIcon(red.withSize({ 0, 0 }));
     Highlight left;
     left.x = 2;
     Highlight lowerRight;
