@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include <fmt/format.h>
@@ -68,6 +69,7 @@ kit::Result<Document> readDocument(fs::path const& path)
     if (parsed.value("formatVersion", 0) != IntegrationsFileImport::kFormatVersion)
         return kit::Error("it has a format this version does not read");
     Document document;
+    std::set<std::int64_t> identifiers;
     if (auto it = parsed.find("integrations"); it != parsed.end()) {
         if (!it->is_array())
             return kit::Error("it is damaged: its integrations are no list");
@@ -75,6 +77,8 @@ kit::Result<Document> readDocument(fs::path const& path)
             auto record = decode(object);
             if (!record)
                 return kit::Error("it is damaged: " + record.error().message);
+            if (!identifiers.insert(*record->identifier).second)
+                return kit::Error(fmt::format("it is damaged: two integrations have the identifier {}", *record->identifier));
             document.nextIdentifier = std::max(document.nextIdentifier, *record->identifier + 1);
             document.integrations.push_back(std::move(record).value());
         }
