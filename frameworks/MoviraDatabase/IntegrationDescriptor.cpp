@@ -12,9 +12,9 @@ struct KindFacts {
     std::optional<kit::OperatingSystemVersion> minimumOSVersion;
 };
 
-// Screen Time reads the per-application usage that the system keeps only from 5.0 on; a call
-// history and reminders lists can be read on any version. A machine has one call history and one
-// Screen Time, while reminders may come from several accounts.
+// The lowest system version each kind's source is offered on (Screen Time from 5.0; the others
+// on any). A machine has one call history and one Screen Time, while reminders may come from
+// several accounts.
 constexpr KindFacts kKinds[] = {
     { IntegrationDescriptor::Case::reminders, "com.apple.Reminders", false, std::nullopt },
     { IntegrationDescriptor::Case::screenTime, "com.apple.ScreenTime", true, kit::OperatingSystemVersion { 5, 0, 0 } },
