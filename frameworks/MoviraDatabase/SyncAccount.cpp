@@ -7,24 +7,11 @@
 
 #include "frameworks/MoviraDatabase/SyncSettings.h"
 #include "kit/desktop/Workspace.h"
-#include "kit/foundation/DispatchQueue.h"
-#include "kit/foundation/NotificationCenter.h"
-#include "kit/foundation/RunLoop.h"
 #include "kit/foundation/URL.h"
 
 namespace {
 
 constexpr std::size_t kLongestEmail = 254;
-
-void postOnMainQueue(char const* name)
-{
-    auto post = [name] { kit::NotificationCenter::defaultCenter().post(name, nullptr); };
-    if (kit::isMainThread()) {
-        post();
-        return;
-    }
-    kit::MainQueue::async(post);
-}
 
 kit::Error signedOut()
 {
@@ -89,7 +76,7 @@ kit::Status SyncAccount::logIn(std::string const& email, std::optional<kit::Date
     if (!address)
         return address.error();
     SyncSettings::setAccount(SyncSettings::Account { .username = *address, .accessExpiry = accessExpiry });
-    postOnMainQueue(kDidLogInNotification);
+    SyncSettings::postOnMainQueue(kDidLogInNotification);
     return {};
 }
 
@@ -100,51 +87,56 @@ kit::Status SyncAccount::logOut()
     if (!isLoggedIn())
         return {};
     SyncSettings::setAccount(std::nullopt);
-    postOnMainQueue(kDidLogOutNotification);
+    SyncSettings::postOnMainQueue(kDidLogOutNotification);
     return {};
+}
+
+kit::Result<std::optional<SyncSettings::Account>> SyncAccount::storedAccount(Call call) const
+{
+    if (auto passed = pass(call); !passed)
+        return passed.error();
+    return SyncSettings::account();
 }
 
 kit::Result<std::optional<std::string>> SyncAccount::getUsername() const
 {
-    if (auto passed = pass(Call::getUsername); !passed)
-        return passed.error();
-    auto account = SyncSettings::account();
+    auto account = storedAccount(Call::getUsername);
     if (!account)
+        return account.error();
+    if (!*account)
         return std::optional<std::string> {};
-    return std::optional<std::string> { account->username };
+    return std::optional<std::string> { (*account)->username };
 }
 
 kit::Result<std::optional<kit::Date>> SyncAccount::getSyncAccessExpiry() const
 {
-    if (auto passed = pass(Call::getSyncAccessExpiry); !passed)
-        return passed.error();
-    auto account = SyncSettings::account();
+    auto account = storedAccount(Call::getSyncAccessExpiry);
     if (!account)
-        return std::optional<kit::Date> {};
-    return account->accessExpiry;
+        return account.error();
+    return *account ? (*account)->accessExpiry : std::nullopt;
 }
 
 kit::Result<bool> SyncAccount::fetchDataAnalysisConsent() const
 {
-    if (auto passed = pass(Call::fetchDataAnalysisConsent); !passed)
-        return passed.error();
-    auto account = SyncSettings::account();
+    auto account = storedAccount(Call::fetchDataAnalysisConsent);
     if (!account)
+        return account.error();
+    if (!*account)
         return signedOut();
-    return account->dataAnalysisConsent;
+    return (*account)->dataAnalysisConsent;
 }
 
 kit::Result<bool> SyncAccount::updateDataAnalysisConsent(std::optional<std::string> const& consentMessage)
 {
-    if (auto passed = pass(Call::updateDataAnalysisConsent); !passed)
-        return passed.error();
-    auto account = SyncSettings::account();
+    auto account = storedAccount(Call::updateDataAnalysisConsent);
     if (!account)
+        return account.error();
+    if (!*account)
         return signedOut();
-    account->dataAnalysisConsent = consentMessage.has_value();
-    account->consentMessage = consentMessage;
-    SyncSettings::setAccount(account);
-    return account->dataAnalysisConsent;
+    (*account)->dataAnalysisConsent = consentMessage.has_value();
+    (*account)->consentMessage = consentMessage;
+    SyncSettings::setAccount(*account);
+    return (*account)->dataAnalysisConsent;
 }
 
 kit::Status SyncAccount::openWebAppURL(std::string const& targetURL) const

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "frameworks/MoviraDatabase/SyncSettings.h"
 #include "kit/foundation/Date.h"
 #include "kit/foundation/Result.h"
 
@@ -57,6 +58,8 @@ public:
 private:
     friend class SyncCoordinator;
     kit::Status pass(Call call) const;
+    // The stored account (none while signed out), once the gate has let the call pass.
+    kit::Result<std::optional<SyncSettings::Account>> storedAccount(Call call) const;
 
     mutable std::mutex m_mutex;
     CallGate m_gate;

@@ -18,12 +18,12 @@ SyncCoordinator::SyncCoordinator(std::shared_ptr<SyncAccount> account)
 
 kit::Result<SyncCoordinator::Availability> SyncCoordinator::getAvailability() const
 {
-    if (auto passed = m_account->pass(SyncAccount::Call::getAvailability); !passed)
-        return passed.error();
-    auto account = SyncSettings::account();
+    auto account = m_account->storedAccount(SyncAccount::Call::getAvailability);
     if (!account)
+        return account.error();
+    if (!*account)
         return Availability::notLoggedIn;
-    if (account->accessExpiry && *account->accessExpiry <= kit::Clock::current().now())
+    if ((*account)->accessExpiry && *(*account)->accessExpiry <= kit::Clock::current().now())
         return Availability::accessExpired;
     return Availability::available;
 }

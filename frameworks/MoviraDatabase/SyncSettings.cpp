@@ -12,16 +12,16 @@ std::shared_ptr<kit::UserDefaults> defaults()
     return kit::UserDefaults::forDomain(SyncSettings::kDomainName);
 }
 
-void announce()
+}
+
+void SyncSettings::postOnMainQueue(char const* name)
 {
-    auto post = [] { kit::NotificationCenter::defaultCenter().post(SyncSettings::kDidChangeNotification, nullptr); };
+    auto post = [name] { kit::NotificationCenter::defaultCenter().post(name, nullptr); };
     if (kit::isMainThread()) {
         post();
         return;
     }
     kit::MainQueue::async(post);
-}
-
 }
 
 std::optional<SyncSettings::Account> SyncSettings::account()
@@ -43,7 +43,7 @@ void SyncSettings::setAccount(std::optional<Account> const& account)
     if (!account) {
         for (auto const* key : { kUsernameKey, kAccessExpiryKey, kDataAnalysisConsentKey, kConsentMessageKey })
             store->removeObject(key);
-        announce();
+        postOnMainQueue(kDidChangeNotification);
         return;
     }
     store->set(kUsernameKey, account->username);
@@ -56,5 +56,5 @@ void SyncSettings::setAccount(std::optional<Account> const& account)
         store->set(kConsentMessageKey, *account->consentMessage);
     else
         store->removeObject(kConsentMessageKey);
-    announce();
+    postOnMainQueue(kDidChangeNotification);
 }

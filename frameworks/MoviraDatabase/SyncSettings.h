@@ -34,4 +34,8 @@ public:
     static std::optional<Account> account();
     // Stores the account (none: signed out) and announces the change.
     static void setAccount(std::optional<Account> const& account);
+
+    // Posts one of the sync notifications on the default centre: at once on the main thread,
+    // else later on the main queue, where their observers (views) live.
+    static void postOnMainQueue(char const* name);
 };
