@@ -26,35 +26,36 @@ void SyncSettings::postOnMainQueue(char const* name)
 
 std::optional<SyncSettings::Account> SyncSettings::account()
 {
-    auto store = defaults();
-    auto username = store->stringForKey(kUsernameKey);
+    auto stored = defaults()->persistentDomain(kDomainName);
+    if (!stored)
+        return std::nullopt;
+    auto value = [&](char const* key) {
+        auto found = stored->find(key);
+        return found == stored->end() ? kit::Value() : found->second;
+    };
+    auto username = value(kUsernameKey).asText();
     if (!username || username->empty())
         return std::nullopt;
-    Account account { .username = *username };
-    account.accessExpiry = store->dateForKey(kAccessExpiryKey);
-    account.dataAnalysisConsent = store->boolForKey(kDataAnalysisConsentKey).value_or(false);
-    account.consentMessage = store->stringForKey(kConsentMessageKey);
-    return account;
+    return Account { .username = *username,
+        .accessExpiry = value(kAccessExpiryKey).asDate(),
+        .dataAnalysisConsent = value(kDataAnalysisConsentKey).asBool().value_or(false),
+        .consentMessage = value(kConsentMessageKey).asText() };
 }
 
 void SyncSettings::setAccount(std::optional<Account> const& account)
 {
+    // The whole domain at once, so that neither program ever reads half an account.
     auto store = defaults();
     if (!account) {
-        for (auto const* key : { kUsernameKey, kAccessExpiryKey, kDataAnalysisConsentKey, kConsentMessageKey })
-            store->removeObject(key);
+        store->removePersistentDomain(kDomainName);
         postOnMainQueue(kDidChangeNotification);
         return;
     }
-    store->set(kUsernameKey, account->username);
+    kit::Value::Dictionary stored { { kUsernameKey, account->username }, { kDataAnalysisConsentKey, account->dataAnalysisConsent } };
     if (account->accessExpiry)
-        store->set(kAccessExpiryKey, *account->accessExpiry);
-    else
-        store->removeObject(kAccessExpiryKey);
-    store->set(kDataAnalysisConsentKey, account->dataAnalysisConsent);
+        stored.emplace(kAccessExpiryKey, *account->accessExpiry);
     if (account->consentMessage)
-        store->set(kConsentMessageKey, *account->consentMessage);
-    else
-        store->removeObject(kConsentMessageKey);
+        stored.emplace(kConsentMessageKey, *account->consentMessage);
+    store->setPersistentDomain(std::move(stored), kDomainName);
     postOnMainQueue(kDidChangeNotification);
 }
