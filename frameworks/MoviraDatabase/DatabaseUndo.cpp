@@ -51,6 +51,10 @@ ColumnSQL columnSQL(ColumnRestore::Column column)
         return { "projects", "is_archived", Type::integer };
     case Column::filterTitle:
         return { "filters", "title", Type::text };
+    case Column::integrationDeletedDate:
+        return { "integrations", "deleted_date", Type::real };
+    case Column::integrationProjectDeletedDate:
+        return { "integration_projects", "deleted_date", Type::real };
     }
     return {};
 }
@@ -87,6 +91,8 @@ ChangedEntity changedEntity(ColumnRestore::Column column)
         return ChangedEntity::projects;
     if (table == "filters")
         return ChangedEntity::filters;
+    if (table == "integrations" || table == "integration_projects")
+        return ChangedEntity::integrations;
     return ChangedEntity::taskActivities;
 }
 

@@ -36,6 +36,8 @@ public:
         projectTitle,
         projectArchived,
         filterTitle,
+        integrationDeletedDate,
+        integrationProjectDeletedDate,
     };
     using Value = std::variant<std::monostate, std::int64_t, double, std::string>;
     struct Row {
