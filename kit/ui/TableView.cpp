@@ -34,6 +34,9 @@ void TableView::addTableColumn(std::shared_ptr<TableColumn> const& column)
 {
     KIT_ASSERT(column, "adding a null column");
     column->m_tableView = weakAs<TableView>();
+    // The header made with the table could not know it yet.
+    if (m_headerView && !m_headerView->tableView())
+        m_headerView->m_tableView = weakAs<TableView>();
     m_columns.push_back(column);
     columnsDidChange();
 }

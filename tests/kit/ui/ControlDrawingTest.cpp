@@ -1,0 +1,140 @@
+#include "kit/ui/ControlDrawing.h"
+
+#include <gtest/gtest.h>
+
+#include "kit/testing/TemporaryHome.h"
+#include "kit/testing/UIEnvironment.h"
+#include "kit/ui/Button.h"
+#include "kit/ui/GraphicsContext.h"
+#include "kit/ui/ImageView.h"
+#include "kit/ui/ProgressIndicator.h"
+#include "kit/ui/TextField.h"
+#include "tests/kit/ui/PixelPicture.h"
+
+namespace {
+
+using kit::Color;
+using kit::GraphicsContext;
+using kit::Image;
+using Pixel = Image::Pixel;
+
+Image solid(int side, Color color)
+{
+    auto image = Image::drawn({ double(side), double(side) }, 1, [&](GraphicsContext& context) {
+        context.setFillColor(color);
+        context.fillRect({ 0, 0, double(side), double(side) });
+    });
+    EXPECT_TRUE(image.ok());
+    return *image;
+}
+
+Image render(kit::View& view)
+{
+    auto image = view.renderedImage(1);
+    EXPECT_TRUE(image.ok());
+    return image.ok() ? *image : Image::make("none", {});
+}
+
+class ControlDrawingTest : public ::testing::Test {
+protected:
+    kit::testing::TemporaryHome home;
+    kit::testing::UIEnvironment ui;
+};
+
+TEST_F(ControlDrawingTest, ImagesDrawTheirPixelsAndThoseWithoutDrawTheNeutralPlaceholder)
+{
+    Image::registerNamed("Green", solid(4, Color::rgb(0, 1, 0)));
+    std::string path = home.root().string() + "/blue.png";
+    ASSERT_TRUE(solid(4, Color::rgb(0, 0, 1)).writePNG(path));
+    auto drawn = [](Image const& image) {
+        auto result = Image::drawn({ 10, 10 }, 1, [&](GraphicsContext& context) {
+            kit::drawing::drawImage(context, image, { 0, 0, 10, 10 }, Color::rgb(1, 0, 0));
+        });
+        EXPECT_TRUE(result.ok());
+        return *result;
+    };
+    EXPECT_EQ(drawn(Image::make("Green", { 4, 4 })).pixelAt(5, 5), (Pixel { 0, 255, 0, 255 }));
+    EXPECT_EQ(drawn(Image::fromFile(path, { 4, 4 })).pixelAt(5, 5), (Pixel { 0, 0, 255, 255 }));
+    // A template image takes the tint where it has ink.
+    EXPECT_EQ(drawn(solid(4, Color::rgb(0, 0, 1)).withTemplate(true)).pixelAt(5, 5), (Pixel { 255, 0, 0, 255 }));
+
+    // The placeholder: a ring in the tint around a dot, clear between them and outside.
+    std::string const placeholder = kit::testing::pixelPicture(drawn(Image::systemSymbol("gear")));
+    EXPECT_EQ(placeholder, kit::testing::pixelPicture(drawn(Image::make("Nobody registered this", { 4, 4 }))));
+    EXPECT_EQ(placeholder, kit::testing::pixelPicture(drawn(Image::fromFile(home.root().string() + "/missing.png", { 4, 4 }))));
+    auto symbol = drawn(Image::systemSymbol("gear"));
+    EXPECT_EQ(symbol.pixelAt(0, 0), Pixel {});
+    EXPECT_GT(symbol.pixelAt(5, 5).red, 150);
+    EXPECT_EQ(symbol.pixelAt(5, 5).green, 0);
+    EXPECT_EQ(symbol.pixelAt(3, 5), Pixel {});
+    EXPECT_GT(symbol.pixelAt(1, 5).alpha, 0);
+}
+
+TEST_F(ControlDrawingTest, ButtonsDrawTheirStates)
+{
+    auto checkbox = kit::Button::checkbox("Remember");
+    checkbox->setAllowsMixedState(true);
+    checkbox->setFrameSize({ 90, 18 });
+    Image off = render(*checkbox);
+    checkbox->setState(kit::ControlStateValue::On);
+    Image on = render(*checkbox);
+    checkbox->setState(kit::ControlStateValue::Mixed);
+    Image mixed = render(*checkbox);
+    EXPECT_NE(off, on);
+    EXPECT_NE(on, mixed);
+    EXPECT_NE(off, mixed);
+    // The box of a checked checkbox is in the accent colour.
+    Pixel box = on.pixelAt(3, 9);
+    EXPECT_GT(box.blue, 200);
+    EXPECT_LT(box.red, 60);
+    checkbox->setEnabled(false);
+    EXPECT_NE(render(*checkbox), mixed);
+
+    auto push = kit::Button::make("OK");
+    push->setFrameSize({ 80, 21 });
+    Pixel plain = render(*push).pixelAt(10, 10);
+    push->setKeyEquivalent("\r");
+    Pixel byDefault = render(*push).pixelAt(10, 10);
+    EXPECT_GT(plain.red, 200);
+    EXPECT_LT(byDefault.red, 60);
+    push->highlight(true);
+    EXPECT_NE(render(*push).pixelAt(10, 10), byDefault);
+}
+
+TEST_F(ControlDrawingTest, AnEmptyFieldShowsItsPlaceholderFainterThanText)
+{
+    auto field = kit::TextField::make();
+    field->setPlaceholderString("Search");
+    field->setFrameSize({ 80, 22 });
+    auto darkest = [](Image const& image) {
+        int best = 255;
+        for (int y = 0; y < image.pixelHeight(); ++y)
+            for (int x = 3; x < image.pixelWidth() - 3; ++x)
+                best = std::min<int>(best, image.pixelAt(x, y).green);
+        return best;
+    };
+    int placeholder = darkest(render(*field));
+    field->setStringValue("Search");
+    int text = darkest(render(*field));
+    EXPECT_LT(text, 80);
+    EXPECT_GT(placeholder, 120);
+}
+
+TEST_F(ControlDrawingTest, ABarFillsToItsValue)
+{
+    auto bar = kit::ProgressIndicator::make();
+    bar->setIndeterminate(false);
+    bar->setDisplayedWhenStopped(true);
+    bar->setFrameSize({ 100, 6 });
+    bar->setDoubleValue(50);
+    Image image = render(*bar);
+    auto isAccent = [&](int x) { return image.pixelAt(x, 3).blue > 200 && image.pixelAt(x, 3).red < 60; };
+    EXPECT_TRUE(isAccent(25));
+    EXPECT_TRUE(isAccent(45));
+    EXPECT_FALSE(isAccent(55));
+    EXPECT_FALSE(isAccent(90));
+    bar->setDisplayedWhenStopped(false);
+    EXPECT_EQ(render(*bar), render(*kit::View::make({ 0, 0, 100, 6 })));
+}
+
+}
