@@ -169,6 +169,8 @@ private:
     // Notes, before a step gives the rows' column `given`, how to set it back.
     kit::Status recordColumn(ColumnRestore::Column column, std::vector<std::int64_t> const& ids, ColumnRestore::Value given);
     kit::Status recordProjectSubtree(std::vector<std::int64_t> const& subtreeParentsFirst);
+    // The same as recordColumn, for rows that each get a value of their own.
+    kit::Status recordColumnValues(ColumnRestore::Column column, std::vector<std::pair<std::int64_t, ColumnRestore::Value>> const& given);
     kit::Status executeForEach(std::string_view sql, std::vector<std::int64_t> const& ids, SQLValue const& value);
     kit::Result<Project> copyProject(Project const& original, std::optional<std::int64_t> parentID,
         std::optional<std::int64_t> membershipID, IncludeChildren includeChildren, bool placeAfterOriginal);
