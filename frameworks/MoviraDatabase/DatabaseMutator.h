@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -16,6 +17,7 @@
 #include "frameworks/MoviraDatabase/Predicate.h"
 #include "frameworks/MoviraDatabase/Project.h"
 #include "frameworks/MoviraDatabase/TaskActivity.h"
+#include "frameworks/MoviraDatabase/TeamMembership.h"
 #include "kit/foundation/Result.h"
 
 class AnyEntityMutation;
@@ -125,6 +127,16 @@ public:
     kit::Status extendAppActivity(std::int64_t id, kit::Date end, bool isFullscreen);
     // Writes every field of a stored time entry but its deletion date.
     kit::Status updateTaskActivity(TaskActivity const& entry);
+
+    // Copies the private projects, each with its subprojects, into the membership's team list
+    // and moves their activities and time entries (deleted ones too) to the copies; a project
+    // whose parent is copied as well comes along with it. With MergeWithExisting::Yes a team
+    // project of the same title (ignoring case and accents) under the same parent takes the
+    // place of a copy. The membership must permit editing the team's projects and tracking
+    // time. Gives each original's copy.
+    enum class MergeWithExisting : bool { No, Yes };
+    kit::Result<std::map<std::int64_t, std::int64_t>> copyPrivateProjects(std::vector<std::int64_t> const& projectIDs,
+        TeamMembership const& membership, MergeWithExisting merge);
 
     kit::Status read(std::function<kit::Status(SQLiteConnection&)> const& body) const override;
 
