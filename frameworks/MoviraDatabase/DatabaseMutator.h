@@ -137,6 +137,11 @@ public:
     enum class MergeWithExisting : bool { No, Yes };
     kit::Result<std::map<std::int64_t, std::int64_t>> copyPrivateProjects(std::vector<std::int64_t> const& projectIDs,
         TeamMembership const& membership, MergeWithExisting merge);
+    // Puts the projects, all of `membershipID`'s list, at the top of its rule order, among
+    // themselves in the order of the given positions (the highest tried first), as projects
+    // copied from another list keep the rule order they had there.
+    kit::Status moveProjectsToTopOfRuleList(std::vector<std::pair<std::int64_t, std::int64_t>> projectsWithPositions,
+        std::optional<std::int64_t> membershipID);
 
     kit::Status read(std::function<kit::Status(SQLiteConnection&)> const& body) const override;
 

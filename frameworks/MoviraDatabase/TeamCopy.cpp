@@ -132,14 +132,20 @@ kit::Result<std::map<std::int64_t, std::int64_t>> DatabaseMutator::copyPrivatePr
             return copied.error();
     }
 
-    if (!inserted.empty()) {
-        // The copies keep their originals' rule order among themselves, above the team's rules.
-        std::stable_sort(inserted.begin(), inserted.end(), [](auto const& a, auto const& b) { return a.second > b.second; });
-        std::vector<std::int64_t> ordered;
-        for (auto const& entry : inserted)
-            ordered.push_back(entry.first);
-        if (auto placed = moveProjectsToRuleListPosition(ordered, std::numeric_limits<std::int64_t>::max(), membership.id); !placed)
-            return placed.error();
-    }
+    // The copies keep their originals' rule order among themselves, above the team's rules.
+    if (auto placed = moveProjectsToTopOfRuleList(std::move(inserted), membership.id); !placed)
+        return placed.error();
     return copies;
+}
+
+kit::Status DatabaseMutator::moveProjectsToTopOfRuleList(std::vector<std::pair<std::int64_t, std::int64_t>> projectsWithPositions,
+    std::optional<std::int64_t> membershipID)
+{
+    if (projectsWithPositions.empty())
+        return {};
+    std::stable_sort(projectsWithPositions.begin(), projectsWithPositions.end(), [](auto const& a, auto const& b) { return a.second > b.second; });
+    std::vector<std::int64_t> ordered;
+    for (auto const& entry : projectsWithPositions)
+        ordered.push_back(entry.first);
+    return moveProjectsToRuleListPosition(ordered, std::numeric_limits<std::int64_t>::max(), membershipID);
 }
