@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <tuple>
+#include <type_traits>
 #include <vector>
 
 #include <fmt/format.h>
@@ -49,6 +50,30 @@ std::optional<Predicate> readablePredicate(std::optional<std::string> const& tex
     return *parsed;
 }
 
+// Maps each of the backup's rows to ours of the same key, inserting the ones we lack.
+template<typename Row, typename KeyOf, typename Insert>
+kit::Status mapByKey(kit::Result<std::vector<Row>> const& theirs, kit::Result<std::vector<Row>> const& ours, KeyOf keyOf, Insert insert, IDMap& into)
+{
+    if (!theirs)
+        return theirs.error();
+    if (!ours)
+        return ours.error();
+    std::map<std::invoke_result_t<KeyOf, Row const&>, std::int64_t> byKey;
+    for (auto const& row : *ours)
+        byKey[keyOf(row)] = row.id;
+    for (auto const& row : *theirs) {
+        if (auto found = byKey.find(keyOf(row)); found != byKey.end()) {
+            into[row.id] = found->second;
+            continue;
+        }
+        auto inserted = insert(row);
+        if (!inserted)
+            return inserted.error();
+        into[row.id] = inserted->id;
+    }
+    return {};
+}
+
 // One import's state: the backup, the mutation, and the ids of the backup mapped to ours.
 class Import {
 public:
@@ -88,54 +113,20 @@ private:
         return {};
     }
 
+    // Our applications keep their titles and our devices their names; only missing ones are added.
     kit::Status importApplications()
     {
-        auto theirs = Application::fetchAll(m_backup);
-        auto ours = Application::fetchAll(m_mutator);
-        if (!theirs)
-            return theirs.error();
-        if (!ours)
-            return ours.error();
-        // Our applications keep their titles; only missing ones are added.
-        std::map<std::pair<std::string, std::string>, std::int64_t> byIdentity;
-        for (auto const& application : *ours)
-            byIdentity[{ application.bundleIdentifier.value_or(""), application.executable.value_or("") }] = application.id;
-        for (auto const& application : *theirs) {
-            auto found = byIdentity.find({ application.bundleIdentifier.value_or(""), application.executable.value_or("") });
-            if (found != byIdentity.end()) {
-                m_applications[application.id] = found->second;
-                continue;
-            }
-            auto inserted = m_mutator.findOrInsertApplication(application);
-            if (!inserted)
-                return inserted.error();
-            m_applications[application.id] = inserted->id;
-        }
-        return {};
+        return mapByKey(
+            Application::fetchAll(m_backup), Application::fetchAll(m_mutator),
+            [](Application const& application) { return std::pair(application.bundleIdentifier.value_or(""), application.executable.value_or("")); },
+            [&](Application const& application) { return m_mutator.findOrInsertApplication(application); }, m_applications);
     }
 
     kit::Status importDevices()
     {
-        auto theirs = Device::fetchAll(m_backup);
-        auto ours = Device::fetchAll(m_mutator);
-        if (!theirs)
-            return theirs.error();
-        if (!ours)
-            return ours.error();
-        std::map<std::string, std::int64_t> byIdentifier;
-        for (auto const& device : *ours)
-            byIdentifier[device.identifier] = device.id;
-        for (auto const& device : *theirs) {
-            if (auto found = byIdentifier.find(device.identifier); found != byIdentifier.end()) {
-                m_devices[device.id] = found->second;
-                continue;
-            }
-            auto inserted = m_mutator.findOrInsertDevice(device.identifier, device.name);
-            if (!inserted)
-                return inserted.error();
-            m_devices[device.id] = inserted->id;
-        }
-        return {};
+        return mapByKey(
+            Device::fetchAll(m_backup), Device::fetchAll(m_mutator), [](Device const& device) { return device.identifier; },
+            [&](Device const& device) { return m_mutator.findOrInsertDevice(device.identifier, device.name); }, m_devices);
     }
 
     kit::Status importProjects()
