@@ -97,6 +97,8 @@ kit::Result<std::map<std::int64_t, std::int64_t>> DatabaseMutator::copyPrivatePr
             }
             copyID = copy->id;
             inserted.emplace_back(copy->id, original.ruleListPosition);
+            // Two originals of the same title under one parent merge into one copy.
+            index->childrenOf[parent].push_back(*copy);
         }
         copies[original.id] = *copyID;
 

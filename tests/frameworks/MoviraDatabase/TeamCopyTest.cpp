@@ -102,6 +102,11 @@ TEST_F(TeamCopyTest, MergingTakesTheTeamsProjectOfTheSameTitleUnderTheSameParent
         "project 2 Website in 1 at 1\nproject 3 Old in 1 at 2 archived\nproject 4 Admin in - at 3\n"
         "project 5 client in - team 1 at 0\nproject 6 WEBSITE in 5 team 1 at 1\nproject 7 Old in 5 team 1 at 2 archived\n");
 
+    // Two private projects of one title become one team project.
+    auto secondAdmin = insertProject({ .title = "admin" });
+    auto merged = copy({ admin, secondAdmin }, Merge::Yes);
+    EXPECT_EQ(merged.at(admin), merged.at(secondAdmin));
+
     // Without merging, a second copy of the same projects is made.
     auto again = copy({ admin }, Merge::No);
     auto second = copy({ admin }, Merge::No);
