@@ -54,6 +54,7 @@ enum class ChangedEntity : unsigned {
     applications = 1 << 4,
     devices = 1 << 5,
     teamMemberships = 1 << 6,
+    integrations = 1 << 7,
 };
 
 // The only way to change the database: handed to a mutation body, valid for that call only,

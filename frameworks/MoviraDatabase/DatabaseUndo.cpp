@@ -61,6 +61,10 @@ ColumnSQL columnSQL(ColumnRestore::Column column)
         return { "filters", "predicate", Type::text };
     case Column::filterOrder:
         return { "filters", "sort_order", Type::integer };
+    case Column::integrationDeletedDate:
+        return { "integrations", "deleted_date", Type::real };
+    case Column::integrationProjectDeletedDate:
+        return { "integration_projects", "deleted_date", Type::real };
     }
     return {};
 }
@@ -97,6 +101,8 @@ ChangedEntity changedEntity(ColumnRestore::Column column)
         return ChangedEntity::projects;
     if (table == "filters")
         return ChangedEntity::filters;
+    if (table == "integrations" || table == "integration_projects")
+        return ChangedEntity::integrations;
     return ChangedEntity::taskActivities;
 }
 

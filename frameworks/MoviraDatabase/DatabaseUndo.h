@@ -44,6 +44,8 @@ public:
         projectPredicate,
         filterPredicate,
         filterOrder,
+        integrationDeletedDate,
+        integrationProjectDeletedDate,
     };
     using Value = std::variant<std::monostate, std::int64_t, double, std::string>;
     struct Row {
