@@ -139,3 +139,24 @@ kit::Status BackupDatabase::forEachAppActivity(std::function<kit::Status(AppActi
         after = batch.back().id;
     }
 }
+
+kit::Result<std::set<std::int64_t>> BackupDatabase::sampleIDs(std::string_view sql) const
+{
+    std::set<std::int64_t> ids;
+    auto status = read([&](SQLiteConnection& connection) {
+        return connection.query(sql, {}, [&](SQLiteRow const& row) { ids.insert(row.integer(0)); });
+    });
+    if (!status)
+        return status.error();
+    return ids;
+}
+
+kit::Result<std::set<std::int64_t>> BackupDatabase::sampleAppActivityIDs() const
+{
+    return sampleIDs("SELECT id FROM app_activities WHERE is_sample");
+}
+
+kit::Result<std::set<std::int64_t>> BackupDatabase::sampleTaskActivityIDs() const
+{
+    return sampleIDs("SELECT id FROM time_entries WHERE is_sample");
+}

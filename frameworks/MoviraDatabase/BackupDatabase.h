@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <set>
+#include <string_view>
 
 #include "frameworks/MoviraDatabase/AppActivity.h"
 #include "frameworks/MoviraDatabase/DatabaseReader.h"
@@ -39,7 +41,13 @@ public:
     // Every app activity, by id, read a batch at a time; the first failure of `body` ends it.
     kit::Status forEachAppActivity(std::function<kit::Status(AppActivity const&)> const& body) const;
 
+    // The ids of the app activities and of the time entries that were made as sample data.
+    kit::Result<std::set<std::int64_t>> sampleAppActivityIDs() const;
+    kit::Result<std::set<std::int64_t>> sampleTaskActivityIDs() const;
+
 private:
+    kit::Result<std::set<std::int64_t>> sampleIDs(std::string_view sql) const;
+
     std::filesystem::path m_folder;
     int m_originalSchemaVersion;
     std::shared_ptr<PotentiallyMutableDatabase> m_database;

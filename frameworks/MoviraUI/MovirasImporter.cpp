@@ -18,6 +18,7 @@
 #include "frameworks/MoviraDatabase/DuplicateRows.h"
 #include "frameworks/MoviraDatabase/Filter.h"
 #include "frameworks/MoviraDatabase/Project.h"
+#include "frameworks/MoviraDatabase/SampleData.h"
 #include "frameworks/MoviraDatabase/TeamMembership.h"
 #include "frameworks/MoviraUI/BackupPackage.h"
 #include "kit/foundation/Log.h"
@@ -86,7 +87,8 @@ public:
             if (auto done = (this->*step)(); !done)
                 return done;
         }
-        return {};
+        // Examples stay examples, so that imported sample data does not count as the user's own.
+        return SampleData::mark(m_mutator, m_sampleAppActivities, m_sampleTaskActivities);
     }
 
     MovirasImporter::Summary const& summary() const { return m_summary; }
@@ -219,6 +221,9 @@ private:
 
     kit::Status importAppActivities()
     {
+        auto samples = m_backup.sampleAppActivityIDs();
+        if (!samples)
+            return samples.error();
         return m_backup.forEachAppActivity([&](AppActivity const& theirs) -> kit::Status {
             auto application = mapped(m_applications, theirs.applicationID);
             if (!application)
@@ -237,6 +242,8 @@ private:
             auto inserted = m_mutator.insertAppActivity(activity);
             if (!inserted)
                 return inserted.error();
+            if (samples->contains(theirs.id))
+                m_sampleAppActivities.push_back(inserted->id);
             ++m_summary.appActivitiesAdded;
             return {};
         });
@@ -246,8 +253,11 @@ private:
     kit::Status importTaskActivities()
     {
         auto theirs = TaskActivity::fetchInRange(m_backup, kit::Date::distantPast(), kit::Date::distantFuture(), TaskActivity::IncludeDeleted::No);
+        auto samples = m_backup.sampleTaskActivityIDs();
         if (!theirs)
             return theirs.error();
+        if (!samples)
+            return samples.error();
         for (auto entry : *theirs) {
             entry.projectID = mapped(m_projects, entry.projectID);
             auto present = DuplicateRows::containsTaskActivity(m_mutator, entry);
@@ -260,6 +270,8 @@ private:
             auto inserted = m_mutator.insertTaskActivity(entry);
             if (!inserted)
                 return inserted.error();
+            if (samples->contains(entry.id))
+                m_sampleTaskActivities.push_back(inserted->id);
             ++m_summary.taskActivitiesAdded;
         }
         return {};
@@ -274,6 +286,8 @@ private:
     IDMap m_projects;
     std::map<std::tuple<std::optional<std::int64_t>, std::optional<std::int64_t>, std::string>, std::int64_t> m_projectsByPlace;
     std::map<std::optional<std::int64_t>, std::vector<std::pair<std::int64_t, std::int64_t>>> m_insertedByList;
+    std::vector<std::int64_t> m_sampleAppActivities;
+    std::vector<std::int64_t> m_sampleTaskActivities;
 };
 
 kit::Result<MovirasImporter::Summary> importPackage(DatabaseMutator& mutator, fs::path const& package)

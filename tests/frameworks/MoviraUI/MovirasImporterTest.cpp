@@ -10,6 +10,7 @@
 #include "frameworks/MoviraDatabase/Application.h"
 #include "frameworks/MoviraDatabase/Filter.h"
 #include "frameworks/MoviraDatabase/Project.h"
+#include "frameworks/MoviraDatabase/SampleData.h"
 #include "frameworks/MoviraDatabase/TaskActivity.h"
 #include "frameworks/MoviraDatabase/TeamMembership.h"
 #include "frameworks/MoviraUI/BackupPackage.h"
@@ -270,4 +271,20 @@ TEST_F(MovirasImporterTest, AnImportIsNotAnUndoStep)
     auto undo = db->undoManager();
     ASSERT_TRUE(import(versionOnePackage()).ok());
     EXPECT_FALSE(undo->canUndo());
+}
+
+TEST_F(MovirasImporterTest, ImportedExamplesStayExamples)
+{
+    auto other = *PotentiallyMutableDatabase::open(home.root() / "other.sqlite");
+    ASSERT_TRUE(other->mutate([&](DatabaseMutator& m) -> kit::Status {
+        auto application = m.findOrInsertApplication({ .bundleIdentifier = "com.apple.mail", .title = "Mail" })->id;
+        auto sample = m.insertAppActivity({ .start = kit::Date(100), .end = kit::Date(200), .applicationID = application, .windowTitle = "Inbox" });
+        auto entry = m.insertTaskActivity({ .start = kit::Date(100), .end = kit::Date(200), .title = "Weekly sync" });
+        return SampleData::mark(m, { sample->id }, { entry->id });
+    }).ok());
+    auto package = BackupPackage::createAutomatic(*other, home.root() / "backups", "test");
+    ASSERT_TRUE(package.ok()) << package.error().message;
+    ASSERT_TRUE(import(*package).ok());
+    EXPECT_EQ(activities().size(), 1u);
+    EXPECT_EQ(SampleData::isInUse(*db).valueOr(false), true) << "the imported rows are still marked as samples";
 }
