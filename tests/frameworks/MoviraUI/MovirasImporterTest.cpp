@@ -124,6 +124,9 @@ TEST_F(MovirasImporterTest, AVersionOnePackageImportsIntoTheCurrentSchemaAndASec
     }).ok());
     auto package = versionOnePackage();
     auto packageBefore = contents(package);
+    // The upgrade of the copy takes in no integrations file: the copy lies in a folder of its own.
+    auto integrations = db->path().parent_path() / "Integrations.json";
+    std::ofstream(integrations) << R"({"formatVersion":1,"integrations":[]})";
 
     auto first = import(package);
     ASSERT_TRUE(first.ok()) << first.error().message;
@@ -139,6 +142,8 @@ TEST_F(MovirasImporterTest, AVersionOnePackageImportsIntoTheCurrentSchemaAndASec
         "activity todo.txt 1797844500-1797845400 vim - - device\n"
         "entry Zoom call: Weekly Website Agenda reviewed Zoom\n");
     EXPECT_EQ(contents(package), packageBefore) << "the package is only read";
+    EXPECT_EQ(readFile(integrations), R"({"formatVersion":1,"integrations":[]})");
+    fs::remove(integrations);
 
     auto second = import(package);
     ASSERT_TRUE(second.ok()) << second.error().message;
