@@ -7,6 +7,8 @@
 #include "kit/ui/Button.h"
 #include "kit/ui/GraphicsContext.h"
 #include "kit/ui/ImageView.h"
+#include "kit/ui/Menu.h"
+#include "kit/ui/MenuItem.h"
 #include "kit/ui/ProgressIndicator.h"
 #include "kit/ui/TextField.h"
 #include "tests/kit/ui/PixelPicture.h"
@@ -135,6 +137,33 @@ TEST_F(ControlDrawingTest, ABarFillsToItsValue)
     EXPECT_FALSE(isAccent(90));
     bar->setDisplayedWhenStopped(false);
     EXPECT_EQ(render(*bar), render(*kit::View::make({ 0, 0, 100, 6 })));
+}
+
+TEST_F(ControlDrawingTest, AnOpenMenuShowsItsItemsWithTheHighlightedOneOnTheSelection)
+{
+    auto menu = kit::Menu::make();
+    menu->addItem("Start Timer", {}, "t");
+    menu->addItem(kit::MenuItem::separator());
+    auto pause = menu->addItem("Pause");
+    pause->setSubmenu(kit::Menu::make());
+    auto hidden = menu->addItem("Hidden");
+    hidden->setHidden(true);
+    menu->addItem("Quit")->setEnabled(false);
+    auto plain = menu->renderedImage(1, kit::Appearance::aqua());
+    ASSERT_TRUE(plain.ok());
+    // Padding, three items and a separator; the hidden item takes no line.
+    EXPECT_EQ(plain->pixelHeight(), 5 + 22 + 11 + 22 + 22 + 5);
+    auto lit = menu->renderedImage(1, kit::Appearance::aqua(), 2);
+    ASSERT_TRUE(lit.ok());
+    auto isSelection = [](Pixel p) { return p.blue > 200 && p.red < 40; };
+    EXPECT_FALSE(isSelection(plain->pixelAt(plain->pixelWidth() / 2, 5 + 22 + 11 + 3)));
+    EXPECT_TRUE(isSelection(lit->pixelAt(lit->pixelWidth() / 2, 5 + 22 + 11 + 3)));
+    // A disabled item is never highlighted.
+    auto disabled = menu->renderedImage(1, kit::Appearance::aqua(), 4);
+    ASSERT_TRUE(disabled.ok());
+    EXPECT_EQ(*disabled, *plain);
+    EXPECT_NE(*menu->renderedImage(1, kit::Appearance::darkAqua()), *plain);
+    EXPECT_FALSE(menu->renderedImage(0, kit::Appearance::aqua()).ok());
 }
 
 }
