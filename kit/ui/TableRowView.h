@@ -16,7 +16,11 @@ public:
     explicit TableRowView(Rect frame = {}) : View(frame) { }
 
     bool isSelected() const { return m_selected; }
-    virtual void setSelected(bool selected) { m_selected = selected; }
+    virtual void setSelected(bool selected)
+    {
+        m_selected = selected;
+        setNeedsDisplay();
+    }
     bool isGroupRowStyle() const { return m_groupRowStyle; }
     void setGroupRowStyle(bool group) { m_groupRowStyle = group; }
     bool isEmphasized() const { return m_emphasized; }

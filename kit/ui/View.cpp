@@ -403,6 +403,8 @@ void View::setTranslatesAutoresizingMaskIntoConstraints(bool translates)
 
 void View::invalidateIntrinsicContentSize()
 {
+    // What the view shows changed with its content.
+    setNeedsDisplay();
     invalidateLayoutOfContainer();
 }
 
