@@ -277,29 +277,9 @@ constexpr double kItemHeight = 22;
 constexpr double kSeparatorHeight = 11;
 constexpr double kVerticalPadding = 5;
 
-// How a key equivalent shows beside its item: the modifiers' symbols, then the key.
 std::string keyEquivalentText(MenuItem const& item)
 {
-    if (item.keyEquivalent().empty())
-        return {};
-    std::string text;
-    auto modifiers = item.keyEquivalentModifierMask();
-    if (hasFlags(modifiers, ModifierFlags::Control))
-        text += "⌃";
-    if (hasFlags(modifiers, ModifierFlags::Option))
-        text += "⌥";
-    if (hasFlags(modifiers, ModifierFlags::Shift))
-        text += "⇧";
-    if (hasFlags(modifiers, ModifierFlags::Command))
-        text += "⌘";
-    std::string key = item.keyEquivalent();
-    if (key == "\r")
-        key = "↩";
-    else if (key == "\x1b")
-        key = "⎋";
-    else if (key.size() == 1 && key[0] >= 'a' && key[0] <= 'z')
-        key[0] = static_cast<char>(key[0] - 'a' + 'A');
-    return text + key;
+    return keyEquivalentDisplayText(item.keyEquivalent(), item.keyEquivalentModifierMask());
 }
 
 }

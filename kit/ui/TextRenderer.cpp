@@ -410,12 +410,9 @@ double TextRenderer::widthOf(std::string_view text, Font const& font)
 {
     if (text.empty())
         return 0;
-    if (measurement() == TextMeasurement::Pango)
-        return measuredWidth(text, font);
-    TextAttributes attributes;
-    attributes.font = font;
-    attributes.paragraphStyle = ParagraphStyle { .lineBreakMode = LineBreakMode::ByClipping };
-    return sizeOf(AttributedString(std::string(text), attributes)).width;
+    if (measurement() == TextMeasurement::FixedMetrics)
+        return static_cast<double>(codePointCount(text)) * font.characterAdvance();
+    return measuredWidth(text, font);
 }
 
 double TextRenderer::lineHeightOf(Font const& font)

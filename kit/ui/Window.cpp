@@ -776,9 +776,7 @@ double Window::backingScaleFactor() const
 {
     if (auto screen = this->screen())
         return screen->backingScaleFactor();
-    if (auto screen = Screen::main())
-        return screen->backingScaleFactor();
-    return 1.0;
+    return Screen::mainBackingScaleFactor();
 }
 
 void Window::displayInContext(GraphicsContext& context)
