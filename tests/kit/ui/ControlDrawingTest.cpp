@@ -11,6 +11,8 @@
 #include "kit/ui/MenuItem.h"
 #include "kit/ui/ProgressIndicator.h"
 #include "kit/ui/TextField.h"
+#include "kit/ui/Toolbar.h"
+#include "kit/ui/Window.h"
 #include "tests/kit/ui/PixelPicture.h"
 
 namespace {
@@ -164,6 +166,40 @@ TEST_F(ControlDrawingTest, AnOpenMenuShowsItsItemsWithTheHighlightedOneOnTheSele
     EXPECT_EQ(*disabled, *plain);
     EXPECT_NE(*menu->renderedImage(1, kit::Appearance::darkAqua()), *plain);
     EXPECT_FALSE(menu->renderedImage(0, kit::Appearance::aqua()).ok());
+}
+
+class OneItemToolbar : public kit::ToolbarDelegate {
+public:
+    std::shared_ptr<kit::ToolbarItem> itemForItemIdentifier(kit::Toolbar&, std::string const& identifier, bool) override
+    {
+        auto item = kit::ToolbarItem::make(identifier);
+        item->setLabel("New Project");
+        return item;
+    }
+};
+
+TEST_F(ControlDrawingTest, AWindowDrawsItsToolbarItemsWhereTheirSpacesPutThem)
+{
+    auto delegate = std::make_shared<OneItemToolbar>();
+    auto toolbar = kit::Toolbar::make("main");
+    toolbar->setDelegate(delegate);
+    toolbar->insertItemWithItemIdentifier(kit::kToolbarFlexibleSpaceItemIdentifier, 0);
+    toolbar->insertItemWithItemIdentifier("new", 1);
+    auto window = kit::Window::make({ 0, 0, 300, 100 });
+    window->setToolbar(toolbar);
+    auto image = window->renderedImage(1);
+    ASSERT_TRUE(image.ok());
+    // The band under the title bar: the label sits at its right end, after the flexible space.
+    auto inkIn = [&](int fromX, int toX) {
+        Pixel background = image->pixelAt(150, 28 + 2);
+        int ink = 0;
+        for (int y = 28 + 4; y < 28 + static_cast<int>(kit::Toolbar::kHeight) - 4; ++y)
+            for (int x = fromX; x < toX; ++x)
+                ink += image->pixelAt(x, y) != background;
+        return ink;
+    };
+    EXPECT_GT(inkIn(200, 300), 20);
+    EXPECT_EQ(inkIn(10, 180), 0);
 }
 
 }
