@@ -12,6 +12,9 @@ namespace kit {
 // shows in tests; the base class records the separator it would draw.
 class TableRowView : public View {
 public:
+    // How many of the latest hook calls the drawn...Rects records keep.
+    static constexpr std::size_t kRecordedDrawings = 64;
+
     static std::shared_ptr<TableRowView> make(Rect frame = {});
     explicit TableRowView(Rect frame = {}) : View(frame) { }
 
