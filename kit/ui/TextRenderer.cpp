@@ -16,6 +16,15 @@
 #include "kit/foundation/Fatal.h"
 #include "kit/ui/GraphicsContext.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+// Fontconfig keeps its font sets, charsets and patterns for the life of the process through
+// pointers LeakSanitizer cannot follow; they are caches, not leaks of ours.
+extern "C" char const* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\n";
+}
+#endif
+
 namespace kit {
 
 namespace {
