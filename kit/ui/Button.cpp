@@ -96,6 +96,7 @@ void Button::setState(ControlStateValue state)
     if (state == ControlStateValue::Mixed && !m_allowsMixedState)
         state = ControlStateValue::On;
     m_state = state;
+    setNeedsDisplay();
 }
 
 bool Button::togglesState() const

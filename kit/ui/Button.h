@@ -99,7 +99,11 @@ public:
     rx::ControlProperty<ControlStateValue> stateProperty();
 
     bool isHighlighted() const { return m_highlighted; }
-    void highlight(bool highlighted) { m_highlighted = highlighted; }
+    void highlight(bool highlighted)
+    {
+        m_highlighted = highlighted;
+        setNeedsDisplay();
+    }
 
     std::string stringValue() const override { return title(); }
     void setStringValue(std::string value) override { setTitle(std::move(value)); }

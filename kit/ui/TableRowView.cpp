@@ -19,6 +19,8 @@ std::shared_ptr<TableCellView> TableCellView::make(Rect frame)
 
 void TableRowView::drawSeparatorInRect(Rect rect)
 {
+    if (m_drawnSeparators.size() >= kRecordedDrawings)
+        m_drawnSeparators.erase(m_drawnSeparators.begin());
     m_drawnSeparators.push_back(rect);
     auto context = GraphicsContext::current();
     auto table = std::dynamic_pointer_cast<TableView>(superview());

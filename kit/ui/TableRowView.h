@@ -12,11 +12,18 @@ namespace kit {
 // shows in tests; the base class records the separator it would draw.
 class TableRowView : public View {
 public:
+    // How many of the latest hook calls the drawn...Rects records keep.
+    static constexpr std::size_t kRecordedDrawings = 64;
+
     static std::shared_ptr<TableRowView> make(Rect frame = {});
     explicit TableRowView(Rect frame = {}) : View(frame) { }
 
     bool isSelected() const { return m_selected; }
-    virtual void setSelected(bool selected) { m_selected = selected; }
+    virtual void setSelected(bool selected)
+    {
+        m_selected = selected;
+        setNeedsDisplay();
+    }
     bool isGroupRowStyle() const { return m_groupRowStyle; }
     void setGroupRowStyle(bool group) { m_groupRowStyle = group; }
     bool isEmphasized() const { return m_emphasized; }

@@ -481,6 +481,9 @@ void TableView::display()
 
 void TableView::drawGridInClipRect(Rect clipRect)
 {
+    // A window that keeps redrawing would otherwise grow the record without end.
+    if (m_drawnGridRects.size() >= kRecordedDrawings)
+        m_drawnGridRects.erase(m_drawnGridRects.begin());
     m_drawnGridRects.push_back(clipRect);
     auto context = GraphicsContext::current();
     if (!context || m_gridStyleMask == TableViewGridLineStyle::None || clipRect.isEmpty())

@@ -237,7 +237,9 @@ public:
     void draw(Rect dirtyRect) override;
     // What a row view draws above its selection: nothing here; an outline's disclosure triangle.
     virtual void drawRowDecorations(TableRowView& rowView, long row);
+    // The latest TableRowView::kRecordedDrawings rectangles the base hook was given.
     std::vector<Rect> const& drawnGridRects() const { return m_drawnGridRects; }
+    static constexpr std::size_t kRecordedDrawings = TableRowView::kRecordedDrawings;
 
     bool isFlipped() const override { return true; }
     bool acceptsFirstResponder() const override { return !m_refusesFirstResponder; }

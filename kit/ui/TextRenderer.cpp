@@ -16,6 +16,15 @@
 #include "kit/foundation/Fatal.h"
 #include "kit/ui/GraphicsContext.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+// Fontconfig keeps its font sets, charsets and patterns for the life of the process through
+// pointers LeakSanitizer cannot follow; they are caches, not leaks of ours.
+extern "C" char const* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\n";
+}
+#endif
+
 namespace kit {
 
 namespace {
@@ -410,12 +419,9 @@ double TextRenderer::widthOf(std::string_view text, Font const& font)
 {
     if (text.empty())
         return 0;
-    if (measurement() == TextMeasurement::Pango)
-        return measuredWidth(text, font);
-    TextAttributes attributes;
-    attributes.font = font;
-    attributes.paragraphStyle = ParagraphStyle { .lineBreakMode = LineBreakMode::ByClipping };
-    return sizeOf(AttributedString(std::string(text), attributes)).width;
+    if (measurement() == TextMeasurement::FixedMetrics)
+        return static_cast<double>(codePointCount(text)) * font.characterAdvance();
+    return measuredWidth(text, font);
 }
 
 double TextRenderer::lineHeightOf(Font const& font)

@@ -285,9 +285,7 @@ double View::backingScaleFactor() const
 {
     if (auto window = this->window())
         return window->backingScaleFactor();
-    if (auto screen = Screen::main())
-        return screen->backingScaleFactor();
-    return 1.0;
+    return Screen::mainBackingScaleFactor();
 }
 
 void View::displayInContext(GraphicsContext& context)
@@ -403,6 +401,8 @@ void View::setTranslatesAutoresizingMaskIntoConstraints(bool translates)
 
 void View::invalidateIntrinsicContentSize()
 {
+    // What the view shows changed with its content.
+    setNeedsDisplay();
     invalidateLayoutOfContainer();
 }
 

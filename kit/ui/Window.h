@@ -298,6 +298,7 @@ private:
     friend class WindowController;
 
     void drawTitleBar(GraphicsContext& context);
+    void drawToolbar(GraphicsContext& context, Rect band);
 
     void didBecomeKey();
     void didResignKey();

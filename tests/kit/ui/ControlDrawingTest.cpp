@@ -7,8 +7,12 @@
 #include "kit/ui/Button.h"
 #include "kit/ui/GraphicsContext.h"
 #include "kit/ui/ImageView.h"
+#include "kit/ui/Menu.h"
+#include "kit/ui/MenuItem.h"
 #include "kit/ui/ProgressIndicator.h"
 #include "kit/ui/TextField.h"
+#include "kit/ui/Toolbar.h"
+#include "kit/ui/Window.h"
 #include "tests/kit/ui/PixelPicture.h"
 
 namespace {
@@ -135,6 +139,67 @@ TEST_F(ControlDrawingTest, ABarFillsToItsValue)
     EXPECT_FALSE(isAccent(90));
     bar->setDisplayedWhenStopped(false);
     EXPECT_EQ(render(*bar), render(*kit::View::make({ 0, 0, 100, 6 })));
+}
+
+TEST_F(ControlDrawingTest, AnOpenMenuShowsItsItemsWithTheHighlightedOneOnTheSelection)
+{
+    auto menu = kit::Menu::make();
+    menu->addItem("Start Timer", {}, "t");
+    menu->addItem(kit::MenuItem::separator());
+    auto pause = menu->addItem("Pause");
+    pause->setSubmenu(kit::Menu::make());
+    auto hidden = menu->addItem("Hidden");
+    hidden->setHidden(true);
+    menu->addItem("Quit")->setEnabled(false);
+    auto plain = menu->renderedImage(1, kit::Appearance::aqua());
+    ASSERT_TRUE(plain.ok());
+    // Padding, three items and a separator; the hidden item takes no line.
+    EXPECT_EQ(plain->pixelHeight(), 5 + 22 + 11 + 22 + 22 + 5);
+    auto lit = menu->renderedImage(1, kit::Appearance::aqua(), 2);
+    ASSERT_TRUE(lit.ok());
+    auto isSelection = [](Pixel p) { return p.blue > 200 && p.red < 40; };
+    EXPECT_FALSE(isSelection(plain->pixelAt(plain->pixelWidth() / 2, 5 + 22 + 11 + 3)));
+    EXPECT_TRUE(isSelection(lit->pixelAt(lit->pixelWidth() / 2, 5 + 22 + 11 + 3)));
+    // A disabled item is never highlighted.
+    auto disabled = menu->renderedImage(1, kit::Appearance::aqua(), 4);
+    ASSERT_TRUE(disabled.ok());
+    EXPECT_EQ(*disabled, *plain);
+    EXPECT_NE(*menu->renderedImage(1, kit::Appearance::darkAqua()), *plain);
+    EXPECT_FALSE(menu->renderedImage(0, kit::Appearance::aqua()).ok());
+}
+
+class OneItemToolbar : public kit::ToolbarDelegate {
+public:
+    std::shared_ptr<kit::ToolbarItem> itemForItemIdentifier(kit::Toolbar&, std::string const& identifier, bool) override
+    {
+        auto item = kit::ToolbarItem::make(identifier);
+        item->setLabel("New Project");
+        return item;
+    }
+};
+
+TEST_F(ControlDrawingTest, AWindowDrawsItsToolbarItemsWhereTheirSpacesPutThem)
+{
+    auto delegate = std::make_shared<OneItemToolbar>();
+    auto toolbar = kit::Toolbar::make("main");
+    toolbar->setDelegate(delegate);
+    toolbar->insertItemWithItemIdentifier(kit::kToolbarFlexibleSpaceItemIdentifier, 0);
+    toolbar->insertItemWithItemIdentifier("new", 1);
+    auto window = kit::Window::make({ 0, 0, 300, 100 });
+    window->setToolbar(toolbar);
+    auto image = window->renderedImage(1);
+    ASSERT_TRUE(image.ok());
+    // The band under the title bar: the label sits at its right end, after the flexible space.
+    auto inkIn = [&](int fromX, int toX) {
+        Pixel background = image->pixelAt(150, 28 + 2);
+        int ink = 0;
+        for (int y = 28 + 4; y < 28 + static_cast<int>(kit::Toolbar::kHeight) - 4; ++y)
+            for (int x = fromX; x < toX; ++x)
+                ink += image->pixelAt(x, y) != background;
+        return ink;
+    };
+    EXPECT_GT(inkIn(200, 300), 20);
+    EXPECT_EQ(inkIn(10, 180), 0);
 }
 
 }
