@@ -4,7 +4,6 @@
 #include <array>
 #include <cctype>
 
-#include "frameworks/MoviraUI/TextFieldWithLinkSupport.h"
 #include "kit/ui/Markdown.h"
 
 namespace {
@@ -31,7 +30,7 @@ std::optional<std::string> schemeOf(std::string_view target)
 
 bool isOpenableLinkTarget(std::string_view target)
 {
-    if (target == TextFieldWithLinkSupport::kSupportLinkPlaceholder)
+    if (target == kSupportLinkPlaceholderTarget)
         return true;
     static constexpr std::array<std::string_view, 4> kSchemes { "http", "https", "mailto", "movira2" };
     auto scheme = schemeOf(target);

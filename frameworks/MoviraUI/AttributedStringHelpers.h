@@ -10,8 +10,11 @@
 // translations, so only links whose target is a web, mail or own-program address (or the
 // support placeholder) stay links; any other target is shown as plain text.
 
+// The link target that stands for "write to support" (TextFieldWithLinkSupport opens it).
+inline constexpr auto kSupportLinkPlaceholderTarget = "movira-support-request:";
+
 // Whether a link target may be opened from the program's texts: the schemes http, https, mailto
-// and "movira2" (any case), or TextFieldWithLinkSupport's support placeholder.
+// and "movira2" (any case), or the support placeholder.
 bool isOpenableLinkTarget(std::string_view target);
 
 // The Markdown text read with `defaultAttributes` wherever the markup sets nothing: links,

@@ -1,6 +1,5 @@
 #include "frameworks/MoviraUI/TextFieldWithLinkSupport.h"
 
-#include "frameworks/MoviraUI/AttributedStringHelpers.h"
 #include "frameworks/MoviraUI/SupportRequests.h"
 #include "kit/desktop/Workspace.h"
 #include "kit/foundation/Log.h"

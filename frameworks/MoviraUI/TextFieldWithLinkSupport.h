@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "frameworks/MoviraUI/AttributedStringHelpers.h"
 #include "kit/ui/TextField.h"
 
 // A text field whose links can be clicked, for texts that come from translations and other
@@ -11,7 +12,7 @@
 // without knowing where requests go.
 class TextFieldWithLinkSupport : public kit::TextField {
 public:
-    static constexpr auto kSupportLinkPlaceholder = "movira-support-request:";
+    static constexpr auto kSupportLinkPlaceholder = kSupportLinkPlaceholderTarget;
     static std::string supportLinkPlaceholder() { return kSupportLinkPlaceholder; }
 
     static std::shared_ptr<TextFieldWithLinkSupport> make(std::string text = {});
