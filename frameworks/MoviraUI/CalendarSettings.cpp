@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "frameworks/MoviraUI/MoviraUISettings.h"
+
 using namespace MainAppPreferencesKeys;
 
 std::string calendarIntegrationEnabledKey()
@@ -31,10 +33,7 @@ void setCalendarIntegrationExcludeCanceledEvents(MainAppPreferences& preferences
 
 CalendarSelectionMode calendarSelectionMode(MainAppPreferences const& preferences)
 {
-    auto stored = preferences.getInt(kCalendarSelectionModeKey);
-    if (stored && *stored == static_cast<int>(CalendarSelectionMode::include))
-        return CalendarSelectionMode::include;
-    return CalendarSelectionMode::hide;
+    return storedCase<CalendarSelectionMode, 2>(preferences, kCalendarSelectionModeKey, CalendarSelectionMode::hide);
 }
 
 void setCalendarSelectionMode(MainAppPreferences& preferences, CalendarSelectionMode mode)

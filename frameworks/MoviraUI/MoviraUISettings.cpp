@@ -34,16 +34,12 @@ long long readHourShift(MainAppPreferences const& preferences)
 
 std::optional<TopLevelProjectColorScheme> topLevelProjectColorSchemeFromRawValue(long long rawValue)
 {
-    if (rawValue < 0 || rawValue >= kTopLevelProjectColorSchemeCount)
-        return std::nullopt;
-    return static_cast<TopLevelProjectColorScheme>(rawValue);
+    return enumerationCase<TopLevelProjectColorScheme, kTopLevelProjectColorSchemeCount>(rawValue);
 }
 
 std::optional<ChildProjectColorScheme> childProjectColorSchemeFromRawValue(long long rawValue)
 {
-    if (rawValue < 0 || rawValue >= kChildProjectColorSchemeCount)
-        return std::nullopt;
-    return static_cast<ChildProjectColorScheme>(rawValue);
+    return enumerationCase<ChildProjectColorScheme, kChildProjectColorSchemeCount>(rawValue);
 }
 
 bool popoverAnimationsEnabled(MainAppPreferences const& preferences)
@@ -79,9 +75,8 @@ void setActivityDurationThreshold(MainAppPreferences& preferences, double second
 
 TopLevelProjectColorScheme topLevelProjectColorScheme(MainAppPreferences const& preferences)
 {
-    auto stored = preferences.getInt(kTopLevelProjectColorSchemeKey);
-    return stored ? topLevelProjectColorSchemeFromRawValue(*stored).value_or(TopLevelProjectColorScheme::vibrant)
-                  : TopLevelProjectColorScheme::vibrant;
+    return storedCase<TopLevelProjectColorScheme, kTopLevelProjectColorSchemeCount>(
+        preferences, kTopLevelProjectColorSchemeKey, TopLevelProjectColorScheme::vibrant);
 }
 
 void setTopLevelProjectColorScheme(MainAppPreferences& preferences, TopLevelProjectColorScheme scheme)
@@ -91,9 +86,8 @@ void setTopLevelProjectColorScheme(MainAppPreferences& preferences, TopLevelProj
 
 ChildProjectColorScheme childProjectColorScheme(MainAppPreferences const& preferences)
 {
-    auto stored = preferences.getInt(kChildProjectColorSchemeKey);
-    return stored ? childProjectColorSchemeFromRawValue(*stored).value_or(ChildProjectColorScheme::similarToParent)
-                  : ChildProjectColorScheme::similarToParent;
+    return storedCase<ChildProjectColorScheme, kChildProjectColorSchemeCount>(
+        preferences, kChildProjectColorSchemeKey, ChildProjectColorScheme::similarToParent);
 }
 
 void setChildProjectColorScheme(MainAppPreferences& preferences, ChildProjectColorScheme scheme)

@@ -38,6 +38,23 @@ enum class ChildProjectColorScheme : int {
 };
 inline constexpr int kChildProjectColorSchemeCount = 3;
 
+// The case of an enumeration of `Count` cases numbered from 0 that a raw value names, or none.
+template<typename Enumeration, int Count>
+std::optional<Enumeration> enumerationCase(long long rawValue)
+{
+    if (rawValue < 0 || rawValue >= Count)
+        return std::nullopt;
+    return static_cast<Enumeration>(rawValue);
+}
+
+// The case stored under a key; `fallback` for a missing key, another type or no case.
+template<typename Enumeration, int Count>
+Enumeration storedCase(PreferencesHolder const& preferences, std::string const& key, Enumeration fallback)
+{
+    auto stored = preferences.getInt(key);
+    return stored ? enumerationCase<Enumeration, Count>(*stored).value_or(fallback) : fallback;
+}
+
 // A stored number that is no case gives none.
 std::optional<TopLevelProjectColorScheme> topLevelProjectColorSchemeFromRawValue(long long rawValue);
 std::optional<ChildProjectColorScheme> childProjectColorSchemeFromRawValue(long long rawValue);
