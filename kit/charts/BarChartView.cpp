@@ -156,7 +156,10 @@ void BarChartView::drawValues(GraphicsContext& context) const
 {
     for (auto const& layout : barLayouts()) {
         auto set = std::dynamic_pointer_cast<BarChartDataSet>(data()->dataSet(layout.dataSetIndex));
-        if (!set || !set->drawValuesEnabled())
+        if (!set)
+            continue;
+        drawIconOf(context, *set, layout);
+        if (!set->drawValuesEnabled())
             continue;
         auto index = static_cast<int>(layout.dataSetIndex);
         auto const& entry = *layout.entry;
@@ -179,6 +182,18 @@ void BarChartView::drawValues(GraphicsContext& context) const
                 center(layout.parts[part]), TextPlacement::center());
         }
     }
+}
+
+void BarChartView::drawIconOf(GraphicsContext& context, BarChartDataSet const& set, BarLayout const& layout) const
+{
+    auto const& icon = layout.entry->icon();
+    if (!set.drawIconsEnabled() || !icon)
+        return;
+    // Above a bar's value (below a negative bar's), so that both can show.
+    bool below = layout.entry->y() < 0;
+    double room = kValueOffset + (set.drawValuesEnabled() ? ChartText::size("0", set.valueFont()).height : 0) + icon->size().height / 2;
+    Rect bar = layout.bounds;
+    drawIcon(context, *icon, { bar.minX() + bar.width() / 2, below ? bar.maxY() + room : bar.minY() - room });
 }
 
 void BarChartView::drawHighlights(GraphicsContext& context) const

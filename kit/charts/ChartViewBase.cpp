@@ -346,6 +346,14 @@ void ChartViewBase::drawDescription(GraphicsContext& context) const
         { m_drawingSize.width - kInset, m_drawingSize.height - kInset }, TextPlacement::bottomRight());
 }
 
+void ChartViewBase::drawIcon(GraphicsContext& context, Image const& icon, Point center)
+{
+    Size size = icon.size();
+    if (!(size.width > 0) || !(size.height > 0))
+        return;
+    context.drawImage(icon, { center.x - size.width / 2, center.y - size.height / 2, size.width, size.height });
+}
+
 std::string ChartViewBase::valueText(ChartDataSet const& set, double value, ChartDataEntry const* entry, int dataSetIndex) const
 {
     ViewPortHandler handler = viewPortHandler();

@@ -138,6 +138,8 @@ protected:
     virtual void drawData(GraphicsContext&) const { }
     // The text of a value as the data set writes it while the chart draws.
     std::string valueText(ChartDataSet const& set, double value, ChartDataEntry const* entry, int dataSetIndex) const;
+    // An entry's icon in its size, centred on `center`; an icon of no size draws nothing.
+    static void drawIcon(GraphicsContext& context, Image const& icon, Point center);
     // What covers a highlighted bar or slice: black at 120 of 255.
     static Color highlightOverlayColor() { return Color::rgb(0, 0, 0, 120 / 255.0); }
 

@@ -237,6 +237,8 @@ void PieChartView::drawValuesAndLabels(GraphicsContext& context) const
         auto at = markerPosition(highlight);
         if (!entry || !at)
             continue;
+        if (set->drawIconsEnabled() && entry->icon())
+            drawIcon(context, *entry->icon(), *at);
         std::string value = set->drawValuesEnabled() ? valueText(*set, entry->value(), entry.get(), 0) : std::string();
         std::string label = m_drawEntryLabels ? entry->label().value_or("") : std::string();
         Color labelColor = set->entryLabelColor().value_or(m_entryLabelColor);

@@ -72,7 +72,8 @@ public:
 protected:
     Point drawPositionOf(Highlight const& highlight) const override;
     // The slices (rings around the hole when it is on), the highlight over its slice, the
-    // transparent circle and the hole, the centre text, then values and entry labels.
+    // transparent circle and the hole, the centre text, then icons, values and entry labels,
+    // each centred on its slice's marker position.
     void drawData(GraphicsContext& context) const override;
 
 private:

@@ -365,4 +365,31 @@ TEST_F(BarChartViewTest, TheHoverAnchorOfABarLiesOnTheDrawnBar)
     }
 }
 
+TEST_F(BarChartViewTest, AnEntrysIconSitsAboveItsBarAndItsValue)
+{
+    using namespace kit::charts::testing;
+    auto chart = barePlot({ 0, 0, 150, 100 });
+    auto entry = BarChartDataEntry::make(0, 40);
+    entry->setIcon(filledImage({ 10, 10 }, kit::Color::rgb(1, 0, 0)));
+    auto set = BarChartDataSet::make({ entry, BarChartDataEntry::make(1, 20) });
+    set->setColor(kit::Color::rgb(0, 0, 1));
+    set->setDrawValuesEnabled(false);
+    chart->setData(BarChartData::make({ set }));
+    for (auto const& axis : { std::static_pointer_cast<AxisBase>(chart->xAxis()), std::static_pointer_cast<AxisBase>(chart->leftAxis()) }) {
+        axis->setDrawGridLinesEnabled(false);
+        axis->setDrawAxisLineEnabled(false);
+    }
+    // The bar of 40 reaches up to y 40; the icon's centre is 4.5 + 5 points above it.
+    Rect bar = *chart->barBounds(*entry);
+    Point iconCenter { bar.minX() + bar.width() / 2, bar.minY() - 9.5 };
+    auto image = chartImage(*chart);
+    EXPECT_TRUE(pixelNear(pixelAtPoint(image, iconCenter), opaque(255, 0, 0)));
+    EXPECT_TRUE(pixelNear(pixelAtPoint(image, { iconCenter.x, bar.minY() + 1 }), opaque(0, 0, 255)));
+
+    set->setDrawValuesEnabled(true);
+    double valueHeight = ChartText::size("0", set->valueFont()).height;
+    image = chartImage(*chart);
+    EXPECT_TRUE(pixelNear(pixelAtPoint(image, { iconCenter.x, iconCenter.y - valueHeight }), opaque(255, 0, 0))) << "above the value";
+}
+
 }

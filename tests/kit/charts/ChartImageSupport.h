@@ -22,6 +22,17 @@ inline Image chartImage(ChartViewBase const& chart, double scale = 1)
     return image ? *image : Image();
 }
 
+// An image of one colour, to stand for an entry's icon.
+inline Image filledImage(Size size, Color color, double scale = 1)
+{
+    auto image = Image::drawn(size, scale, [&](GraphicsContext& context) {
+        context.setFillColor(color);
+        context.fillRect({ 0, 0, size.width, size.height });
+    });
+    EXPECT_TRUE(image);
+    return image ? *image : Image();
+}
+
 // The pixel under a point of the chart (view coordinates, y downwards).
 inline Image::Pixel pixelAtPoint(Image const& image, Point point)
 {

@@ -194,4 +194,32 @@ TEST_F(PieChartViewTest, SliceSpaceLeavesAGapBetweenSlices)
     EXPECT_EQ(pixelAtPoint(chartImage(*view), border), kit::charts::testing::kTransparent);
 }
 
+TEST_F(PieChartViewTest, EntryIconsAreDrawnInTheirSizeOnTheirSlicesWhenTheSetDrawsIcons)
+{
+    using namespace kit::charts::testing;
+    auto view = pie({ 1, 1, 2 });
+    auto set = view->pieData()->pieDataSet();
+    set->setColor(kit::Color::rgb(0, 0, 1));
+    set->setDrawValuesEnabled(false);
+    view->setDrawEntryLabelsEnabled(false);
+    auto red = filledImage({ 12, 12 }, kit::Color::rgb(1, 0, 0), 2);
+    set->pieEntry(2)->setIcon(red);
+    set->pieEntry(1)->setIcon(red.withSize({ 0, 0 }));
+    Highlight left;
+    left.x = 2;
+    Highlight lowerRight;
+    lowerRight.x = 1;
+    Point marker = *view->markerPosition(left);
+    Point hidden = *view->markerPosition(lowerRight);
+
+    auto image = chartImage(*view);
+    EXPECT_TRUE(pixelNear(pixelAtPoint(image, marker), opaque(255, 0, 0)));
+    EXPECT_TRUE(pixelNear(pixelAtPoint(image, { marker.x + 5, marker.y - 5 }), opaque(255, 0, 0))) << "12 points wide";
+    EXPECT_TRUE(pixelNear(pixelAtPoint(image, { marker.x + 7, marker.y }), opaque(0, 0, 255)));
+    EXPECT_TRUE(pixelNear(pixelAtPoint(image, hidden), opaque(0, 0, 255))) << "an icon of size 0 stays invisible";
+
+    set->setDrawIconsEnabled(false);
+    EXPECT_TRUE(pixelNear(pixelAtPoint(chartImage(*view), marker), opaque(0, 0, 255)));
+}
+
 }
