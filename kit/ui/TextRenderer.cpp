@@ -17,6 +17,14 @@
 #include "kit/ui/GraphicsContext.h"
 
 #if defined(__SANITIZE_ADDRESS__)
+#define KIT_UI_LEAK_CHECKED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KIT_UI_LEAK_CHECKED 1
+#endif
+#endif
+
+#if defined(KIT_UI_LEAK_CHECKED)
 // Fontconfig keeps its font sets, charsets and patterns for the life of the process through
 // pointers LeakSanitizer cannot follow; they are caches, not leaks of ours. Weak, because a
 // program has one list: the real desktop's (AtspiAccessibility.cpp) names these too.
