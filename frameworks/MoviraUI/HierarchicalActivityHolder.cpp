@@ -92,7 +92,7 @@ std::optional<BackgroundRebuilder::Work> HierarchicalActivityHolder::makeRebuild
     return [weak = weak_from_this(), input = std::move(input), snapshot, projectsSelected](
                kit::Operation const& operation) -> std::function<void()> {
         std::function<bool()> cancelled = [&operation] { return operation.isCancelled(); };
-        auto root = PerformanceLogger::logEvent("HierarchicalActivityHolder.rebuild", { .detectBounces = true },
+        auto root = PerformanceLogger::logEvent("HierarchicalActivityHolder.rebuild", {},
             [&] { return buildActivityTree(input, cancelled); });
         if (!root)
             return {};
