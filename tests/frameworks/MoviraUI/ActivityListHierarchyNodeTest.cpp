@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/frameworks/MoviraUI/ActivityListTestSupport.h"
+#include "tests/frameworks/MoviraUI/ActivityTreeTestSupport.h"
 
-using namespace activitylisttest;
+using namespace activitytreetest;
 using namespace groupspecifier;
 using Suggestion = ActivityListHierarchyNode::TimerSuggestion;
 

@@ -8,9 +8,9 @@
 #include "kit/testing/ManualClock.h"
 #include "kit/testing/OutlineDataSourceChecker.h"
 #include "kit/testing/TemporaryHome.h"
-#include "tests/frameworks/MoviraUI/ActivityListTestSupport.h"
+#include "tests/frameworks/MoviraUI/ActivityTreeTestSupport.h"
 
-using namespace activitylisttest;
+using namespace activitytreetest;
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "frameworks/MoviraUI/ActivityHolder.h"
 #include "frameworks/MoviraUI/ActivityListHierarchyNode.h"
 
-namespace activitylisttest {
+namespace activitytreetest {
 
 // 2026-12-21 09:00 UTC, the manual clock's start.
 inline kit::Date const kMorning(1797843600.0);
@@ -107,7 +107,7 @@ inline std::string describe(ActivityHolder const& holder)
 
 }
 
-namespace activitylisttest {
+namespace activitytreetest {
 
 inline void describeNode(ActivityListHierarchyNode const& node, int depth, std::string& out)
 {
