@@ -57,6 +57,28 @@ private:
     std::unordered_map<std::string, std::string> m_folded;
 };
 
+// The filters and the projects of the selection: both must admit an activity; an absent one
+// admits everything.
+class SelectionMatchers {
+public:
+    explicit SelectionMatchers(ActivityListViewModel::Criteria const& criteria)
+    {
+        if (criteria.filters)
+            m_filters.emplace(*criteria.filters);
+        if (criteria.projects)
+            m_projects.emplace(*criteria.projects);
+    }
+    template<typename Activity>
+    bool admits(Activity const& activity)
+    {
+        return (!m_filters || m_filters->matches(activity)) && (!m_projects || m_projects->matches(activity));
+    }
+
+private:
+    std::optional<SelectionPredicate::Matcher> m_filters;
+    std::optional<SelectionPredicate::Matcher> m_projects;
+};
+
 template<typename T>
 TimelineHolder<T> narrowedTimeline(TimelineHolder<T> const& activities, DateRangeHolder const& span)
 {
@@ -101,23 +123,21 @@ std::optional<TimelineHolder<AppActivityWithStrings>> ActivityListViewModel::fil
     Criteria const& criteria, kit::Operation const* operation)
 {
     SearchMatcher search(criteria.searchQuery);
-    if (search.admitsEverything() && !criteria.predicate)
+    if (search.admitsEverything() && !criteria.filters && !criteria.projects)
         return activities;
     std::unordered_map<std::int64_t, std::optional<std::string>> titles;
     if (applications) {
         for (auto const& application : applications->items())
             titles.emplace(application.id, application.title);
     }
-    std::optional<ActivityPredicate::Evaluator> evaluator;
-    if (criteria.predicate)
-        evaluator.emplace(*criteria.predicate);
+    SelectionMatchers selection(criteria);
     std::vector<AppActivityWithStrings> admitted;
     auto const& all = activities.activities();
     for (std::size_t index = 0; index < all.size(); ++index) {
         if (isCancelled(operation, index))
             return std::nullopt;
         auto const& activity = all[index];
-        if (evaluator && !evaluator->matches(activity))
+        if (!selection.admits(activity))
             continue;
         if (!search.admitsEverything()) {
             auto const& act = activity.activity;
@@ -136,18 +156,16 @@ std::optional<TimelineHolder<TaskActivity>> ActivityListViewModel::filter(Timeli
     Criteria const& criteria, kit::Operation const* operation)
 {
     SearchMatcher search(criteria.searchQuery);
-    if (search.admitsEverything() && !criteria.predicate)
+    if (search.admitsEverything() && !criteria.filters && !criteria.projects)
         return activities;
-    std::optional<ActivityPredicate::Evaluator> evaluator;
-    if (criteria.predicate)
-        evaluator.emplace(*criteria.predicate);
+    SelectionMatchers selection(criteria);
     std::vector<TaskActivity> admitted;
     auto const& all = activities.activities();
     for (std::size_t index = 0; index < all.size(); ++index) {
         if (isCancelled(operation, index))
             return std::nullopt;
         auto const& entry = all[index];
-        if (evaluator && !evaluator->matches(entry))
+        if (!selection.admits(entry))
             continue;
         if (!search.admitsEverything() && !search.holds(entry.title) && !search.holds(entry.notes))
             continue;
@@ -160,17 +178,17 @@ void ActivityListViewModel::prepare(kit::rx::Observable<TimelineHolder<AppActivi
     kit::rx::Observable<TimelineHolder<TaskActivity>> normalTaskActivities,
     kit::rx::Observable<std::shared_ptr<ApplicationsHolder const>> applications,
     kit::rx::Observable<std::optional<std::string>> searchQuery,
-    kit::rx::Observable<std::optional<ActivityPredicate>> predicateForSelectedFilters,
-    kit::rx::Observable<std::optional<ActivityPredicate>> predicateForSelectedProjects,
+    kit::rx::Observable<std::optional<SelectionPredicate>> predicateForSelectedFilters,
+    kit::rx::Observable<std::optional<SelectionPredicate>> predicateForSelectedProjects,
     std::shared_ptr<kit::OperationQueue> queueForLongRunningTasks)
 {
     KIT_ASSERT(!m_prepared, "an activity list view model is prepared once");
     m_prepared = true;
     auto criteria = kit::rx::combineLatest(searchQuery.distinctUntilChanged(), predicateForSelectedFilters.distinctUntilChanged(),
         predicateForSelectedProjects.distinctUntilChanged(),
-        [](std::optional<std::string> const& search, std::optional<ActivityPredicate> const& filters,
-            std::optional<ActivityPredicate> const& projects) {
-            return Criteria { search, combinedWithAnd(filters, projects) };
+        [](std::optional<std::string> const& search, std::optional<SelectionPredicate> const& filters,
+            std::optional<SelectionPredicate> const& projects) {
+            return Criteria { search, filters, projects };
         })
                         .shareReplay(1);
     auto queue = queueForLongRunningTasks;
