@@ -8,8 +8,6 @@
 
 namespace {
 
-constexpr std::size_t kCancellationCheckInterval = 4096;
-
 struct Span {
     kit::Date start;
     kit::Date end;
@@ -71,7 +69,7 @@ std::optional<BatchCreateTaskPreviewFactory::BackgroundPreview> BatchCreateTaskP
         stretches.back().pieces.push_back(std::move(piece));
     };
     for (std::size_t index = 0; index < appActivities.size(); ++index) {
-        if (operation && index % kCancellationCheckInterval == 0 && operation->isCancelled())
+        if (isCancelledAt(operation, index))
             return std::nullopt;
         auto const& activity = appActivities[index];
         auto from = std::max(activity.activity.start, taken);
