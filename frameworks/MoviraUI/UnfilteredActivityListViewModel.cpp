@@ -2,14 +2,14 @@
 
 #include <algorithm>
 #include <set>
+#include <unordered_map>
 #include <utility>
 
 #include "frameworks/MoviraDatabase/Application.h"
-#include "frameworks/MoviraDatabase/CompiledPredicate.h"
 #include "frameworks/MoviraDatabase/ObserveNotifications.h"
 #include "frameworks/MoviraDatabase/PotentiallyMutableDatabase.h"
-#include "frameworks/MoviraDatabase/TextFolding.h"
 #include "frameworks/MoviraLegacy/MainAppPreferences.h"
+#include "frameworks/MoviraUI/ActivityKeywords.h"
 #include "frameworks/MoviraUI/OngoingTaskActivityManager.h"
 #include "frameworks/MoviraUI/OngoingTaskActivityManagerUpdatedNotification.h"
 #include "kit/foundation/DispatchQueue.h"
@@ -34,35 +34,33 @@ kit::rx::Observable<std::vector<std::string>> storedIgnoredKeywords()
     });
 }
 
-// Whether a title holds one of the keywords, regardless of case and accents.
+// Whether a window title has one of the hidden keywords among its keywords, the words the
+// keyword review list shows and hides; each distinct title is looked at once.
 class KeywordMatcher {
 public:
     explicit KeywordMatcher(std::vector<std::string> const& keywords)
     {
         for (auto const& keyword : keywords) {
-            auto folded = TextFolding::foldedForComparison(keyword);
-            if (!folded.empty())
-                m_keywords.push_back(std::move(folded));
+            for (auto& word : appActivityKeywords(keyword))
+                m_keywords.insert(std::move(word));
         }
     }
     bool isEmpty() const { return m_keywords.empty(); }
     bool holdsKeyword(AppActivity const& activity)
     {
-        return holdsKeyword(activity.windowTitle) || holdsKeyword(activity.documentTitle);
+        if (!activity.windowTitle || activity.windowTitle->empty())
+            return false;
+        auto [known, inserted] = m_answers.try_emplace(*activity.windowTitle, false);
+        if (inserted) {
+            auto words = appActivityKeywords(*activity.windowTitle);
+            known->second = std::any_of(words.begin(), words.end(), [&](auto const& word) { return m_keywords.contains(word); });
+        }
+        return known->second;
     }
 
 private:
-    bool holdsKeyword(std::optional<std::string> const& text)
-    {
-        if (!text || text->empty())
-            return false;
-        auto folded = m_cache.folded(*text);
-        return std::any_of(m_keywords.begin(), m_keywords.end(),
-            [&](std::string const& keyword) { return folded.find(keyword) != std::string_view::npos; });
-    }
-
-    std::vector<std::string> m_keywords;
-    FoldedTextCache m_cache;
+    std::set<std::string> m_keywords;
+    std::unordered_map<std::string, bool> m_answers;
 };
 
 bool sameRange(DateRangeHolder const& a, DateRangeHolder const& b)

@@ -175,19 +175,22 @@ TEST_F(UnfilteredActivityListViewModelTest, TheDeviceFilterAndIgnoredKeywordsNar
     storeActivity(*db, origin, { .from = 0, .to = 10, .windowTitle = "Desk work", .deviceID = desk });
     storeActivity(*db, origin, { .from = 10, .to = 20, .windowTitle = "Laptop work", .deviceID = laptop });
     storeActivity(*db, origin, { .from = 20, .to = 30, .windowTitle = "Private BANKING", .deviceID = desk });
-    storeActivity(*db, origin, { .from = 30, .to = 40, .windowTitle = "Notes", .deviceID = desk, .documentTitle = "Bänking plan" });
+    storeActivity(*db, origin, { .from = 30, .to = 40, .windowTitle = "Online-banking/Übersicht", .deviceID = desk });
+    storeActivity(*db, origin, { .from = 40, .to = 50, .windowTitle = "Bankingfolder", .deviceID = desk });
     auto model = makeModel();
     kit::testing::RxRecorder<TimelineHolder<AppActivityWithStrings>> prefiltered(model->prefilteredAppActivities());
     kit::testing::RxRecorder<TimelineHolder<AppActivityWithStrings>> normal(model->normalAppActivities());
     range.accept(day(0));
     clock.runUntilIdle();
-    EXPECT_EQ(titles(normal.values().back()).size(), 4u);
+    EXPECT_EQ(titles(normal.values().back()).size(), 5u);
 
     deviceFilter.accept(std::vector<Device> { Device { desk, "Desk-uuid", "Desk" } });
-    EXPECT_EQ(titles(normal.values().back()), (std::vector<std::string> { "Desk work", "Private BANKING", "Notes" }));
-    keywords.accept({ "banking" });
-    EXPECT_EQ(titles(normal.values().back()), std::vector<std::string> { "Desk work" });
-    EXPECT_EQ(titles(prefiltered.values().back()).size(), 4u);
+    EXPECT_EQ(titles(normal.values().back()),
+        (std::vector<std::string> { "Desk work", "Private BANKING", "Online-banking/Übersicht", "Bankingfolder" }));
+    // A hidden keyword is a word of the title, whatever its case; a longer word holding it stays.
+    keywords.accept({ "Banking" });
+    EXPECT_EQ(titles(normal.values().back()), (std::vector<std::string> { "Desk work", "Bankingfolder" }));
+    EXPECT_EQ(titles(prefiltered.values().back()).size(), 5u);
     deviceFilter.accept(std::vector<Device> {});
     EXPECT_TRUE(normal.values().back().empty());
 }
