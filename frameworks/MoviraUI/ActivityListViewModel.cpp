@@ -67,8 +67,8 @@ public:
     }
 
 private:
-    std::optional<SelectionPredicate::Matcher> m_filters;
-    std::optional<SelectionPredicate::Matcher> m_projects;
+    std::optional<ActivityPredicate::Evaluator> m_filters;
+    std::optional<ActivityPredicate::Evaluator> m_projects;
 };
 
 template<typename T>
@@ -185,16 +185,16 @@ void ActivityListViewModel::prepare(kit::rx::Observable<TimelineHolder<AppActivi
     kit::rx::Observable<TimelineHolder<TaskActivity>> normalTaskActivities,
     kit::rx::Observable<std::shared_ptr<ApplicationsHolder const>> applications,
     kit::rx::Observable<std::optional<std::string>> searchQuery,
-    kit::rx::Observable<std::optional<SelectionPredicate>> predicateForSelectedFilters,
-    kit::rx::Observable<std::optional<SelectionPredicate>> predicateForSelectedProjects,
+    kit::rx::Observable<std::optional<ActivityPredicate>> predicateForSelectedFilters,
+    kit::rx::Observable<std::optional<ActivityPredicate>> predicateForSelectedProjects,
     std::shared_ptr<kit::OperationQueue> queueForLongRunningTasks)
 {
     KIT_ASSERT(!m_prepared, "an activity list view model is prepared once");
     m_prepared = true;
     auto criteria = kit::rx::combineLatest(searchQuery.distinctUntilChanged(), predicateForSelectedFilters.distinctUntilChanged(),
         predicateForSelectedProjects.distinctUntilChanged(),
-        [](std::optional<std::string> const& search, std::optional<SelectionPredicate> const& filters,
-            std::optional<SelectionPredicate> const& projects) {
+        [](std::optional<std::string> const& search, std::optional<ActivityPredicate> const& filters,
+            std::optional<ActivityPredicate> const& projects) {
             return Criteria { search, filters, projects };
         })
                         .shareReplay(1);

@@ -9,7 +9,7 @@
 #include "frameworks/MoviraDatabase/EntityListHolder.h"
 #include "frameworks/MoviraDatabase/TaskActivity.h"
 #include "frameworks/MoviraUI/FilteredTimelineHolder.h"
-#include "frameworks/MoviraUI/SelectionPredicate.h"
+#include "frameworks/MoviraUI/ActivityPredicate.h"
 #include "frameworks/MoviraUI/TimelineHolder.h"
 #include "kit/foundation/DisposeBag.h"
 #include "kit/foundation/OperationQueue.h"
@@ -37,8 +37,8 @@ public:
         kit::rx::Observable<TimelineHolder<TaskActivity>> normalTaskActivities,
         kit::rx::Observable<std::shared_ptr<ApplicationsHolder const>> applications,
         kit::rx::Observable<std::optional<std::string>> searchQuery,
-        kit::rx::Observable<std::optional<SelectionPredicate>> predicateForSelectedFilters,
-        kit::rx::Observable<std::optional<SelectionPredicate>> predicateForSelectedProjects,
+        kit::rx::Observable<std::optional<ActivityPredicate>> predicateForSelectedFilters,
+        kit::rx::Observable<std::optional<ActivityPredicate>> predicateForSelectedProjects,
         std::shared_ptr<kit::OperationQueue> queueForLongRunningTasks);
     // The span selected in the timeline; none shows the whole range. Until it is called no
     // narrowing applies.
@@ -53,8 +53,8 @@ public:
     // address, and time entries whose title or notes, hold the text regardless of case and accents.
     struct Criteria {
         std::optional<std::string> searchQuery {};
-        std::optional<SelectionPredicate> filters {};
-        std::optional<SelectionPredicate> projects {};
+        std::optional<ActivityPredicate> filters {};
+        std::optional<ActivityPredicate> projects {};
     };
     static std::optional<TimelineHolder<AppActivityWithStrings>> filter(TimelineHolder<AppActivityWithStrings> const& activities,
         std::shared_ptr<ApplicationsHolder const> const& applications, Criteria const& criteria, kit::Operation const* operation);

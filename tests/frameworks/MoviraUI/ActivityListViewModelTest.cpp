@@ -61,8 +61,8 @@ protected:
         std::vector { makeEntry("Lunch at the CAFE", 0, 50, 1), makeEntry("Review", 50, 150, 2, "résumé of the week") }) };
     kit::rx::BehaviorRelay<std::shared_ptr<ApplicationsHolder const>> applications { nullptr };
     kit::rx::BehaviorRelay<std::optional<std::string>> search { std::nullopt };
-    kit::rx::BehaviorRelay<std::optional<SelectionPredicate>> filters { std::nullopt };
-    kit::rx::BehaviorRelay<std::optional<SelectionPredicate>> projects { std::nullopt };
+    kit::rx::BehaviorRelay<std::optional<ActivityPredicate>> filters { std::nullopt };
+    kit::rx::BehaviorRelay<std::optional<ActivityPredicate>> projects { std::nullopt };
     std::shared_ptr<ActivityListViewModel> model = ActivityListViewModel::create();
     kit::testing::RxRecorder<FilteredTimelineHolder<AppActivityWithStrings>> apps { model->filteredAppActivitiesByTime() };
     kit::testing::RxRecorder<FilteredTimelineHolder<TaskActivity>> entries { model->filteredTaskActivities() };
@@ -122,13 +122,12 @@ TEST_F(ActivityListViewModelTest, FilterAndProjectPredicatesMustBothAdmitAnActiv
     clock.runUntilIdle();
     EXPECT_EQ(shownApps().size(), 3u);
 
-    projects.accept(SelectionPredicate({ SelectionPredicate::Term::project(1), SelectionPredicate::Term::project(2) }));
+    projects.accept(ActivityPredicate::projects({ 1, 2 }));
     clock.runUntilIdle();
     EXPECT_EQ(shownApps(), (std::vector<std::string> { "Café menu", "Inbox" }));
     EXPECT_EQ(shownEntries(), (std::vector<std::string> { "Lunch at the CAFE", "Review" }));
 
-    filters.accept(SelectionPredicate(
-        { SelectionPredicate::Term::matching(Predicate::compare(Predicate::Field::application, Predicate::Operator::equals, "mail")) }));
+    filters.accept(ActivityPredicate::rule(Predicate::compare(Predicate::Field::application, Predicate::Operator::equals, "mail")));
     clock.runUntilIdle();
     EXPECT_EQ(shownApps(), std::vector<std::string> { "Inbox" });
     EXPECT_EQ(shownEntries(), std::vector<std::string> {});
@@ -140,7 +139,7 @@ TEST_F(ActivityListViewModelTest, FilterAndProjectPredicatesMustBothAdmitAnActiv
 
     filters.accept(std::nullopt);
     search.accept(std::nullopt);
-    projects.accept(SelectionPredicate({ SelectionPredicate::Term::unassigned() }));
+    projects.accept(ActivityPredicate::projects({}, ActivityPredicate::IncludeUnassigned::Yes));
     clock.runUntilIdle();
     EXPECT_EQ(shownApps(), std::vector<std::string> { "main.swift" });
 }
