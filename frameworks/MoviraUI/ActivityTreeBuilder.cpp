@@ -67,10 +67,14 @@ private:
 
 class Builder {
 public:
-    Builder(ActivityTreeInput const& input, std::function<bool()> const& isCancelled) : m_input(input), m_isCancelled(isCancelled)
+    Builder(ActivityTreeInput const& input, std::function<bool()> const& isCancelled)
+        : m_input(input)
+        , m_isCancelled(isCancelled)
+        , m_apps(std::make_shared<AppActivityList const>(input.appActivities))
+        , m_tasks(std::make_shared<TaskActivityList const>(input.taskActivities))
     {
-        m_appCount = input.appActivities ? input.appActivities->size() : 0;
-        std::size_t taskCount = input.taskActivities ? input.taskActivities->size() : 0;
+        m_appCount = m_apps->size();
+        std::size_t taskCount = m_tasks->size();
         if (input.projects) {
             for (auto const& [id, wrapper] : input.projects->wrappersByID())
                 m_parents[id] = wrapper.backingEntity ? wrapper.backingEntity->parentID : std::nullopt;
@@ -91,8 +95,8 @@ public:
 
 private:
     bool isApp(std::uint32_t record) const { return record < m_appCount; }
-    AppActivityWithStrings const& app(std::uint32_t record) const { return (*m_input.appActivities)[record]; }
-    TaskActivity const& task(std::uint32_t record) const { return (*m_input.taskActivities)[record - m_appCount]; }
+    AppActivityWithStrings const& app(std::uint32_t record) const { return m_apps->activities()[record]; }
+    TaskActivity const& task(std::uint32_t record) const { return m_tasks->activities()[record - m_appCount]; }
     kit::Date start(std::uint32_t record) const { return isApp(record) ? app(record).activity.start : task(record).start; }
     std::optional<std::int64_t> projectID(std::uint32_t record) const
     {
@@ -218,8 +222,8 @@ private:
     ActivityEntry entry(std::uint32_t record) const
     {
         if (isApp(record))
-            return ActivityEntry(std::shared_ptr<AppActivityWithStrings const>(m_input.appActivities, &app(record)));
-        return ActivityEntry(std::shared_ptr<TaskActivity const>(m_input.taskActivities, &task(record)));
+            return ActivityEntry(std::shared_ptr<AppActivityWithStrings const>(m_apps, &app(record)));
+        return ActivityEntry(std::shared_ptr<TaskActivity const>(m_tasks, &task(record)));
     }
 
     // Splits the records among new children of `node` by the level at `levelIndex`; records the
@@ -288,6 +292,9 @@ private:
 
     ActivityTreeInput const& m_input;
     std::function<bool()> const& m_isCancelled;
+    // The lists the rows' entries point into, kept alive by the entries.
+    std::shared_ptr<AppActivityList const> m_apps;
+    std::shared_ptr<TaskActivityList const> m_tasks;
     std::size_t m_appCount = 0;
     std::vector<std::uint32_t> m_all;
     std::unordered_map<std::int64_t, std::optional<std::int64_t>> m_parents;

@@ -136,17 +136,17 @@ std::shared_ptr<FlatActivityHolder> FlatActivityHolder::make()
 }
 
 void FlatActivityHolder::prepare(std::shared_ptr<PotentiallyMutableDatabase> const&, FlatAppActivityGroupingMode grouping,
-    rx::Observable<AppActivityList> filteredAppActivities, rx::Observable<double> durationThreshold, rx::Observable<bool> active,
-    SortingBlock sortingBlock, std::shared_ptr<kit::OperationQueue> queueForLongRunningTasks)
+    rx::Observable<FilteredTimelineHolder<AppActivityWithStrings>> filteredAppActivities, rx::Observable<double> durationThreshold,
+    rx::Observable<bool> active, SortingBlock sortingBlock, std::shared_ptr<kit::OperationQueue> queueForLongRunningTasks)
 {
     m_grouping = grouping;
     m_sortingBlock = std::move(sortingBlock);
     m_rebuilder->setQueue(std::move(queueForLongRunningTasks));
     auto weak = weak_from_this();
     filteredAppActivities.observeOn(rx::MainScheduler::instance())
-        .subscribe([weak](AppActivityList const& activities) {
+        .subscribe([weak](FilteredTimelineHolder<AppActivityWithStrings> const& activities) {
             if (auto self = weak.lock()) {
-                self->m_activities = activities;
+                self->m_activities = activities.presentedTimeline().value_or(AppActivityList {});
                 self->m_rebuilder->setNeedsRebuild();
             }
         })
@@ -191,16 +191,16 @@ std::optional<std::vector<FlatActivityHolder::Group>> FlatActivityHolder::makeGr
 {
     std::unordered_map<GroupKey, std::size_t, GroupKeyHash> index;
     std::vector<std::pair<FlatAppActivityGroupingModeNodeType, std::vector<ActivityEntry>>> groups;
+    std::shared_ptr<AppActivityList const> owner;
     auto add = [&](GroupKey key, AppActivityWithStrings const& activity, auto makeType) {
         auto [at, inserted] = index.try_emplace(std::move(key), groups.size());
         if (inserted)
             groups.emplace_back(makeType(), std::vector<ActivityEntry> {});
-        groups[at->second].second.emplace_back(std::shared_ptr<AppActivityWithStrings const>(activities, &activity));
+        groups[at->second].second.emplace_back(std::shared_ptr<AppActivityWithStrings const>(owner, &activity));
     };
-    if (!activities)
-        return std::vector<Group> {};
+    owner = std::make_shared<AppActivityList const>(activities);
     std::size_t count = 0;
-    for (auto const& activity : *activities) {
+    for (auto const& activity : owner->activities()) {
         if (++count % 4096 == 0 && isCancelled && isCancelled())
             return std::nullopt;
         auto const& a = activity.activity;

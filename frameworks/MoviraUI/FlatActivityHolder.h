@@ -10,6 +10,7 @@
 #include "frameworks/MoviraUI/ActivityHolder.h"
 #include "frameworks/MoviraUI/ActivityTreeBuilder.h"
 #include "frameworks/MoviraUI/BackgroundRebuilder.h"
+#include "frameworks/MoviraUI/FilteredTimelineHolder.h"
 #include "kit/foundation/OperationQueue.h"
 #include "kit/rx/Rx.h"
 
@@ -100,8 +101,9 @@ public:
 
     static std::shared_ptr<FlatActivityHolder> make();
 
+    // The activities are the presented timeline of the list model's filtered ones.
     void prepare(std::shared_ptr<PotentiallyMutableDatabase> const& db, FlatAppActivityGroupingMode grouping,
-        rx::Observable<AppActivityList> filteredAppActivities, rx::Observable<double> durationThreshold, rx::Observable<bool> active,
+        rx::Observable<FilteredTimelineHolder<AppActivityWithStrings>> filteredAppActivities, rx::Observable<double> durationThreshold, rx::Observable<bool> active,
         SortingBlock sortingBlock, std::shared_ptr<kit::OperationQueue> queueForLongRunningTasks);
 
     rx::Observable<std::optional<ActivityList>> data() const { return m_data.asObservable(); }
