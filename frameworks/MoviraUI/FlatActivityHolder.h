@@ -44,7 +44,7 @@ struct FlatAppActivityGroupingModeNodeType {
 class FlatActivityGroupProtocol {
 public:
     virtual ~FlatActivityGroupProtocol() = default;
-    virtual std::vector<ActivityEntry> const& appActivities() const = 0;
+    virtual std::vector<ActivityEntry> appActivities() const = 0;
 };
 
 // Where a row of a flat list leads when double-clicked: a file to reveal or a page to open.
@@ -58,22 +58,25 @@ struct ExternalLocation {
 // One row of a flat list: the app activities of one application, title, keyword or location.
 class FlatActivityGroup final : public ActivityListDisplayable, public FlatActivityGroupProtocol {
 public:
-    FlatActivityGroup(FlatAppActivityGroupingModeNodeType nodeType, std::vector<ActivityEntry> activities);
+    // The group of the activities at `numbers` in `activities`.
+    FlatActivityGroup(FlatAppActivityGroupingModeNodeType nodeType, std::shared_ptr<TimelineHolder<AppActivityWithStrings> const> activities,
+        std::vector<std::uint32_t> numbers);
 
     FlatAppActivityGroupingModeNodeType const& nodeType() const { return m_nodeType; }
-    std::vector<ActivityEntry> const& appActivities() const override { return m_activities; }
+    std::vector<ActivityEntry> appActivities() const override;
     std::optional<ExternalLocation> externalLocation() const;
 
     std::optional<DateRangeHolder> dateRange() const override { return m_dateRange; }
     double duration() const override { return m_duration; }
     ActivityInfoPresentation presentation() const override;
-    std::vector<ActivityEntry> ownActivities() const override { return m_activities; }
-    std::vector<ActivityEntry> activities() const override { return m_activities; }
+    std::vector<ActivityEntry> ownActivities() const override { return appActivities(); }
+    std::vector<ActivityEntry> activities() const override { return appActivities(); }
     std::vector<Predicate> predicates() const override;
 
 private:
     FlatAppActivityGroupingModeNodeType m_nodeType;
-    std::vector<ActivityEntry> m_activities;
+    std::shared_ptr<TimelineHolder<AppActivityWithStrings> const> m_source;
+    std::vector<std::uint32_t> m_numbers;
     double m_duration = 0;
     std::optional<DateRangeHolder> m_dateRange;
 };
