@@ -43,9 +43,12 @@ bool ActivityHolder::writeToPasteboard(std::vector<Item> const& items, kit::Past
             continue;
         text += item->presentation().title + "\t" + DurationFormatter::positional.format(item->duration()) + "\n";
         for (auto const& entry : item->activities()) {
-            if (auto app = entry.appActivity())
-                appendUnique(carried.appActivityIDs, app->activity.id);
-            else
+            if (auto app = entry.appActivity()) {
+                if (std::find(carried.appActivityIDs.begin(), carried.appActivityIDs.end(), app->activity.id) == carried.appActivityIDs.end()) {
+                    carried.appActivityIDs.push_back(app->activity.id);
+                    carried.appActivitySpans.push_back({ app->activity.start, app->activity.end });
+                }
+            } else
                 appendUnique(carried.taskActivityIDs, entry.taskActivity()->id);
         }
         for (auto& rule : item->predicates())
@@ -53,12 +56,16 @@ bool ActivityHolder::writeToPasteboard(std::vector<Item> const& items, kit::Past
     }
     if (text.empty())
         return false;
+    kit::Value::Array spans;
+    for (auto const& span : carried.appActivitySpans)
+        spans.emplace_back(kit::Value::Array { span.start.timeIntervalSince1970(), span.end.timeIntervalSince1970() });
     kit::Value::Array rules;
     for (auto const& rule : carried.predicates)
         rules.emplace_back(rule.textForm());
     pasteboard.setString(std::move(text), kit::kPasteboardTypeString);
     pasteboard.setPropertyList(kit::Value::Dictionary {
                                    { "appActivityIDs", idsValue(carried.appActivityIDs) },
+                                   { "appActivitySpans", kit::Value(std::move(spans)) },
                                    { "taskActivityIDs", idsValue(carried.taskActivityIDs) },
                                    { "predicates", kit::Value(std::move(rules)) },
                                },
@@ -74,6 +81,14 @@ std::optional<PasteboardActivities> readPasteboardActivities(kit::Pasteboard con
     PasteboardActivities activities;
     activities.appActivityIDs = idsFrom((*list)["appActivityIDs"]);
     activities.taskActivityIDs = idsFrom((*list)["taskActivityIDs"]);
+    if (auto spans = (*list)["appActivitySpans"].arrayPointer()) {
+        for (auto const& span : *spans) {
+            auto start = span[std::size_t(0)].asDouble();
+            auto end = span[std::size_t(1)].asDouble();
+            if (start && end)
+                activities.appActivitySpans.push_back({ kit::Date(*start), kit::Date(*end) });
+        }
+    }
     if (auto rules = (*list)["predicates"].arrayPointer()) {
         // A rule that does not parse (a pasteboard written by hand) is left out, not guessed at.
         for (auto const& rule : *rules) {

@@ -9,7 +9,8 @@
 #include "kit/foundation/Pasteboard.h"
 
 // The pasteboard type under which activity rows travel to the grouping list and back: a
-// property list with the ids of the app activities and time entries, and the rows' rules.
+// property list with the ids (and spans) of the app activities, the ids of the time entries,
+// and the rows' rules.
 constexpr auto kActivitiesPasteboardType = "info.quenfold.Movira2.activities";
 
 // The model behind one activity list: it answers the outline's questions about its rows,
@@ -34,6 +35,8 @@ public:
 // The records that a pasteboard written by an activity holder carries.
 struct PasteboardActivities {
     std::vector<std::int64_t> appActivityIDs {};
+    // The span of each app activity, in the order of the ids.
+    std::vector<DateRangeHolder> appActivitySpans {};
     std::vector<std::int64_t> taskActivityIDs {};
     std::vector<Predicate> predicates {};
 };

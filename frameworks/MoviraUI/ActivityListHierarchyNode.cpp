@@ -52,6 +52,25 @@ std::shared_ptr<ActivityListHierarchyNode> ActivityListHierarchyNode::addChild(s
     return child;
 }
 
+void ActivityListHierarchyNode::setOwnRecords(std::shared_ptr<ActivityTreeRecords const> records, std::vector<std::uint32_t> numbers)
+{
+    m_records = std::move(records);
+    m_ownRecords = std::move(numbers);
+}
+
+std::vector<ActivityEntry> ActivityListHierarchyNode::ownActivities() const
+{
+    std::vector<ActivityEntry> entries;
+    entries.reserve(m_ownRecords.size());
+    for (auto record : m_ownRecords) {
+        if (m_records->isAppActivity(record))
+            entries.emplace_back(std::shared_ptr<AppActivityWithStrings const>(m_records, &m_records->appActivity(record)));
+        else
+            entries.emplace_back(std::shared_ptr<TaskActivity const>(m_records, &m_records->taskActivity(record)));
+    }
+    return entries;
+}
+
 void ActivityListHierarchyNode::summarize()
 {
     double duration = 0;
@@ -62,9 +81,11 @@ void ActivityListHierarchyNode::summarize()
         range->start = std::min(range->start, start);
         range->end = std::max(range->end, end);
     };
-    for (auto const& entry : m_ownActivities) {
-        duration += entry.duration();
-        widen(entry.start(), entry.end());
+    for (auto record : m_ownRecords) {
+        auto start = m_records->start(record);
+        auto end = m_records->end(record);
+        duration += end.timeIntervalSince(start);
+        widen(start, end);
     }
     for (auto const& child : m_children) {
         duration += child->m_duration;
@@ -81,7 +102,9 @@ void ActivityListHierarchyNode::absorbOnlyChild()
     m_types.insert(m_types.end(), child->m_types.begin(), child->m_types.end());
     m_id = child->m_id;
     m_children = std::move(child->m_children);
-    m_ownActivities.insert(m_ownActivities.end(), child->m_ownActivities.begin(), child->m_ownActivities.end());
+    if (!m_records)
+        m_records = child->m_records;
+    m_ownRecords.insert(m_ownRecords.end(), child->m_ownRecords.begin(), child->m_ownRecords.end());
     reparentChildren();
 }
 
@@ -100,7 +123,8 @@ std::vector<ActivityEntry> ActivityListHierarchyNode::activityTree() const
 
 void ActivityListHierarchyNode::collect(std::vector<Wrapper>& into) const
 {
-    into.insert(into.end(), m_ownActivities.begin(), m_ownActivities.end());
+    auto own = ownActivities();
+    into.insert(into.end(), own.begin(), own.end());
     for (auto const& child : m_children)
         child->collect(into);
 }

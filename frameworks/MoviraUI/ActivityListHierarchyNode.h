@@ -6,6 +6,21 @@
 
 #include "frameworks/MoviraUI/ActivityListDisplayable.h"
 #include "frameworks/MoviraUI/DetailedGroupSpecifier.h"
+#include "frameworks/MoviraUI/TimelineHolder.h"
+
+// The records a tree was built from, numbered: first the app activities, then the time entries.
+// The rows keep numbers into it rather than a copy of each record.
+struct ActivityTreeRecords {
+    TimelineHolder<AppActivityWithStrings> appActivities;
+    TimelineHolder<TaskActivity> taskActivities;
+
+    std::size_t count() const { return appActivities.size() + taskActivities.size(); }
+    bool isAppActivity(std::uint32_t record) const { return record < appActivities.size(); }
+    AppActivityWithStrings const& appActivity(std::uint32_t record) const { return appActivities.activities()[record]; }
+    TaskActivity const& taskActivity(std::uint32_t record) const { return taskActivities.activities()[record - appActivities.size()]; }
+    kit::Date start(std::uint32_t record) const { return isAppActivity(record) ? appActivity(record).activity.start : taskActivity(record).start; }
+    kit::Date end(std::uint32_t record) const { return isAppActivity(record) ? appActivity(record).activity.end : taskActivity(record).end; }
+};
 
 // One row of a hierarchical activity list: the groups it stands for (usually one; several when
 // a single child was absorbed into it), its children, and the records it holds itself. Its id
@@ -36,7 +51,7 @@ public:
     std::optional<DateRangeHolder> dateRange() const override { return m_dateRange; }
     double duration() const override { return m_duration; }
     ActivityInfoPresentation presentation() const override;
-    std::vector<ActivityEntry> ownActivities() const override { return m_ownActivities; }
+    std::vector<ActivityEntry> ownActivities() const override;
     std::vector<ActivityEntry> activities() const override { return activityTree(); }
     std::vector<Predicate> predicates() const override;
     std::vector<BatchDeletable> deletableRecords() const override;
@@ -46,7 +61,8 @@ public:
 
     // Building, for the tree builder only.
     std::shared_ptr<ActivityListHierarchyNode> addChild(std::vector<DetailedGroupSpecifierWithHash> types);
-    void setOwnActivities(std::vector<Wrapper> activities) { m_ownActivities = std::move(activities); }
+    void setOwnRecords(std::shared_ptr<ActivityTreeRecords const> records, std::vector<std::uint32_t> numbers);
+    bool hasOwnRecords() const { return !m_ownRecords.empty(); }
     // Works out duration and span from the own records and the children's (children first).
     void summarize();
     // Takes the only child's groups, children and records into this node.
@@ -64,7 +80,8 @@ private:
     std::vector<std::shared_ptr<ActivityListHierarchyNode>> m_children;
     std::weak_ptr<ActivityListHierarchyNode> m_parent;
     DetailedGroupSpecifierChain m_id;
-    std::vector<Wrapper> m_ownActivities;
+    std::shared_ptr<ActivityTreeRecords const> m_records;
+    std::vector<std::uint32_t> m_ownRecords;
     double m_duration = 0;
     std::optional<DateRangeHolder> m_dateRange;
 };

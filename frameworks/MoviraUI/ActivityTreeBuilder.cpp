@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <unordered_map>
 
@@ -67,10 +68,13 @@ private:
 
 class Builder {
 public:
-    Builder(ActivityTreeInput const& input, std::function<bool()> const& isCancelled) : m_input(input), m_isCancelled(isCancelled)
+    Builder(ActivityTreeInput const& input, std::function<bool()> const& isCancelled)
+        : m_input(input)
+        , m_isCancelled(isCancelled)
+        , m_records(std::make_shared<ActivityTreeRecords const>(ActivityTreeRecords { input.appActivities, input.taskActivities }))
     {
-        m_appCount = input.appActivities ? input.appActivities->size() : 0;
-        std::size_t taskCount = input.taskActivities ? input.taskActivities->size() : 0;
+        m_appCount = m_records->appActivities.size();
+        std::size_t taskCount = m_records->taskActivities.size();
         if (input.projects) {
             for (auto const& [id, wrapper] : input.projects->wrappersByID())
                 m_parents[id] = wrapper.backingEntity ? wrapper.backingEntity->parentID : std::nullopt;
@@ -91,9 +95,9 @@ public:
 
 private:
     bool isApp(std::uint32_t record) const { return record < m_appCount; }
-    AppActivityWithStrings const& app(std::uint32_t record) const { return (*m_input.appActivities)[record]; }
-    TaskActivity const& task(std::uint32_t record) const { return (*m_input.taskActivities)[record - m_appCount]; }
-    kit::Date start(std::uint32_t record) const { return isApp(record) ? app(record).activity.start : task(record).start; }
+    AppActivityWithStrings const& app(std::uint32_t record) const { return m_records->appActivity(record); }
+    TaskActivity const& task(std::uint32_t record) const { return m_records->taskActivity(record); }
+    kit::Date start(std::uint32_t record) const { return m_records->start(record); }
     std::optional<std::int64_t> projectID(std::uint32_t record) const
     {
         return isApp(record) ? app(record).activity.projectID : task(record).projectID;
@@ -215,31 +219,58 @@ private:
         return ProjectGroup {};
     }
 
-    ActivityEntry entry(std::uint32_t record) const
+    // Which records a level looks at; the others go on to the next level untouched.
+    enum class Applies { both, appActivities, taskActivities };
+    static Applies appliesTo(GroupingLevel level)
     {
-        if (isApp(record))
-            return ActivityEntry(std::shared_ptr<AppActivityWithStrings const>(m_input.appActivities, &app(record)));
-        return ActivityEntry(std::shared_ptr<TaskActivity const>(m_input.taskActivities, &task(record)));
+        switch (level) {
+        case GroupingLevel::taskActivityKind:
+        case GroupingLevel::taskTitle:
+        case GroupingLevel::taskActivity:
+        case GroupingLevel::timeEntryInContext:
+            return Applies::taskActivities;
+        case GroupingLevel::application:
+        case GroupingLevel::windowTitle:
+        case GroupingLevel::location:
+            return Applies::appActivities;
+        default:
+            return Applies::both;
+        }
     }
 
     // Splits the records among new children of `node` by the level at `levelIndex`; records the
-    // level does not apply to go on to the next level in `node` itself.
-    bool partition(ActivityListHierarchyNode& node, std::vector<std::uint32_t> const& records, std::size_t levelIndex, std::size_t depth)
+    // level does not apply to go on to the next level in `node` itself. Records are numbered app
+    // activities first and stay in ascending order, so the records of one kind are a contiguous
+    // part of `records` and pass on without a copy.
+    bool partition(ActivityListHierarchyNode& node, std::span<std::uint32_t const> records, std::size_t levelIndex, std::size_t depth)
     {
         auto const& levels = m_input.levels;
+        if (records.empty())
+            return true;
         if (levelIndex >= levels.size()) {
-            std::vector<ActivityEntry> own;
-            own.reserve(records.size());
-            for (auto record : records)
-                own.push_back(entry(record));
-            node.setOwnActivities(std::move(own));
+            node.setOwnRecords(m_records, { records.begin(), records.end() });
             return !cancelledNow();
         }
         auto level = levels[levelIndex];
+        auto firstTask = static_cast<std::size_t>(std::lower_bound(records.begin(), records.end(), static_cast<std::uint32_t>(m_appCount)) - records.begin());
+        std::span<std::uint32_t const> looked = records;
+        std::span<std::uint32_t const> skipped;
+        switch (appliesTo(level)) {
+        case Applies::appActivities:
+            looked = records.first(firstTask);
+            skipped = records.subspan(firstTask);
+            break;
+        case Applies::taskActivities:
+            looked = records.subspan(firstTask);
+            skipped = records.first(firstTask);
+            break;
+        case Applies::both:
+            break;
+        }
         std::unordered_map<Key, std::size_t, KeyHash> groupIndex;
         std::vector<std::pair<Key, std::vector<std::uint32_t>>> groups;
         std::vector<std::uint32_t> passed;
-        for (auto record : records) {
+        for (auto record : looked) {
             if (cancelledNow())
                 return false;
             auto key = keyOf(level, record, depth);
@@ -260,17 +291,19 @@ private:
                 return false;
             finish(*child, false);
         }
-        if (passed.empty())
-            return true;
         if (nested) {
             // Records of this very project stay on the project's row.
-            std::vector<ActivityEntry> own;
-            for (auto record : passed)
-                own.push_back(entry(record));
-            node.setOwnActivities(std::move(own));
+            if (!passed.empty())
+                node.setOwnRecords(m_records, std::move(passed));
             return true;
         }
-        return partition(node, passed, levelIndex + 1, 0);
+        if (!passed.empty()) {
+            // Rare: records of the right kind the level has no group for (a page without a host).
+            passed.insert(passed.end(), skipped.begin(), skipped.end());
+            std::sort(passed.begin(), passed.end());
+            return partition(node, passed, levelIndex + 1, 0);
+        }
+        return partition(node, skipped, levelIndex + 1, 0);
     }
 
     void finish(ActivityListHierarchyNode& node, bool isRoot)
@@ -282,12 +315,14 @@ private:
         }
         sortDisplayables(children, m_input.sortDescriptor);
         node.setChildren(std::move(children));
-        if (!isRoot && m_input.absorbsSingleElementChildren && node.children().size() == 1 && node.ownActivities().empty())
+        if (!isRoot && m_input.absorbsSingleElementChildren && node.children().size() == 1 && !node.hasOwnRecords())
             node.absorbOnlyChild();
     }
 
     ActivityTreeInput const& m_input;
     std::function<bool()> const& m_isCancelled;
+    // The records the rows number, kept alive by the rows.
+    std::shared_ptr<ActivityTreeRecords const> m_records;
     std::size_t m_appCount = 0;
     std::vector<std::uint32_t> m_all;
     std::unordered_map<std::int64_t, std::optional<std::int64_t>> m_parents;

@@ -9,9 +9,10 @@
 #include "frameworks/MoviraDatabase/TaskActivity.h"
 #include "frameworks/MoviraUI/ActivityListHierarchyNode.h"
 #include "frameworks/MoviraUI/GroupingMode.h"
+#include "frameworks/MoviraUI/TimelineHolder.h"
 
-using AppActivityList = std::shared_ptr<std::vector<AppActivityWithStrings> const>;
-using TaskActivityList = std::shared_ptr<std::vector<TaskActivity> const>;
+using AppActivityList = TimelineHolder<AppActivityWithStrings>;
+using TaskActivityList = TimelineHolder<TaskActivity>;
 
 // Everything one tree is built from, gathered on the main thread and then only read.
 struct ActivityTreeInput {

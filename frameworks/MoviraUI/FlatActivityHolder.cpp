@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "frameworks/MoviraDatabase/PerformanceLogger.h"
 #include "frameworks/MoviraUI/ActivityKeywords.h"
@@ -22,14 +23,15 @@ std::string_view hostOfURL(std::string_view url)
     return host;
 }
 
+// Texts are views into the activities (or into the keywords kept for the build).
 struct GroupKey {
     std::int64_t number = 0;
-    std::string text;
+    std::string_view text;
     bool operator==(GroupKey const&) const = default;
 };
 
 struct GroupKeyHash {
-    std::size_t operator()(GroupKey const& key) const { return std::hash<std::string> {}(key.text) ^ std::hash<std::int64_t> {}(key.number); }
+    std::size_t operator()(GroupKey const& key) const { return std::hash<std::string_view> {}(key.text) ^ std::hash<std::int64_t> {}(key.number); }
 };
 
 }
@@ -71,17 +73,29 @@ std::string FlatAppActivityGroupingModeNodeType::plainStringRepresentation() con
     return text;
 }
 
-FlatActivityGroup::FlatActivityGroup(FlatAppActivityGroupingModeNodeType nodeType, std::vector<ActivityEntry> activities)
+FlatActivityGroup::FlatActivityGroup(FlatAppActivityGroupingModeNodeType nodeType,
+    std::shared_ptr<TimelineHolder<AppActivityWithStrings> const> activities, std::vector<std::uint32_t> numbers)
     : m_nodeType(std::move(nodeType))
-    , m_activities(std::move(activities))
+    , m_source(std::move(activities))
+    , m_numbers(std::move(numbers))
 {
-    for (auto const& entry : m_activities) {
-        m_duration += entry.duration();
+    for (auto number : m_numbers) {
+        auto const& activity = m_source->activities()[number].activity;
+        m_duration += activity.duration();
         if (!m_dateRange)
-            m_dateRange = DateRangeHolder { entry.start(), entry.end() };
-        m_dateRange->start = std::min(m_dateRange->start, entry.start());
-        m_dateRange->end = std::max(m_dateRange->end, entry.end());
+            m_dateRange = DateRangeHolder { activity.start, activity.end };
+        m_dateRange->start = std::min(m_dateRange->start, activity.start);
+        m_dateRange->end = std::max(m_dateRange->end, activity.end);
     }
+}
+
+std::vector<ActivityEntry> FlatActivityGroup::appActivities() const
+{
+    std::vector<ActivityEntry> entries;
+    entries.reserve(m_numbers.size());
+    for (auto number : m_numbers)
+        entries.emplace_back(std::shared_ptr<AppActivityWithStrings const>(m_source, &m_source->activities()[number]));
+    return entries;
 }
 
 std::optional<ExternalLocation> FlatActivityGroup::externalLocation() const
@@ -136,17 +150,17 @@ std::shared_ptr<FlatActivityHolder> FlatActivityHolder::make()
 }
 
 void FlatActivityHolder::prepare(std::shared_ptr<PotentiallyMutableDatabase> const&, FlatAppActivityGroupingMode grouping,
-    rx::Observable<AppActivityList> filteredAppActivities, rx::Observable<double> durationThreshold, rx::Observable<bool> active,
-    SortingBlock sortingBlock, std::shared_ptr<kit::OperationQueue> queueForLongRunningTasks)
+    rx::Observable<FilteredTimelineHolder<AppActivityWithStrings>> filteredAppActivities, rx::Observable<double> durationThreshold,
+    rx::Observable<bool> active, SortingBlock sortingBlock, std::shared_ptr<kit::OperationQueue> queueForLongRunningTasks)
 {
     m_grouping = grouping;
     m_sortingBlock = std::move(sortingBlock);
     m_rebuilder->setQueue(std::move(queueForLongRunningTasks));
     auto weak = weak_from_this();
     filteredAppActivities.observeOn(rx::MainScheduler::instance())
-        .subscribe([weak](AppActivityList const& activities) {
+        .subscribe([weak](FilteredTimelineHolder<AppActivityWithStrings> const& activities) {
             if (auto self = weak.lock()) {
-                self->m_activities = activities;
+                self->m_activities = activities.presentedTimeline().value_or(AppActivityList {});
                 self->m_rebuilder->setNeedsRebuild();
             }
         })
@@ -190,49 +204,55 @@ std::optional<std::vector<FlatActivityHolder::Group>> FlatActivityHolder::makeGr
     AppActivityList const& activities, double durationThreshold, SortingBlock const& sortingBlock, std::function<bool()> const& isCancelled)
 {
     std::unordered_map<GroupKey, std::size_t, GroupKeyHash> index;
-    std::vector<std::pair<FlatAppActivityGroupingModeNodeType, std::vector<ActivityEntry>>> groups;
-    auto add = [&](GroupKey key, AppActivityWithStrings const& activity, auto makeType) {
+    std::vector<std::pair<FlatAppActivityGroupingModeNodeType, std::vector<std::uint32_t>>> groups;
+    auto owner = std::make_shared<AppActivityList const>(activities);
+    std::uint32_t number = 0;
+    auto add = [&](GroupKey key, auto makeType) {
         auto [at, inserted] = index.try_emplace(std::move(key), groups.size());
         if (inserted)
-            groups.emplace_back(makeType(), std::vector<ActivityEntry> {});
-        groups[at->second].second.emplace_back(std::shared_ptr<AppActivityWithStrings const>(activities, &activity));
+            groups.emplace_back(makeType(), std::vector<std::uint32_t> {});
+        auto& members = groups[at->second].second;
+        if (members.empty() || members.back() != number)
+            members.push_back(number);
     };
-    if (!activities)
-        return std::vector<Group> {};
+    std::unordered_set<std::string> keywords;
     std::size_t count = 0;
-    for (auto const& activity : *activities) {
+    for (auto const& activity : owner->activities()) {
         if (++count % 4096 == 0 && isCancelled && isCancelled())
             return std::nullopt;
+        number = static_cast<std::uint32_t>(&activity - owner->activities().data());
         auto const& a = activity.activity;
         switch (grouping) {
         case FlatAppActivityGroupingMode::application:
-            add({ activity.application.id, {} }, activity, [&] { return FlatAppActivityGroupingModeNodeType { grouping, activity.application, {} }; });
+            add({ activity.application.id, {} }, [&] { return FlatAppActivityGroupingModeNodeType { grouping, activity.application, {} }; });
             break;
         case FlatAppActivityGroupingMode::windowTitle: {
-            auto const& title = a.windowTitle ? *a.windowTitle : std::string();
-            add({ 0, title }, activity, [&] { return FlatAppActivityGroupingModeNodeType { grouping, {}, title }; });
+            std::string_view title = a.windowTitle ? std::string_view(*a.windowTitle) : std::string_view();
+            add({ 0, title }, [&] { return FlatAppActivityGroupingModeNodeType { grouping, {}, std::string(title) }; });
             break;
         }
         case FlatAppActivityGroupingMode::keyword:
-            for (auto& keyword : appActivityKeywords(a.windowTitle ? *a.windowTitle : std::string()))
-                add({ 0, keyword }, activity, [&] { return FlatAppActivityGroupingModeNodeType { grouping, {}, keyword }; });
+            for (auto& word : appActivityKeywords(a.windowTitle ? std::string_view(*a.windowTitle) : std::string_view())) {
+                std::string_view keyword = *keywords.insert(std::move(word)).first;
+                add({ 0, keyword }, [&] { return FlatAppActivityGroupingModeNodeType { grouping, {}, std::string(keyword) }; });
+            }
             break;
         case FlatAppActivityGroupingMode::location: {
             if (a.url) {
-                if (auto host = std::string(hostOfURL(*a.url)); !host.empty()) {
-                    add({ 1, host }, activity, [&] { return FlatAppActivityGroupingModeNodeType { grouping, {}, host, true }; });
+                if (auto host = hostOfURL(*a.url); !host.empty()) {
+                    add({ 1, host }, [&] { return FlatAppActivityGroupingModeNodeType { grouping, {}, std::string(host), true }; });
                     break;
                 }
             }
             if (a.documentPath && !a.documentPath->empty())
-                add({ 2, *a.documentPath }, activity, [&] { return FlatAppActivityGroupingModeNodeType { grouping, {}, *a.documentPath }; });
+                add({ 2, *a.documentPath }, [&] { return FlatAppActivityGroupingModeNodeType { grouping, {}, *a.documentPath }; });
             break;
         }
         }
     }
     std::vector<Group> result;
     for (auto& [type, entries] : groups) {
-        auto group = std::make_shared<FlatActivityGroup>(std::move(type), std::move(entries));
+        auto group = std::make_shared<FlatActivityGroup>(std::move(type), owner, std::move(entries));
         if (group->duration() >= durationThreshold)
             result.push_back(std::move(group));
     }

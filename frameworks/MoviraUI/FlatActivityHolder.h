@@ -10,6 +10,7 @@
 #include "frameworks/MoviraUI/ActivityHolder.h"
 #include "frameworks/MoviraUI/ActivityTreeBuilder.h"
 #include "frameworks/MoviraUI/BackgroundRebuilder.h"
+#include "frameworks/MoviraUI/FilteredTimelineHolder.h"
 #include "kit/foundation/OperationQueue.h"
 #include "kit/rx/Rx.h"
 
@@ -43,7 +44,7 @@ struct FlatAppActivityGroupingModeNodeType {
 class FlatActivityGroupProtocol {
 public:
     virtual ~FlatActivityGroupProtocol() = default;
-    virtual std::vector<ActivityEntry> const& appActivities() const = 0;
+    virtual std::vector<ActivityEntry> appActivities() const = 0;
 };
 
 // Where a row of a flat list leads when double-clicked: a file to reveal or a page to open.
@@ -57,22 +58,25 @@ struct ExternalLocation {
 // One row of a flat list: the app activities of one application, title, keyword or location.
 class FlatActivityGroup final : public ActivityListDisplayable, public FlatActivityGroupProtocol {
 public:
-    FlatActivityGroup(FlatAppActivityGroupingModeNodeType nodeType, std::vector<ActivityEntry> activities);
+    // The group of the activities at `numbers` in `activities`.
+    FlatActivityGroup(FlatAppActivityGroupingModeNodeType nodeType, std::shared_ptr<TimelineHolder<AppActivityWithStrings> const> activities,
+        std::vector<std::uint32_t> numbers);
 
     FlatAppActivityGroupingModeNodeType const& nodeType() const { return m_nodeType; }
-    std::vector<ActivityEntry> const& appActivities() const override { return m_activities; }
+    std::vector<ActivityEntry> appActivities() const override;
     std::optional<ExternalLocation> externalLocation() const;
 
     std::optional<DateRangeHolder> dateRange() const override { return m_dateRange; }
     double duration() const override { return m_duration; }
     ActivityInfoPresentation presentation() const override;
-    std::vector<ActivityEntry> ownActivities() const override { return m_activities; }
-    std::vector<ActivityEntry> activities() const override { return m_activities; }
+    std::vector<ActivityEntry> ownActivities() const override { return appActivities(); }
+    std::vector<ActivityEntry> activities() const override { return appActivities(); }
     std::vector<Predicate> predicates() const override;
 
 private:
     FlatAppActivityGroupingModeNodeType m_nodeType;
-    std::vector<ActivityEntry> m_activities;
+    std::shared_ptr<TimelineHolder<AppActivityWithStrings> const> m_source;
+    std::vector<std::uint32_t> m_numbers;
     double m_duration = 0;
     std::optional<DateRangeHolder> m_dateRange;
 };
@@ -100,8 +104,9 @@ public:
 
     static std::shared_ptr<FlatActivityHolder> make();
 
+    // The activities are the presented timeline of the list model's filtered ones.
     void prepare(std::shared_ptr<PotentiallyMutableDatabase> const& db, FlatAppActivityGroupingMode grouping,
-        rx::Observable<AppActivityList> filteredAppActivities, rx::Observable<double> durationThreshold, rx::Observable<bool> active,
+        rx::Observable<FilteredTimelineHolder<AppActivityWithStrings>> filteredAppActivities, rx::Observable<double> durationThreshold, rx::Observable<bool> active,
         SortingBlock sortingBlock, std::shared_ptr<kit::OperationQueue> queueForLongRunningTasks);
 
     rx::Observable<std::optional<ActivityList>> data() const { return m_data.asObservable(); }

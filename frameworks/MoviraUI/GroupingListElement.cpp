@@ -39,10 +39,10 @@ VirtualGroupingListElement::VirtualGroupingListElement(RepresentedGroup group, s
 {
 }
 
-std::optional<SelectionPredicate::Term> VirtualGroupingListElement::selectionTerm() const
+std::optional<ActivityPredicate> VirtualGroupingListElement::selectionPredicate() const
 {
     if (m_group.kind == RepresentedGroup::Kind::unassignedActivities)
-        return SelectionPredicate::Term::unassigned();
+        return ActivityPredicate::projects({}, ActivityPredicate::IncludeUnassigned::Yes);
     return std::nullopt;
 }
 
@@ -70,10 +70,10 @@ std::optional<std::string> ProjectGroupingListElement::title() const
     return m_wrapper.backingEntity->title;
 }
 
-std::optional<SelectionPredicate::Term> ProjectGroupingListElement::selectionTerm() const
+std::optional<ActivityPredicate> ProjectGroupingListElement::selectionPredicate() const
 {
     if (auto id = m_wrapper.projectID())
-        return SelectionPredicate::Term::project(*id);
+        return ActivityPredicate::projects({ *id });
     return std::nullopt;
 }
 
@@ -89,7 +89,7 @@ std::optional<std::string> FilterGroupingListElement::title() const
     return m_wrapper.backingEntity->title;
 }
 
-std::optional<SelectionPredicate::Term> FilterGroupingListElement::selectionTerm() const
+std::optional<ActivityPredicate> FilterGroupingListElement::selectionPredicate() const
 {
     if (!m_wrapper.backingEntity || !m_wrapper.backingEntity->predicate)
         return std::nullopt;
@@ -97,9 +97,9 @@ std::optional<SelectionPredicate::Term> FilterGroupingListElement::selectionTerm
     if (!rule.ok()) {
         // A filter whose rule no longer reads matches nothing rather than everything.
         kit::logOnce("FilterGroupingListElement.unreadableRule", kit::LogLevel::Error, "A filter's rule does not parse: " + rule.error().message);
-        return SelectionPredicate::Term::matching(Predicate::alwaysFalse());
+        return ActivityPredicate::alwaysFalse();
     }
-    return SelectionPredicate::Term::matching(*rule);
+    return ActivityPredicate::rule(*rule);
 }
 
 std::string FilterGroupingListElement::persistentKey() const

@@ -9,7 +9,7 @@
 #include "frameworks/MoviraDatabase/FilterWrapper.h"
 #include "frameworks/MoviraDatabase/ProjectWrapper.h"
 #include "frameworks/MoviraDatabase/TeamMembership.h"
-#include "frameworks/MoviraUI/SelectionPredicate.h"
+#include "frameworks/MoviraUI/ActivityPredicate.h"
 
 // An item of the sidebar's tree of projects or of the list of filters: a stored project or
 // filter, or a row that stands for a group (a team's projects, all activities). Elements are
@@ -29,8 +29,8 @@ public:
     virtual std::optional<ProjectWrapper> projectWrapper() const { return std::nullopt; }
     virtual std::optional<FilterWrapper> filterWrapper() const { return std::nullopt; }
     virtual bool isArchived() const { return false; }
-    // What selecting this element lets through; none for rows that select nothing by themselves.
-    virtual std::optional<SelectionPredicate::Term> selectionTerm() const { return std::nullopt; }
+    // What selecting this element lets through; none for rows that pick nothing by themselves.
+    virtual std::optional<ActivityPredicate> selectionPredicate() const { return std::nullopt; }
     virtual std::string persistentKey() const = 0;
 
     Elements const& children() const { return m_children; }
@@ -63,7 +63,7 @@ public:
 
     std::optional<std::int64_t> identifier() const override { return std::nullopt; }
     std::optional<std::string> title() const override { return m_title; }
-    std::optional<SelectionPredicate::Term> selectionTerm() const override;
+    std::optional<ActivityPredicate> selectionPredicate() const override;
     std::string persistentKey() const override;
 
     RepresentedGroup const& representedGroup() const { return m_group; }
@@ -89,7 +89,7 @@ public:
     bool isEditable() const override { return m_wrapper.backingEntity.has_value(); }
     std::optional<ProjectWrapper> projectWrapper() const override { return m_wrapper; }
     bool isArchived() const override { return m_wrapper.backingEntity && m_wrapper.backingEntity->isArchived; }
-    std::optional<SelectionPredicate::Term> selectionTerm() const override;
+    std::optional<ActivityPredicate> selectionPredicate() const override;
     std::string persistentKey() const override;
 
 private:
@@ -105,7 +105,7 @@ public:
     std::optional<std::string> title() const override;
     bool isEditable() const override { return m_wrapper.backingEntity.has_value(); }
     std::optional<FilterWrapper> filterWrapper() const override { return m_wrapper; }
-    std::optional<SelectionPredicate::Term> selectionTerm() const override;
+    std::optional<ActivityPredicate> selectionPredicate() const override;
     std::string persistentKey() const override;
 
 private:

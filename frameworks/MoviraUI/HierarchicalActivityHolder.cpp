@@ -22,15 +22,26 @@ bool HierarchicalActivityHolder::Inputs::complete() const
         && sortDescriptor;
 }
 
+namespace {
+
+template<typename T>
+rx::Observable<TimelineHolder<T>> presented(rx::Observable<FilteredTimelineHolder<T>> const& filtered)
+{
+    return filtered.map([](FilteredTimelineHolder<T> const& holder) { return holder.presentedTimeline().value_or(TimelineHolder<T> {}); });
+}
+
+}
+
 void HierarchicalActivityHolder::prepare(std::shared_ptr<PotentiallyMutableDatabase> const& db, rx::Observable<DateRangeHolder> dateRange,
-    rx::Observable<AppActivityList> filteredAppActivities, rx::Observable<TaskActivityList> filteredTaskActivities,
+    rx::Observable<FilteredTimelineHolder<AppActivityWithStrings>> filteredAppActivities,
+    rx::Observable<FilteredTimelineHolder<TaskActivity>> filteredTaskActivities,
     rx::Observable<TaskActivityList> /*unfilteredTaskActivities: the tree shows what the filters let through*/,
     rx::Observable<Elements> selectedProjects, rx::Observable<std::shared_ptr<GroupingMode const>> groupingMode,
     rx::Observable<double> durationThreshold, rx::Observable<kit::SortDescriptor> sortDescriptor, rx::Observable<bool> active,
     std::shared_ptr<kit::OperationQueue> queueForLongRunningTasks)
 {
-    prepare(db->holders().combinedProjectsHolder.asObservable(), std::move(dateRange), std::move(filteredAppActivities),
-        std::move(filteredTaskActivities), std::move(selectedProjects), std::move(groupingMode), std::move(durationThreshold),
+    prepare(db->holders().combinedProjectsHolder.asObservable(), std::move(dateRange), presented(filteredAppActivities),
+        presented(filteredTaskActivities), std::move(selectedProjects), std::move(groupingMode), std::move(durationThreshold),
         std::move(sortDescriptor), std::move(active), std::move(queueForLongRunningTasks));
 }
 

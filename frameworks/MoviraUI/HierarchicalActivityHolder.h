@@ -10,6 +10,7 @@
 #include "frameworks/MoviraUI/ActivityListHierarchyNode.h"
 #include "frameworks/MoviraUI/ActivityTreeBuilder.h"
 #include "frameworks/MoviraUI/BackgroundRebuilder.h"
+#include "frameworks/MoviraUI/FilteredTimelineHolder.h"
 #include "frameworks/MoviraUI/GroupingMode.h"
 #include "kit/foundation/OperationQueue.h"
 #include "kit/rx/Rx.h"
@@ -36,9 +37,11 @@ public:
     static std::shared_ptr<HierarchicalActivityHolder> make();
 
     // Binds the inputs, once. The database gives the current projects (their titles and colours
-    // are read into the rows, so a change of them rebuilds too).
+    // are read into the rows, so a change of them rebuilds too); the rows are made of the
+    // presented timelines of the filtered activities and entries.
     void prepare(std::shared_ptr<PotentiallyMutableDatabase> const& db, rx::Observable<DateRangeHolder> dateRange,
-        rx::Observable<AppActivityList> filteredAppActivities, rx::Observable<TaskActivityList> filteredTaskActivities,
+        rx::Observable<FilteredTimelineHolder<AppActivityWithStrings>> filteredAppActivities,
+        rx::Observable<FilteredTimelineHolder<TaskActivity>> filteredTaskActivities,
         rx::Observable<TaskActivityList> unfilteredTaskActivities, rx::Observable<Elements> selectedProjects,
         rx::Observable<std::shared_ptr<GroupingMode const>> groupingMode, rx::Observable<double> durationThreshold,
         rx::Observable<kit::SortDescriptor> sortDescriptor, rx::Observable<bool> active,

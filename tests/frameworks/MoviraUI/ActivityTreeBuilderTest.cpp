@@ -105,9 +105,9 @@ TEST_F(ActivityTreeBuilderTest, ARebuiltTreeKeepsTheIdsOfUnchangedGroups)
     auto mode = UnifiedGrouping::boundToSharedPreferences();
     auto before = input(mode);
     auto after = before;
-    auto more = std::make_shared<std::vector<AppActivityWithStrings>>(*before.appActivities);
-    more->push_back(appActivity({ 9, 55, 58, kXcode, "Tests", 10 }));
-    after.appActivities = more;
+    auto more = before.appActivities.activities();
+    more.push_back(appActivity({ 9, 55, 58, kXcode, "Tests", 10 }));
+    after.appActivities = AppActivityList(more);
 
     auto first = buildActivityTree(before);
     auto second = buildActivityTree(after);
@@ -202,10 +202,10 @@ TEST_F(ActivityTreeBuilderTest, ChronologicalGroupingGoesByDayAndHour)
 TEST_F(ActivityTreeBuilderTest, StopsWhenCancelled)
 {
     auto big = input(UnifiedGrouping::boundToSharedPreferences());
-    auto many = std::make_shared<std::vector<AppActivityWithStrings>>();
+    std::vector<AppActivityWithStrings> many;
     for (int i = 0; i < 20'000; ++i)
-        many->push_back(appActivity({ i, i * 0.1, i * 0.1 + 0.1, kSafari, "T" + std::to_string(i % 50), 10 }));
-    big.appActivities = many;
+        many.push_back(appActivity({ i, i * 0.1, i * 0.1 + 0.1, kSafari, "T" + std::to_string(i % 50), 10 }));
+    big.appActivities = AppActivityList(many);
     int asked = 0;
     std::function<bool()> cancelled = [&] { return ++asked >= 2; };
     EXPECT_EQ(buildActivityTree(big, cancelled), nullptr);

@@ -11,6 +11,7 @@
 #include "frameworks/MoviraDatabase/TaskActivity.h"
 #include "frameworks/MoviraUI/ActivityHolder.h"
 #include "frameworks/MoviraUI/ActivityListHierarchyNode.h"
+#include "frameworks/MoviraUI/TimelineHolder.h"
 
 namespace activitytreetest {
 
@@ -60,17 +61,17 @@ inline TaskActivity taskActivity(std::int64_t id, double from, double to, std::o
     return entry;
 }
 
-inline std::shared_ptr<std::vector<AppActivityWithStrings> const> apps(std::vector<App> const& list)
+inline TimelineHolder<AppActivityWithStrings> apps(std::vector<App> const& list)
 {
-    auto activities = std::make_shared<std::vector<AppActivityWithStrings>>();
+    std::vector<AppActivityWithStrings> activities;
     for (auto const& a : list)
-        activities->push_back(appActivity(a));
-    return activities;
+        activities.push_back(appActivity(a));
+    return TimelineHolder<AppActivityWithStrings>(std::move(activities));
 }
 
-inline std::shared_ptr<std::vector<TaskActivity> const> tasks(std::vector<TaskActivity> list)
+inline TimelineHolder<TaskActivity> tasks(std::vector<TaskActivity> list)
 {
-    return std::make_shared<std::vector<TaskActivity> const>(std::move(list));
+    return TimelineHolder<TaskActivity>(std::move(list));
 }
 
 inline Project project(std::int64_t id, std::string title, std::optional<std::int64_t> parent = std::nullopt, bool archived = false)

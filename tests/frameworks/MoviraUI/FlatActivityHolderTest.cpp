@@ -72,7 +72,7 @@ TEST(FlatActivityHolderTest, DeliversOnTheMainThreadWhileActive)
 {
     kit::testing::ManualClock clock;
     kit::testing::TemporaryHome home;
-    rx::BehaviorRelay<AppActivityList> activities { sample() };
+    rx::BehaviorRelay<FilteredTimelineHolder<AppActivityWithStrings>> activities { { sample(), std::nullopt } };
     rx::BehaviorRelay<bool> active { false };
     auto holder = FlatActivityHolder::make();
     holder->prepare(nullptr, FlatAppActivityGroupingMode::application, activities.asObservable(), rx::just(0.0), active.asObservable(), {},
