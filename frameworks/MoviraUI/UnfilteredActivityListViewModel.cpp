@@ -182,11 +182,14 @@ void UnfilteredActivityListViewModel::setRange(DateRangeHolder const& range)
     }
     if (m_loading)
         m_loading->cancel();
+    m_loading.reset();
+    m_readAgainAfterLoading = false;
     didLoad(++m_generation, range, cached->second);
 }
 
 void UnfilteredActivityListViewModel::load(DateRangeHolder const& range)
 {
+    m_readAgainAfterLoading = false;
     if (m_loading)
         m_loading->cancel();
     auto generation = ++m_generation;
@@ -244,15 +247,22 @@ void UnfilteredActivityListViewModel::didLoad(std::uint64_t generation, DateRang
     if (generation != m_generation)
         return;
     m_loading.reset();
-    std::erase_if(m_cache, [&](auto const& entry) { return sameRange(entry.first, range); });
-    m_cache.emplace_back(range, contents);
-    if (m_cache.size() > kCachedRanges)
-        m_cache.erase(m_cache.begin());
+    // A result read before the latest change is shown, but not kept for later.
+    bool readAgain = std::exchange(m_readAgainAfterLoading, false);
+    if (!readAgain) {
+        std::erase_if(m_cache, [&](auto const& entry) { return sameRange(entry.first, range); });
+        m_cache.emplace_back(range, contents);
+        if (m_cache.size() > kCachedRanges)
+            m_cache.erase(m_cache.begin());
+    }
     m_contents = std::move(contents);
     m_loadedRange = range;
     publishAppActivities();
     publishTaskActivities();
-    prefetchNeighbours(range);
+    if (readAgain)
+        load(range);
+    else
+        prefetchNeighbours(range);
 }
 
 void UnfilteredActivityListViewModel::prefetchNeighbours(DateRangeHolder const& range)
@@ -294,8 +304,26 @@ void UnfilteredActivityListViewModel::databaseDidChange()
     for (auto const& operation : m_prefetching)
         operation->cancel();
     m_prefetching.clear();
-    if (m_range)
-        load(*m_range);
+    if (!m_range)
+        return;
+    // The tracker writes every few seconds: cancelling a long read for each write would keep a
+    // large range from ever arriving, so the read under way finishes and one more follows.
+    if (m_loading) {
+        m_readAgainAfterLoading = true;
+        return;
+    }
+    // One commit posts a notification per changed entity: one read answers them all.
+    if (m_readAfterChangeScheduled)
+        return;
+    m_readAfterChangeScheduled = true;
+    kit::MainQueue::async([weak = weak_from_this()] {
+        auto self = weak.lock();
+        if (!self)
+            return;
+        self->m_readAfterChangeScheduled = false;
+        if (self->m_range && !self->m_loading)
+            self->load(*self->m_range);
+    });
 }
 
 void UnfilteredActivityListViewModel::publishAppActivities()

@@ -81,6 +81,7 @@ TEST_F(UnfilteredActivityListViewModelTest, ARangeChangeWhileTheOldQueryRunsDeli
 TEST_F(UnfilteredActivityListViewModelTest, ARangeChosenBeforeTheOldReadStartedCancelsIt)
 {
     storeActivity(*db, origin, { .windowTitle = "Monday" });
+    clock.runUntilIdle();
     auto model = makeModel();
     kit::testing::RxRecorder<TimelineHolder<AppActivityWithStrings>> recorder(model->prefilteredAppActivities());
     range.accept({ origin.addingTimeInterval(-30 * kDay), origin.addingTimeInterval(kDay) });
@@ -118,6 +119,7 @@ TEST_F(UnfilteredActivityListViewModelTest, AnActivityAcrossBatchesIsReadOnceAnd
 TEST_F(UnfilteredActivityListViewModelTest, ARowWrittenIntoTheShownRangeAppearsAfterTheChangeSignal)
 {
     storeActivity(*db, origin, { .from = 10, .to = 20, .windowTitle = "First" });
+    clock.runUntilIdle();
     db->startObservingChangesByOtherPrograms(1.0);
     auto model = makeModel();
     kit::testing::RxRecorder<TimelineHolder<AppActivityWithStrings>> recorder(model->normalAppActivities());
@@ -222,6 +224,36 @@ TEST_F(UnfilteredActivityListViewModelTest, TheRunningTimerCountsUpToNow)
     EXPECT_EQ(titles(recorder.values().back()), std::vector<std::string> { "Done" });
     clock.advance(10 * UnfilteredActivityListViewModel::kRunningTimerRefreshInterval);
     EXPECT_EQ(recorder.values().size(), count + 1);
+}
+
+TEST_F(UnfilteredActivityListViewModelTest, AChangeWhileARangesResultIsOnTheWayLetsItArriveAndReadsOnceMore)
+{
+    storeActivity(*db, origin, { .from = 10, .to = 20, .windowTitle = "First" });
+    clock.runUntilIdle();
+    auto model = makeModel();
+    kit::testing::RxRecorder<TimelineHolder<AppActivityWithStrings>> recorder(model->normalAppActivities());
+    // A row written just before the range's read, announced while that read's result is on its way.
+    queue->addOperation([&] { storeActivity(*db, origin, { .from = 30, .to = 40, .windowTitle = "Second" }); });
+    range.accept(day(0));
+    clock.runUntilIdle();
+
+    ASSERT_EQ(recorder.values().size(), 2u);
+    EXPECT_EQ(titles(recorder.values()[0]), (std::vector<std::string> { "First", "Second" }));
+    EXPECT_EQ(titles(recorder.values()[1]), (std::vector<std::string> { "First", "Second" }));
+}
+
+TEST_F(UnfilteredActivityListViewModelTest, TheNotificationsOfOneChangeLeadToOneRead)
+{
+    auto model = makeModel();
+    kit::testing::RxRecorder<TimelineHolder<AppActivityWithStrings>> recorder(model->normalAppActivities());
+    range.accept(day(0));
+    clock.runUntilIdle();
+    // A new application and its activity: two entities changed, two notifications.
+    storeActivity(*db, origin, { .application = "Notes", .from = 30, .to = 40, .windowTitle = "Second" });
+    clock.runUntilIdle();
+
+    ASSERT_EQ(recorder.values().size(), 2u);
+    EXPECT_EQ(titles(recorder.values()[1]), std::vector<std::string> { "Second" });
 }
 
 }
