@@ -11,11 +11,7 @@
 
 #include <atomic>
 #include <chrono>
-#include <cstdlib>
-#include <filesystem>
 #include <thread>
-
-#include <unistd.h>
 
 #include "bench/GeneratedYear.h"
 #include "frameworks/MoviraDatabase/AppActivityWithStrings.h"
@@ -25,22 +21,9 @@
 
 namespace {
 
-namespace fs = std::filesystem;
-
 GeneratedYear const& year()
 {
-    static GeneratedYear const generated = [] {
-        std::string pattern = (fs::temp_directory_path() / "movira-bench-XXXXXX").string();
-        if (!::mkdtemp(pattern.data()))
-            kit::fatal("cannot create a temporary folder");
-        static fs::path const root = pattern;
-        ::setenv("MOVIRA_HOME", root.c_str(), 1);
-        std::atexit([] {
-            std::error_code ignored;
-            fs::remove_all(root, ignored);
-        });
-        return GeneratedYear::generate();
-    }();
+    static GeneratedYear const generated = GeneratedYear::generateInTemporaryHome();
     return generated;
 }
 
