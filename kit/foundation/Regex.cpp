@@ -16,10 +16,11 @@ namespace kit {
 
 namespace {
 
-// A matcher of one pattern with the buffer its UTF-16 subjects are copied into.
+// A matcher of one pattern with the buffer its UTF-16 subjects are copied into; the matcher,
+// which may still look at the buffer, goes first.
 struct Searcher {
-    std::unique_ptr<icu::RegexMatcher> matcher;
     icu::UnicodeString text;
+    std::unique_ptr<icu::RegexMatcher> matcher;
 };
 
 // Matchers kept per pattern: above this many threads searching at once, the extra ones are
@@ -52,7 +53,7 @@ struct Regex::Compiled {
         std::unique_ptr<icu::RegexMatcher> matcher(pattern->matcher(status));
         if (U_FAILURE(status) || !matcher)
             return nullptr;
-        return std::make_unique<Searcher>(Searcher { std::move(matcher), {} });
+        return std::make_unique<Searcher>(Searcher { {}, std::move(matcher) });
     }
 
     void giveBack(std::unique_ptr<Searcher> searcher) const
@@ -226,7 +227,7 @@ Result<Regex> Regex::compile(std::string_view pattern, Options options)
     auto shared = std::make_shared<Compiled>();
     shared->pattern = std::move(compiled);
     // The probe is the first search's matcher.
-    shared->giveBack(std::make_unique<Searcher>(Searcher { std::move(probe), {} }));
+    shared->giveBack(std::make_unique<Searcher>(Searcher { {}, std::move(probe) }));
     regex.m_compiled = std::move(shared);
     return regex;
 }
