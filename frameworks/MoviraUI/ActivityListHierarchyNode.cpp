@@ -1,6 +1,7 @@
 #include "frameworks/MoviraUI/ActivityListHierarchyNode.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -224,4 +225,38 @@ std::optional<ActivityListHierarchyNode::TimerSuggestion> ActivityListHierarchyN
     }
     apply(*own);
     return result;
+}
+
+std::optional<ProjectWrapper> ActivityListHierarchyNode::representedProject() const
+{
+    for (auto type = m_types.rbegin(); type != m_types.rend(); ++type) {
+        if (auto project = type->specifier.as<ProjectGroup>())
+            return project->project;
+    }
+    return std::nullopt;
+}
+
+std::optional<ActivityListHierarchyNode::ClosestItem> ActivityListHierarchyNode::closestItem(kit::Date date,
+    bool onlyCalculateDistanceToEdges) const
+{
+    std::optional<ClosestItem> best;
+    auto consider = [&](std::shared_ptr<ActivityListHierarchyNode> const& node, kit::Date start, kit::Date end) {
+        bool inside = date >= start && date <= end;
+        double toStart = std::abs(date.timeIntervalSince(start));
+        double toEnd = std::abs(date.timeIntervalSince(end));
+        double distance = inside && !onlyCalculateDistanceToEdges ? 0 : std::min(toStart, toEnd);
+        kit::Date nearest = inside && !onlyCalculateDistanceToEdges ? date : (toStart <= toEnd ? start : end);
+        if (!best || distance < best->distance)
+            best = ClosestItem { node, nearest, distance };
+    };
+    // Rows in the order the list shows them: of equal distances the first shown wins.
+    std::vector<std::shared_ptr<ActivityListHierarchyNode>> pending(m_children.rbegin(), m_children.rend());
+    while (!pending.empty()) {
+        auto node = pending.back();
+        pending.pop_back();
+        for (auto record : node->m_ownRecords)
+            consider(node, node->m_records->start(record), node->m_records->end(record));
+        pending.insert(pending.end(), node->m_children.rbegin(), node->m_children.rend());
+    }
+    return best;
 }

@@ -28,6 +28,7 @@ struct ActivityTreeRecords {
 // rebuilt tree and expansion and selection survive rebuilds. Built off the main thread by the
 // holder, then only read.
 class ActivityListHierarchyNode final : public ActivityListDisplayable,
+                                        public ProjectRepresentable,
                                         public std::enable_shared_from_this<ActivityListHierarchyNode> {
 public:
     using Wrapper = ActivityEntry;
@@ -55,6 +56,20 @@ public:
     std::vector<ActivityEntry> activities() const override { return activityTree(); }
     std::vector<Predicate> predicates() const override;
     std::vector<BatchDeletable> deletableRecords() const override;
+
+    // The project of a project row (the last project among its groups).
+    std::optional<ProjectWrapper> representedProject() const override;
+
+    // The row below this one whose own records lie nearest to `date` (distance 0 inside a
+    // record, unless only the distances to the records' edges count), the nearest point and the
+    // distance in seconds; none for a tree without records. Of rows at the same distance, the
+    // first in the order the list shows them.
+    struct ClosestItem {
+        std::shared_ptr<ActivityListHierarchyNode> item;
+        kit::Date date;
+        double distance = 0;
+    };
+    std::optional<ClosestItem> closestItem(kit::Date date, bool onlyCalculateDistanceToEdges) const;
 
     std::optional<TimerSuggestion> ownTimerSuggestion() const;
     std::optional<TimerSuggestion> makeTimerSuggestion() const;

@@ -23,7 +23,8 @@ struct Key {
 struct KeyHash {
     std::size_t operator()(Key const& key) const
     {
-        return std::hash<std::string_view> {}(key.text) ^ (std::hash<std::int64_t> {}(key.number) * 0x9e3779b97f4a7c15ULL);
+        auto number = static_cast<std::size_t>(key.number) * 0x9e3779b97f4a7c15ULL;
+        return key.text.empty() ? number : std::hash<std::string_view> {}(key.text) ^ number;
     }
 };
 
@@ -80,8 +81,25 @@ public:
                 m_parents[id] = wrapper.backingEntity ? wrapper.backingEntity->parentID : std::nullopt;
         }
         m_all.resize(m_appCount + taskCount);
-        for (std::uint32_t i = 0; i < m_all.size(); ++i)
+        m_info.resize(m_all.size());
+        for (std::uint32_t i = 0; i < m_all.size(); ++i) {
             m_all[i] = i;
+            auto& info = m_info[i];
+            auto id = projectID(i);
+            info.project = id && m_parents.contains(*id) ? *id : -1;
+            if (isApp(i)) {
+                auto const& activity = app(i);
+                info.application = activity.application.id;
+                if (activity.activity.windowTitle)
+                    info.title = *activity.activity.windowTitle;
+            } else {
+                info.number = task(i).id;
+                if (task(i).title) {
+                    info.title = *task(i).title;
+                    info.hasTitle = true;
+                }
+            }
+        }
     }
 
     std::shared_ptr<ActivityListHierarchyNode> build()
@@ -132,7 +150,7 @@ private:
         bool appRecord = isApp(record);
         switch (level) {
         case GroupingLevel::project:
-            return Key { projectChain(projectID(record)).back(), {} };
+            return Key { m_info[record].project, {} };
         case GroupingLevel::projectHierarchy: {
             auto const& chain = projectChain(projectID(record));
             if (depth >= chain.size())
@@ -144,18 +162,18 @@ private:
         case GroupingLevel::taskTitle: {
             if (appRecord)
                 return std::nullopt;
-            auto const& title = task(record).title;
-            return title ? Key { 1, *title } : Key { 0, {} };
+            auto const& info = m_info[record];
+            return info.hasTitle ? Key { 1, info.title } : Key { 0, {} };
         }
         case GroupingLevel::taskActivity:
         case GroupingLevel::timeEntryInContext:
-            return appRecord ? std::nullopt : std::optional<Key>(Key { task(record).id, {} });
+            return appRecord ? std::nullopt : std::optional<Key>(Key { m_info[record].number, {} });
         case GroupingLevel::application:
-            return appRecord ? std::optional<Key>(Key { app(record).application.id, {} }) : std::nullopt;
+            return appRecord ? std::optional<Key>(Key { m_info[record].application, {} }) : std::nullopt;
         case GroupingLevel::windowTitle:
             if (!appRecord)
                 return std::nullopt;
-            return Key { 0, app(record).activity.windowTitle ? std::string_view(*app(record).activity.windowTitle) : std::string_view() };
+            return Key { 0, m_info[record].title };
         case GroupingLevel::location: {
             if (!appRecord)
                 return std::nullopt;
@@ -325,6 +343,15 @@ private:
     std::shared_ptr<ActivityTreeRecords const> m_records;
     std::size_t m_appCount = 0;
     std::vector<std::uint32_t> m_all;
+    // What the levels read of each record, packed, so that a level's pass stays in the cache.
+    struct RecordInfo {
+        std::int64_t project = -1;
+        std::int64_t application = 0;
+        std::int64_t number = 0;
+        std::string_view title {};
+        bool hasTitle = false;
+    };
+    std::vector<RecordInfo> m_info;
     std::unordered_map<std::int64_t, std::optional<std::int64_t>> m_parents;
     std::unordered_map<std::int64_t, std::vector<std::int64_t>> m_chains;
     DayStarts m_days;
