@@ -53,10 +53,13 @@ std::shared_ptr<ActivityListHierarchyNode> ActivityListHierarchyNode::addChild(s
     return child;
 }
 
-void ActivityListHierarchyNode::setOwnRecords(std::shared_ptr<ActivityTreeRecords const> records, std::vector<std::uint32_t> numbers)
+void ActivityListHierarchyNode::setOwnRecords(std::shared_ptr<ActivityTreeRecords const> records, std::vector<std::uint32_t> numbers,
+    double duration, std::optional<DateRangeHolder> span)
 {
     m_records = std::move(records);
     m_ownRecords = std::move(numbers);
+    m_ownDuration = duration;
+    m_ownSpan = span;
 }
 
 std::vector<ActivityEntry> ActivityListHierarchyNode::ownActivities() const
@@ -74,20 +77,14 @@ std::vector<ActivityEntry> ActivityListHierarchyNode::ownActivities() const
 
 void ActivityListHierarchyNode::summarize()
 {
-    double duration = 0;
-    std::optional<DateRangeHolder> range;
+    double duration = m_ownDuration;
+    std::optional<DateRangeHolder> range = m_ownSpan;
     auto widen = [&](kit::Date start, kit::Date end) {
         if (!range)
             range = DateRangeHolder { start, end };
         range->start = std::min(range->start, start);
         range->end = std::max(range->end, end);
     };
-    for (auto record : m_ownRecords) {
-        auto start = m_records->start(record);
-        auto end = m_records->end(record);
-        duration += end.timeIntervalSince(start);
-        widen(start, end);
-    }
     for (auto const& child : m_children) {
         duration += child->m_duration;
         if (child->m_dateRange)
@@ -106,6 +103,13 @@ void ActivityListHierarchyNode::absorbOnlyChild()
     if (!m_records)
         m_records = child->m_records;
     m_ownRecords.insert(m_ownRecords.end(), child->m_ownRecords.begin(), child->m_ownRecords.end());
+    m_ownDuration += child->m_ownDuration;
+    if (child->m_ownSpan) {
+        if (!m_ownSpan)
+            m_ownSpan = child->m_ownSpan;
+        m_ownSpan->start = std::min(m_ownSpan->start, child->m_ownSpan->start);
+        m_ownSpan->end = std::max(m_ownSpan->end, child->m_ownSpan->end);
+    }
     reparentChildren();
 }
 

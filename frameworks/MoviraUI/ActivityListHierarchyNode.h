@@ -76,9 +76,11 @@ public:
 
     // Building, for the tree builder only.
     std::shared_ptr<ActivityListHierarchyNode> addChild(std::vector<DetailedGroupSpecifierWithHash> types);
-    void setOwnRecords(std::shared_ptr<ActivityTreeRecords const> records, std::vector<std::uint32_t> numbers);
+    // The node's own records, with their total duration and span as the builder found them.
+    void setOwnRecords(std::shared_ptr<ActivityTreeRecords const> records, std::vector<std::uint32_t> numbers, double duration,
+        std::optional<DateRangeHolder> span);
     bool hasOwnRecords() const { return !m_ownRecords.empty(); }
-    // Works out duration and span from the own records and the children's (children first).
+    // Works out duration and span from the own records' and the children's (children first).
     void summarize();
     // Takes the only child's groups, children and records into this node.
     void absorbOnlyChild();
@@ -97,6 +99,8 @@ private:
     DetailedGroupSpecifierChain m_id;
     std::shared_ptr<ActivityTreeRecords const> m_records;
     std::vector<std::uint32_t> m_ownRecords;
+    double m_ownDuration = 0;
+    std::optional<DateRangeHolder> m_ownSpan;
     double m_duration = 0;
     std::optional<DateRangeHolder> m_dateRange;
 };

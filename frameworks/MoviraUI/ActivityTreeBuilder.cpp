@@ -85,6 +85,8 @@ public:
         for (std::uint32_t i = 0; i < m_all.size(); ++i) {
             m_all[i] = i;
             auto& info = m_info[i];
+            info.start = m_records->start(i);
+            info.end = m_records->end(i);
             auto id = projectID(i);
             info.project = id && m_parents.contains(*id) ? *id : -1;
             if (isApp(i)) {
@@ -115,7 +117,7 @@ private:
     bool isApp(std::uint32_t record) const { return record < m_appCount; }
     AppActivityWithStrings const& app(std::uint32_t record) const { return m_records->appActivity(record); }
     TaskActivity const& task(std::uint32_t record) const { return m_records->taskActivity(record); }
-    kit::Date start(std::uint32_t record) const { return m_records->start(record); }
+    kit::Date start(std::uint32_t record) const { return m_info[record].start; }
     std::optional<std::int64_t> projectID(std::uint32_t record) const
     {
         return isApp(record) ? app(record).activity.projectID : task(record).projectID;
@@ -266,7 +268,7 @@ private:
         if (records.empty())
             return true;
         if (levelIndex >= levels.size()) {
-            node.setOwnRecords(m_records, { records.begin(), records.end() });
+            keepOwnRecords(node, { records.begin(), records.end() });
             return !cancelledNow();
         }
         auto level = levels[levelIndex];
@@ -312,7 +314,7 @@ private:
         if (nested) {
             // Records of this very project stay on the project's row.
             if (!passed.empty())
-                node.setOwnRecords(m_records, std::move(passed));
+                keepOwnRecords(node, std::move(passed));
             return true;
         }
         if (!passed.empty()) {
@@ -322,6 +324,21 @@ private:
             return partition(node, passed, levelIndex + 1, 0);
         }
         return partition(node, skipped, levelIndex + 1, 0);
+    }
+
+    void keepOwnRecords(ActivityListHierarchyNode& node, std::vector<std::uint32_t> records)
+    {
+        double duration = 0;
+        std::optional<DateRangeHolder> span;
+        for (auto record : records) {
+            auto const& info = m_info[record];
+            duration += info.end.timeIntervalSince(info.start);
+            if (!span)
+                span = DateRangeHolder { info.start, info.end };
+            span->start = std::min(span->start, info.start);
+            span->end = std::max(span->end, info.end);
+        }
+        node.setOwnRecords(m_records, std::move(records), duration, span);
     }
 
     void finish(ActivityListHierarchyNode& node, bool isRoot)
@@ -345,6 +362,8 @@ private:
     std::vector<std::uint32_t> m_all;
     // What the levels read of each record, packed, so that a level's pass stays in the cache.
     struct RecordInfo {
+        kit::Date start {};
+        kit::Date end {};
         std::int64_t project = -1;
         std::int64_t application = 0;
         std::int64_t number = 0;
