@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -30,6 +31,17 @@ public:
 private:
     std::variant<std::shared_ptr<AppActivityWithStrings const>, std::shared_ptr<TaskActivity const>> m_value;
 };
+
+// Widens `span` to hold [start, end]; an empty span becomes that range.
+inline void extendSpan(std::optional<DateRangeHolder>& span, kit::Date start, kit::Date end)
+{
+    if (!span) {
+        span = DateRangeHolder { start, end };
+        return;
+    }
+    span->start = std::min(span->start, start);
+    span->end = std::max(span->end, end);
+}
 
 // A record that a row's "Delete" removes.
 struct BatchDeletable {

@@ -79,16 +79,10 @@ void ActivityListHierarchyNode::summarize()
 {
     double duration = m_ownDuration;
     std::optional<DateRangeHolder> range = m_ownSpan;
-    auto widen = [&](kit::Date start, kit::Date end) {
-        if (!range)
-            range = DateRangeHolder { start, end };
-        range->start = std::min(range->start, start);
-        range->end = std::max(range->end, end);
-    };
     for (auto const& child : m_children) {
         duration += child->m_duration;
         if (child->m_dateRange)
-            widen(child->m_dateRange->start, child->m_dateRange->end);
+            extendSpan(range, child->m_dateRange->start, child->m_dateRange->end);
     }
     m_duration = duration;
     m_dateRange = range;
@@ -104,12 +98,8 @@ void ActivityListHierarchyNode::absorbOnlyChild()
         m_records = child->m_records;
     m_ownRecords.insert(m_ownRecords.end(), child->m_ownRecords.begin(), child->m_ownRecords.end());
     m_ownDuration += child->m_ownDuration;
-    if (child->m_ownSpan) {
-        if (!m_ownSpan)
-            m_ownSpan = child->m_ownSpan;
-        m_ownSpan->start = std::min(m_ownSpan->start, child->m_ownSpan->start);
-        m_ownSpan->end = std::max(m_ownSpan->end, child->m_ownSpan->end);
-    }
+    if (child->m_ownSpan)
+        extendSpan(m_ownSpan, child->m_ownSpan->start, child->m_ownSpan->end);
     reparentChildren();
 }
 

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "frameworks/MoviraUI/WebSiteHost.h"
 #include "kit/foundation/Calendar.h"
 
 namespace {
@@ -27,19 +28,6 @@ struct KeyHash {
         return key.text.empty() ? number : std::hash<std::string_view> {}(key.text) ^ number;
     }
 };
-
-std::string_view hostOf(std::string_view url)
-{
-    auto scheme = url.find("://");
-    if (scheme == std::string_view::npos)
-        return {};
-    auto rest = url.substr(scheme + 3);
-    auto end = rest.find_first_of("/?#");
-    auto host = rest.substr(0, end);
-    if (auto at = host.rfind('@'); at != std::string_view::npos)
-        host = host.substr(at + 1);
-    return host;
-}
 
 // Day starts found by the calendar, remembered for the span they cover: records come roughly in
 // order, so nearly every look-up is the one before.
@@ -181,7 +169,7 @@ private:
                 return std::nullopt;
             auto const& activity = app(record).activity;
             if (activity.url) {
-                if (auto host = hostOf(*activity.url); !host.empty())
+                if (auto host = webSiteHost(*activity.url); !host.empty())
                     return Key { 1, host };
             }
             if (activity.documentPath && !activity.documentPath->empty())
@@ -305,7 +293,9 @@ private:
         }
         bool nested = level == GroupingLevel::projectHierarchy;
         for (auto& [key, members] : groups) {
-            auto child = node.addChild({ DetailedGroupSpecifierWithHash(specifierOf(level, members.front(), key)) });
+            std::vector<DetailedGroupSpecifierWithHash> types;
+            types.emplace_back(specifierOf(level, members.front(), key));
+            auto child = node.addChild(std::move(types));
             bool built = nested ? partition(*child, members, levelIndex, depth + 1) : partition(*child, members, levelIndex + 1, 0);
             if (!built)
                 return false;
@@ -333,10 +323,7 @@ private:
         for (auto record : records) {
             auto const& info = m_info[record];
             duration += info.end.timeIntervalSince(info.start);
-            if (!span)
-                span = DateRangeHolder { info.start, info.end };
-            span->start = std::min(span->start, info.start);
-            span->end = std::max(span->end, info.end);
+            extendSpan(span, info.start, info.end);
         }
         node.setOwnRecords(m_records, std::move(records), duration, span);
     }
