@@ -1,6 +1,8 @@
 #include "bench/GeneratedYear.h"
 
 #include <array>
+#include <cstdlib>
+#include <filesystem>
 #include <random>
 #include <string>
 
@@ -9,6 +11,8 @@
 #include "frameworks/MoviraDatabase/DatabaseMutator.h"
 #include "frameworks/MoviraDatabase/PotentiallyMutableDatabase.h"
 #include "kit/foundation/Fatal.h"
+
+#include <unistd.h>
 
 namespace {
 
@@ -157,4 +161,20 @@ GeneratedYear GeneratedYear::generate()
         return {};
     }));
     return year;
+}
+
+GeneratedYear GeneratedYear::generateInTemporaryHome()
+{
+    namespace fs = std::filesystem;
+    std::string pattern = (fs::temp_directory_path() / "movira-bench-XXXXXX").string();
+    if (!::mkdtemp(pattern.data()))
+        kit::fatal("cannot create a temporary folder");
+    static fs::path root;
+    root = pattern;
+    ::setenv("MOVIRA_HOME", root.c_str(), 1);
+    std::atexit([] {
+        std::error_code ignored;
+        fs::remove_all(root, ignored);
+    });
+    return generate();
 }

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "frameworks/MoviraUI/WebSiteHost.h"
 #include "kit/foundation/Calendar.h"
 
 namespace {
@@ -23,22 +24,10 @@ struct Key {
 struct KeyHash {
     std::size_t operator()(Key const& key) const
     {
-        return std::hash<std::string_view> {}(key.text) ^ (std::hash<std::int64_t> {}(key.number) * 0x9e3779b97f4a7c15ULL);
+        auto number = static_cast<std::size_t>(key.number) * 0x9e3779b97f4a7c15ULL;
+        return key.text.empty() ? number : std::hash<std::string_view> {}(key.text) ^ number;
     }
 };
-
-std::string_view hostOf(std::string_view url)
-{
-    auto scheme = url.find("://");
-    if (scheme == std::string_view::npos)
-        return {};
-    auto rest = url.substr(scheme + 3);
-    auto end = rest.find_first_of("/?#");
-    auto host = rest.substr(0, end);
-    if (auto at = host.rfind('@'); at != std::string_view::npos)
-        host = host.substr(at + 1);
-    return host;
-}
 
 // Day starts found by the calendar, remembered for the span they cover: records come roughly in
 // order, so nearly every look-up is the one before.
@@ -80,8 +69,27 @@ public:
                 m_parents[id] = wrapper.backingEntity ? wrapper.backingEntity->parentID : std::nullopt;
         }
         m_all.resize(m_appCount + taskCount);
-        for (std::uint32_t i = 0; i < m_all.size(); ++i)
+        m_info.resize(m_all.size());
+        for (std::uint32_t i = 0; i < m_all.size(); ++i) {
             m_all[i] = i;
+            auto& info = m_info[i];
+            info.start = m_records->start(i);
+            info.end = m_records->end(i);
+            auto id = projectID(i);
+            info.project = id && m_parents.contains(*id) ? *id : -1;
+            if (isApp(i)) {
+                auto const& activity = app(i);
+                info.application = activity.application.id;
+                if (activity.activity.windowTitle)
+                    info.title = *activity.activity.windowTitle;
+            } else {
+                info.number = task(i).id;
+                if (task(i).title) {
+                    info.title = *task(i).title;
+                    info.hasTitle = true;
+                }
+            }
+        }
     }
 
     std::shared_ptr<ActivityListHierarchyNode> build()
@@ -97,7 +105,7 @@ private:
     bool isApp(std::uint32_t record) const { return record < m_appCount; }
     AppActivityWithStrings const& app(std::uint32_t record) const { return m_records->appActivity(record); }
     TaskActivity const& task(std::uint32_t record) const { return m_records->taskActivity(record); }
-    kit::Date start(std::uint32_t record) const { return m_records->start(record); }
+    kit::Date start(std::uint32_t record) const { return m_info[record].start; }
     std::optional<std::int64_t> projectID(std::uint32_t record) const
     {
         return isApp(record) ? app(record).activity.projectID : task(record).projectID;
@@ -132,7 +140,7 @@ private:
         bool appRecord = isApp(record);
         switch (level) {
         case GroupingLevel::project:
-            return Key { projectChain(projectID(record)).back(), {} };
+            return Key { m_info[record].project, {} };
         case GroupingLevel::projectHierarchy: {
             auto const& chain = projectChain(projectID(record));
             if (depth >= chain.size())
@@ -144,24 +152,24 @@ private:
         case GroupingLevel::taskTitle: {
             if (appRecord)
                 return std::nullopt;
-            auto const& title = task(record).title;
-            return title ? Key { 1, *title } : Key { 0, {} };
+            auto const& info = m_info[record];
+            return info.hasTitle ? Key { 1, info.title } : Key { 0, {} };
         }
         case GroupingLevel::taskActivity:
         case GroupingLevel::timeEntryInContext:
-            return appRecord ? std::nullopt : std::optional<Key>(Key { task(record).id, {} });
+            return appRecord ? std::nullopt : std::optional<Key>(Key { m_info[record].number, {} });
         case GroupingLevel::application:
-            return appRecord ? std::optional<Key>(Key { app(record).application.id, {} }) : std::nullopt;
+            return appRecord ? std::optional<Key>(Key { m_info[record].application, {} }) : std::nullopt;
         case GroupingLevel::windowTitle:
             if (!appRecord)
                 return std::nullopt;
-            return Key { 0, app(record).activity.windowTitle ? std::string_view(*app(record).activity.windowTitle) : std::string_view() };
+            return Key { 0, m_info[record].title };
         case GroupingLevel::location: {
             if (!appRecord)
                 return std::nullopt;
             auto const& activity = app(record).activity;
             if (activity.url) {
-                if (auto host = hostOf(*activity.url); !host.empty())
+                if (auto host = webSiteHost(*activity.url); !host.empty())
                     return Key { 1, host };
             }
             if (activity.documentPath && !activity.documentPath->empty())
@@ -248,7 +256,7 @@ private:
         if (records.empty())
             return true;
         if (levelIndex >= levels.size()) {
-            node.setOwnRecords(m_records, { records.begin(), records.end() });
+            keepOwnRecords(node, { records.begin(), records.end() });
             return !cancelledNow();
         }
         auto level = levels[levelIndex];
@@ -285,7 +293,9 @@ private:
         }
         bool nested = level == GroupingLevel::projectHierarchy;
         for (auto& [key, members] : groups) {
-            auto child = node.addChild({ DetailedGroupSpecifierWithHash(specifierOf(level, members.front(), key)) });
+            std::vector<DetailedGroupSpecifierWithHash> types;
+            types.emplace_back(specifierOf(level, members.front(), key));
+            auto child = node.addChild(std::move(types));
             bool built = nested ? partition(*child, members, levelIndex, depth + 1) : partition(*child, members, levelIndex + 1, 0);
             if (!built)
                 return false;
@@ -294,7 +304,7 @@ private:
         if (nested) {
             // Records of this very project stay on the project's row.
             if (!passed.empty())
-                node.setOwnRecords(m_records, std::move(passed));
+                keepOwnRecords(node, std::move(passed));
             return true;
         }
         if (!passed.empty()) {
@@ -304,6 +314,18 @@ private:
             return partition(node, passed, levelIndex + 1, 0);
         }
         return partition(node, skipped, levelIndex + 1, 0);
+    }
+
+    void keepOwnRecords(ActivityListHierarchyNode& node, std::vector<std::uint32_t> records)
+    {
+        double duration = 0;
+        std::optional<DateRangeHolder> span;
+        for (auto record : records) {
+            auto const& info = m_info[record];
+            duration += info.end.timeIntervalSince(info.start);
+            extendSpan(span, info.start, info.end);
+        }
+        node.setOwnRecords(m_records, std::move(records), duration, span);
     }
 
     void finish(ActivityListHierarchyNode& node, bool isRoot)
@@ -325,6 +347,17 @@ private:
     std::shared_ptr<ActivityTreeRecords const> m_records;
     std::size_t m_appCount = 0;
     std::vector<std::uint32_t> m_all;
+    // What the levels read of each record, packed, so that a level's pass stays in the cache.
+    struct RecordInfo {
+        kit::Date start {};
+        kit::Date end {};
+        std::int64_t project = -1;
+        std::int64_t application = 0;
+        std::int64_t number = 0;
+        std::string_view title {};
+        bool hasTitle = false;
+    };
+    std::vector<RecordInfo> m_info;
     std::unordered_map<std::int64_t, std::optional<std::int64_t>> m_parents;
     std::unordered_map<std::int64_t, std::vector<std::int64_t>> m_chains;
     DayStarts m_days;

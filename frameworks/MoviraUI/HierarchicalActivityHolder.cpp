@@ -9,10 +9,7 @@
 std::shared_ptr<HierarchicalActivityHolder> HierarchicalActivityHolder::make()
 {
     auto holder = std::make_shared<HierarchicalActivityHolder>(Private {});
-    holder->m_rebuilder = BackgroundRebuilder::make([weak = std::weak_ptr(holder)]() -> std::optional<BackgroundRebuilder::Work> {
-        auto self = weak.lock();
-        return self ? self->makeRebuild() : std::nullopt;
-    });
+    holder->m_rebuilder = BackgroundRebuilder::makeFor(holder, &HierarchicalActivityHolder::makeRebuild);
     return holder;
 }
 
