@@ -1,9 +1,9 @@
 #pragma once
 
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -52,12 +52,13 @@ struct GraphDataHolder {
 };
 
 // What a stacked bar chart draws: per group the seconds of each item (a project, or an
-// application by its id) and the group's total, or the text to show instead.
+// application by its id) and the group's total, or the text to show instead. Durations are
+// listed in item order, each item once, only items with time.
 template<typename Grouper>
 struct StackedGraphDataHolder {
     struct Entry {
         typename Grouper::Group group;
-        std::map<ItemDurations::Item, double> durations {};
+        std::vector<std::pair<ItemDurations::Item, double>> durations {};
         double total = 0;
         bool operator==(Entry const&) const = default;
     };

@@ -1,7 +1,8 @@
 #include "frameworks/MoviraUI/TimeUnitGroupedActivityList.h"
 
-#include <limits>
+#include <algorithm>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "frameworks/MoviraUI/CountedTime.h"
@@ -11,19 +12,54 @@
 
 namespace {
 
-// Stands for the item without identifier in the per-group tables: unassigned time among
-// projects, time entries among applications.
-constexpr std::int64_t kNoIdentifier = std::numeric_limits<std::int64_t>::min();
+// Seconds per group and item in one block, items numbered in item order: a year of hours
+// holds a few hundred thousand cells, which one allocation serves better than a map per group.
+class ItemTable {
+public:
+    ItemTable(std::vector<ItemDurations::Item> items, std::size_t groupCount)
+        : m_items(std::move(items))
+        , m_seconds(m_items.size() * groupCount, 0)
+    {
+    }
+    void add(std::size_t group, std::size_t item, double seconds) { m_seconds[group * m_items.size() + item] += seconds; }
+    std::vector<std::pair<ItemDurations::Item, double>> durations(std::size_t group) const
+    {
+        std::vector<std::pair<ItemDurations::Item, double>> result;
+        for (std::size_t item = 0; item < m_items.size(); ++item) {
+            if (auto seconds = m_seconds[group * m_items.size() + item]; seconds > 0)
+                result.emplace_back(m_items[item], seconds);
+        }
+        return result;
+    }
 
-using ItemSeconds = std::unordered_map<std::int64_t, double>;
+private:
+    std::vector<ItemDurations::Item> m_items;
+    std::vector<double> m_seconds;
+};
 
-std::map<ItemDurations::Item, double> itemTable(ItemSeconds const& seconds, ItemDurations::Item const& withoutIdentifier)
-{
-    std::map<ItemDurations::Item, double> table;
-    for (auto const& [id, value] : seconds)
-        table[id == kNoIdentifier ? withoutIdentifier : ItemDurations::Item::project(id)] = value;
-    return table;
-}
+// The items of the activities, numbered in item order: each identifier once, and the item
+// without identifier (unassigned time, or time entries among applications) last.
+struct ItemNumbers {
+    std::vector<ItemDurations::Item> items;
+    std::unordered_map<std::int64_t, std::size_t> numberOfIdentifier;
+    std::size_t withoutIdentifier = 0;
+
+    ItemNumbers(std::unordered_set<std::int64_t> const& distinct, ItemDurations::Item const& without)
+    {
+        std::vector<std::int64_t> identifiers(distinct.begin(), distinct.end());
+        std::sort(identifiers.begin(), identifiers.end());
+        for (auto id : identifiers) {
+            numberOfIdentifier[id] = items.size();
+            items.push_back(ItemDurations::Item::project(id));
+        }
+        withoutIdentifier = items.size();
+        items.push_back(without);
+    }
+    std::size_t number(std::optional<std::int64_t> const& id) const
+    {
+        return id ? numberOfIdentifier.at(*id) : withoutIdentifier;
+    }
+};
 
 struct ActivityLists {
     TimelineHolder<AppActivityWithStrings> appActivities;
@@ -49,10 +85,27 @@ std::optional<TimeUnitGroupedActivityList::Statistics> TimeUnitGroupedActivityLi
         edgeSeconds.push_back(groups.back().interval().end.timeIntervalSince1970());
     IntervalEdges edges(std::move(edgeSeconds));
 
+    std::unordered_set<std::int64_t> projectIDs;
+    std::unordered_set<std::int64_t> applicationIDs;
+    auto const& apps = inputs.appActivities.activities();
+    for (std::size_t index = 0; index < apps.size(); ++index) {
+        if (isCancelledAt(operation, index))
+            return std::nullopt;
+        if (apps[index].activity.projectID)
+            projectIDs.insert(*apps[index].activity.projectID);
+        applicationIDs.insert(apps[index].activity.applicationID);
+    }
+    for (auto const& entry : inputs.taskActivities.activities()) {
+        if (entry.projectID)
+            projectIDs.insert(*entry.projectID);
+    }
+    ItemNumbers projects(projectIDs, ItemDurations::Item::unassigned());
+    ItemNumbers applications(applicationIDs, ItemDurations::Item::other(kTimeEntriesItemName));
+
     auto count = groups.size();
     std::vector<double> time(count, 0);
-    std::vector<ItemSeconds> perProject(count);
-    std::vector<ItemSeconds> perApplication(count);
+    ItemTable perProject(projects.items, count);
+    ItemTable perApplication(applications.items, count);
     std::vector<double> productivitySeconds(count, 0);
     std::vector<double> ratedSeconds(count, 0);
     double totalTime = 0;
@@ -60,12 +113,12 @@ std::optional<TimeUnitGroupedActivityList::Statistics> TimeUnitGroupedActivityLi
 
     auto onTime = [&](CountedSpan const& span) {
         totalTime += span.end - span.start;
-        auto project = span.projectID.value_or(kNoIdentifier);
-        auto application = span.applicationID.value_or(kNoIdentifier);
+        auto project = projects.number(span.projectID);
+        auto application = applications.number(span.applicationID);
         edges.split(span.start, span.end, [&](std::size_t group, double seconds) {
             time[group] += seconds;
-            perProject[group][project] += seconds;
-            perApplication[group][application] += seconds;
+            perProject.add(group, project, seconds);
+            perApplication.add(group, application, seconds);
         });
     };
     auto onProductivity = [&](CountedSpan const& span, double rating) {
@@ -91,9 +144,8 @@ std::optional<TimeUnitGroupedActivityList::Statistics> TimeUnitGroupedActivityLi
         std::vector<StackedGraphDataHolder<TimeGrouper>::Entry> applicationEntries;
         for (std::size_t index = 0; index < count; ++index) {
             timeEntries.push_back({ groups[index], time[index] });
-            projectEntries.push_back({ groups[index], itemTable(perProject[index], ItemDurations::Item::unassigned()), time[index] });
-            applicationEntries.push_back(
-                { groups[index], itemTable(perApplication[index], ItemDurations::Item::other(kTimeEntriesItemName)), time[index] });
+            projectEntries.push_back({ groups[index], perProject.durations(index), time[index] });
+            applicationEntries.push_back({ groups[index], perApplication.durations(index), time[index] });
         }
         statistics.time.contents = std::move(timeEntries);
         statistics.time.total = totalTime;
