@@ -61,30 +61,26 @@ struct ComponentTotals {
 
     // Time on average per occurrence of the component in the range (per day for an hour, per
     // week for a weekday); none for components the range does not reach.
-    GraphDataHolder<DateComponentGrouper> timeHolder(bool hasTime) const
-    {
-        if (!hasTime)
-            return { grouper, GraphEmptyMessage::noData() };
-        std::vector<GraphDataHolder<DateComponentGrouper>::Entry> entries;
-        for (auto const& group : grouper.groups()) {
-            auto component = static_cast<std::size_t>(group.component());
-            std::optional<double> value;
-            if (occurrences[component] > 0)
-                value = seconds[component] / occurrences[component];
-            entries.push_back({ group, value });
-        }
-        return { grouper, std::move(entries) };
-    }
+    GraphDataHolder<DateComponentGrouper> timeHolder(bool hasTime) const { return holder(hasTime, seconds, occurrences); }
+    // The score of the time in each component; none where no time counts.
     GraphDataHolder<DateComponentGrouper> productivityHolder(bool hasTime) const
     {
+        return holder(hasTime, ratedSeconds, productivitySeconds);
+    }
+
+    // Each component's numerator over its denominator, none where the denominator is 0.
+    template<typename Denominator>
+    GraphDataHolder<DateComponentGrouper> holder(bool hasTime, std::vector<double> const& numerators,
+        std::vector<Denominator> const& denominators) const
+    {
         if (!hasTime)
             return { grouper, GraphEmptyMessage::noData() };
         std::vector<GraphDataHolder<DateComponentGrouper>::Entry> entries;
         for (auto const& group : grouper.groups()) {
             auto component = static_cast<std::size_t>(group.component());
             std::optional<double> value;
-            if (productivitySeconds[component] > 0)
-                value = ratedSeconds[component] / productivitySeconds[component];
+            if (denominators[component] > 0)
+                value = numerators[component] / static_cast<double>(denominators[component]);
             entries.push_back({ group, value });
         }
         return { grouper, std::move(entries) };
