@@ -15,6 +15,22 @@ struct GraphEmptyMessage {
     static std::string noData();
 };
 
+namespace graphdata {
+
+// The groups of a holder's entries in bar order, as axis formatters take them.
+template<typename Entry>
+std::vector<std::shared_ptr<AbstractGroupedDataHolderGroup const>> groupsOf(std::vector<Entry> const* entries)
+{
+    std::vector<std::shared_ptr<AbstractGroupedDataHolderGroup const>> result;
+    if (entries) {
+        for (auto const& entry : *entries)
+            result.push_back(std::make_shared<decltype(entry.group)>(entry.group));
+    }
+    return result;
+}
+
+}
+
 // What a bar chart draws: one optional value per group of its grouper (seconds, or a score from
 // -1 to 1), or, when there is nothing to draw, the text to show instead. Holders made from a
 // range may also carry the range's total and its average per group.
@@ -39,15 +55,7 @@ struct GraphDataHolder {
         return text ? std::optional<std::string>(*text) : std::nullopt;
     }
     // The groups in bar order, for axis formatters.
-    std::vector<std::shared_ptr<AbstractGroupedDataHolderGroup const>> groups() const
-    {
-        std::vector<std::shared_ptr<AbstractGroupedDataHolderGroup const>> result;
-        if (auto list = entries()) {
-            for (auto const& entry : *list)
-                result.push_back(std::make_shared<typename Grouper::Group>(entry.group));
-        }
-        return result;
-    }
+    std::vector<std::shared_ptr<AbstractGroupedDataHolderGroup const>> groups() const { return graphdata::groupsOf(entries()); }
     bool operator==(GraphDataHolder const&) const = default;
 };
 
@@ -73,5 +81,6 @@ struct StackedGraphDataHolder {
         auto text = std::get_if<std::string>(&contents);
         return text ? std::optional<std::string>(*text) : std::nullopt;
     }
+    std::vector<std::shared_ptr<AbstractGroupedDataHolderGroup const>> groups() const { return graphdata::groupsOf(entries()); }
     bool operator==(StackedGraphDataHolder const&) const = default;
 };

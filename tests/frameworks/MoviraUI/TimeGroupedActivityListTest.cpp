@@ -173,8 +173,14 @@ TEST(TimeGroupedActivityListTest, HourWeekdayAndUnitTotalsAddUpToTheCoveredTimeA
         EXPECT_NEAR(stackedApplications, covered, 1e-6);
     }
     auto days = TimeUnitGroupedActivityList::compute(inputs, TimeGrouper(TimeGroupingMode::day, 4, berlin()), nullptr);
-    // Friday's four hours, Saturday, the 25-hour Sunday and Monday until midnight.
-    EXPECT_EQ(days->time.entries()->size(), 4u);
+    // Friday's four hours, Saturday, the 25-hour Sunday and Monday until midnight; the groups
+    // are labelled by the day they belong to.
+    ASSERT_EQ(days->time.entries()->size(), 4u);
+    auto groups = days->timePerProject.groups();
+    ASSERT_EQ(groups.size(), 4u);
+    EXPECT_EQ(groups[0]->longLabel(), "Freitag, 23. Oktober 2026");
+    EXPECT_EQ(groups[2]->longLabel(), "Sonntag, 25. Oktober 2026");
+    EXPECT_EQ(groups[2]->shortLabel(), (*days->time.entries())[2].group.shortLabel());
 }
 
 TEST(TimeGroupedActivityListTest, EveryHourShiftLosesAndDoublesNoTime)
