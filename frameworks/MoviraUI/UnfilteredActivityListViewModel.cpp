@@ -218,7 +218,7 @@ std::optional<UnfilteredActivityListViewModel::RangeContents> UnfilteredActivity
         auto batch = AppActivityWithStrings::fetchInRange(db, from, to);
         if (!batch) {
             kit::logError("The activities of a range could not be read: {}", batch.error().message);
-            return RangeContents { TimelineHolder<AppActivityWithStrings>(std::move(activities)), {} };
+            return RangeContents { TimelineHolder<AppActivityWithStrings>::presorted(std::move(activities)), {} };
         }
         // An activity across a batch's start was read with the batch before.
         for (auto& activity : *batch) {
@@ -231,13 +231,13 @@ std::optional<UnfilteredActivityListViewModel::RangeContents> UnfilteredActivity
     }
     if (operation.isCancelled())
         return std::nullopt;
-    RangeContents contents { TimelineHolder<AppActivityWithStrings>(std::move(activities)), {} };
+    RangeContents contents { TimelineHolder<AppActivityWithStrings>::presorted(std::move(activities)), {} };
     auto entries = TaskActivity::fetchInRange(db, range.start, range.end, TaskActivity::IncludeDeleted::No);
     if (!entries) {
         kit::logError("The time entries of a range could not be read: {}", entries.error().message);
         return contents;
     }
-    contents.taskActivities = TimelineHolder<TaskActivity>(std::move(*entries));
+    contents.taskActivities = TimelineHolder<TaskActivity>::presorted(std::move(*entries));
     return contents;
 }
 

@@ -43,7 +43,7 @@ class UnfilteredActivityListViewModel : public std::enable_shared_from_this<Unfi
     };
 
 public:
-    // How long one read of the queue covers before it checks for cancellation.
+    // How much time one batch of a read covers; the read checks for cancellation between batches.
     static constexpr double kBatchSeconds = 24 * 60 * 60;
     // While a timer runs, how often its entry is extended to now.
     static constexpr double kRunningTimerRefreshInterval = 60;

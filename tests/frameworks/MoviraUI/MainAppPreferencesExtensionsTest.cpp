@@ -4,6 +4,18 @@
 
 #include "kit/foundation/UserDefaults.h"
 #include "kit/testing/TemporaryHome.h"
+#include "tests/frameworks/MoviraUI/MoviraUITestSupport.h"
+
+TEST(MainAppPreferencesExtensions, MergingProjectsIsOnUntilTurnedOffAndAWrongTypeCountsAsMissing)
+{
+    movirauitest::TemporaryHome home;
+    auto preferences = MainAppPreferences::sharedInstance();
+    EXPECT_TRUE(mergeProjectsWithExistingIfAvailable(*preferences));
+    setMergeProjectsWithExistingIfAvailable(*preferences, false);
+    EXPECT_FALSE(mergeProjectsWithExistingIfAvailable(*preferences));
+    preferences->setObject(kit::Value("no"), MainAppPreferencesKeys::kMergeProjectsWithExistingIfAvailableKey);
+    EXPECT_TRUE(mergeProjectsWithExistingIfAvailable(*preferences));
+}
 
 namespace {
 
