@@ -17,9 +17,18 @@
 #include "kit/ui/GraphicsContext.h"
 
 #if defined(__SANITIZE_ADDRESS__)
+#define KIT_UI_LEAK_CHECKED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KIT_UI_LEAK_CHECKED 1
+#endif
+#endif
+
+#if defined(KIT_UI_LEAK_CHECKED)
 // Fontconfig keeps its font sets, charsets and patterns for the life of the process through
-// pointers LeakSanitizer cannot follow; they are caches, not leaks of ours.
-extern "C" char const* __lsan_default_suppressions()
+// pointers LeakSanitizer cannot follow; they are caches, not leaks of ours. Weak, because a
+// program has one list: the real desktop's (AtspiAccessibility.cpp) names these too.
+extern "C" __attribute__((weak)) char const* __lsan_default_suppressions()
 {
     return "leak:libfontconfig.so\n";
 }
@@ -446,6 +455,7 @@ void TextRenderer::draw(GraphicsContext& context, AttributedString const& text, 
     cairo_new_path(cr);
     cairo_rectangle(cr, 0, 0, rect.width(), rect.height());
     cairo_clip(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
     cairo_move_to(cr, prepared.xOffset, 0);
     pango_cairo_show_layout(cr, prepared.layout.get());
     cairo_restore(cr);

@@ -24,7 +24,9 @@ enum class TextMeasurement { Pango, FixedMetrics };
 //
 // A run without a font is set in the system font; one without a colour in the label colour
 // of the context's appearance. A link is drawn in the link colour, underlined. The paragraph
-// style of the first run holds for the whole text. Invalid UTF-8 (and NUL) is shown as U+FFFD.
+// style of the first run holds for the whole text (alignment, line breaks and truncation, line
+// spacing, indents; Pango has no spacing after a paragraph, so that one is not applied).
+// Invalid UTF-8 (and NUL) is shown as U+FFFD.
 class TextRenderer {
 public:
     static TextMeasurement measurement();

@@ -798,6 +798,7 @@ void Window::displayInContext(GraphicsContext& context)
         context.restore();
     }
     drawTitleBar(context);
+    drawAttachedSheet(context);
     context.restore();
     m_viewsNeedDisplay = false;
     GraphicsContext::setCurrent(previous);
@@ -834,6 +835,26 @@ void Window::drawTitleBar(GraphicsContext& context)
         double height = TextRenderer::lineHeightOf(*attributes.font);
         context.drawAttributedString(title, { 70, centreY - height / 2, std::max(0.0, size.width - 140), height });
     }
+}
+
+void Window::drawAttachedSheet(GraphicsContext& context)
+{
+    // A sheet hangs from the bottom of the title bar and toolbar, centred, over a dimmed window.
+    auto sheet = m_attachedSheet;
+    if (!sheet || !View::isDrawableSize(sheet->frame().size))
+        return;
+    Size size = m_frame.size;
+    double top = size.height - (hasFlags(m_styleMask, WindowStyleMask::Titled) ? titlebarAndToolbarHeight() : 0);
+    Size sheetSize = sheet->frame().size;
+    context.setFillColor(Color::black().withAlphaComponent(0.15));
+    context.fillRect({ 0, 0, size.width, top });
+    context.save();
+    context.translate((size.width - sheetSize.width) / 2, top - sheetSize.height);
+    context.setFillColor(drawing::controlBorderColor());
+    context.fill(BezierPath::roundedRect({ -1, -1, sheetSize.width + 2, sheetSize.height + 2 }, 7, 7));
+    context.clip(BezierPath::roundedRect({ 0, 0, sheetSize.width, sheetSize.height }, 6, 6));
+    sheet->displayInContext(context);
+    context.restore();
 }
 
 void Window::drawToolbar(GraphicsContext& context, Rect band)

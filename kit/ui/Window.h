@@ -260,9 +260,10 @@ public:
     Appearance effectiveAppearance() const;
 
     // Drawing. The window draws its background colour, its content view and, when titled, its
-    // title bar (the three buttons and the title) and a shown toolbar's band, into `context`,
-    // whose user space is taken to be the frame moved to the origin (lower left, y upwards,
-    // one unit a point). A frame that is empty or not finite draws nothing.
+    // title bar (the three buttons and the title), a shown toolbar's band and an attached
+    // sheet hanging below them, into `context`, whose user space is taken to be the frame
+    // moved to the origin (lower left, y upwards, one unit a point). A frame that is empty or
+    // not finite draws nothing.
     void displayInContext(GraphicsContext& context);
     // The whole window drawn into an image of its frame's size at `scale` pixels a point, by
     // default the backing scale of its screen (else the main screen's, else 1); a scale that
@@ -299,6 +300,7 @@ private:
 
     void drawTitleBar(GraphicsContext& context);
     void drawToolbar(GraphicsContext& context, Rect band);
+    void drawAttachedSheet(GraphicsContext& context);
 
     void didBecomeKey();
     void didResignKey();

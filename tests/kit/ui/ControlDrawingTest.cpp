@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "kit/testing/TemporaryHome.h"
 #include "kit/testing/UIEnvironment.h"
 #include "kit/ui/Button.h"
@@ -9,7 +11,11 @@
 #include "kit/ui/ImageView.h"
 #include "kit/ui/Menu.h"
 #include "kit/ui/MenuItem.h"
+#include "kit/ui/PopUpButton.h"
 #include "kit/ui/ProgressIndicator.h"
+#include "kit/ui/SearchField.h"
+#include "kit/ui/SegmentedControl.h"
+#include "kit/ui/SplitView.h"
 #include "kit/ui/TextField.h"
 #include "kit/ui/Toolbar.h"
 #include "kit/ui/Window.h"
@@ -200,6 +206,49 @@ TEST_F(ControlDrawingTest, AWindowDrawsItsToolbarItemsWhereTheirSpacesPutThem)
     };
     EXPECT_GT(inkIn(200, 300), 20);
     EXPECT_EQ(inkIn(10, 180), 0);
+}
+
+TEST_F(ControlDrawingTest, EveryKindOfViewDrawsInLightAndInDark)
+{
+    struct Case {
+        char const* name;
+        std::function<std::shared_ptr<kit::View>()> make;
+    };
+    auto sized = [](std::shared_ptr<kit::View> view, kit::Size size) {
+        view->setFrameSize(size);
+        return view;
+    };
+    Case const cases[] = {
+        { "push button", [&] { return sized(kit::Button::make("Save"), { 80, 21 }); } },
+        { "radio button", [&] { return sized(kit::Button::radio("Daily"), { 80, 18 }); } },
+        { "text field", [&] { return sized(kit::TextField::make("Notes"), { 90, 22 }); } },
+        { "search field", [&] { return sized(kit::SearchField::make("Search"), { 120, 22 }); } },
+        { "pop-up button", [&] { return sized(kit::PopUpButton::make({ "Today", "This Week" }), { 120, 21 }); } },
+        { "segmented control", [&] { return sized(kit::SegmentedControl::make({ "Day", "Week", "Month" }), { 150, 21 }); } },
+        { "spinner", [&] {
+             auto spinner = kit::ProgressIndicator::make(kit::ProgressIndicatorStyle::Spinning);
+             spinner->startAnimation();
+             return sized(spinner, { 16, 16 });
+         } },
+        { "image view", [&] { return sized(kit::ImageView::make(Image::systemSymbol("clock")), { 24, 24 }); } },
+        { "split view", [&] {
+             auto split = kit::SplitView::make({ 0, 0, 120, 60 });
+             split->addArrangedSubview(kit::View::make({ 0, 0, 60, 60 }));
+             split->addArrangedSubview(kit::View::make({ 0, 0, 59, 60 }));
+             split->layoutSubtreeIfNeeded();
+             return std::static_pointer_cast<kit::View>(split);
+         } },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto view = c.make();
+        view->setAppearance(kit::Appearance::aqua());
+        Image light = render(*view);
+        view->setAppearance(kit::Appearance::darkAqua());
+        Image dark = render(*view);
+        EXPECT_NE(light, render(*kit::View::make(view->frame())));
+        EXPECT_NE(light, dark);
+    }
 }
 
 }

@@ -256,4 +256,22 @@ TEST_F(ViewDrawingTest, AWindowDrawsItsBackgroundContentAndTitleBar)
     EXPECT_EQ(bar.alpha, 255);
 }
 
+TEST_F(ViewDrawingTest, AnAttachedSheetHangsBelowTheTitleBarOverADimmedWindow)
+{
+    auto window = kit::Window::make({ 0, 0, 200, 100 });
+    window->setBackgroundColor(kGreen);
+    auto sheet = kit::Window::make({ 0, 0, 100, 40 }, kit::WindowStyleMask::Borderless);
+    sheet->setBackgroundColor(kRed);
+    window->beginSheet(sheet);
+    ASSERT_EQ(window->attachedSheet(), sheet);
+    auto image = window->renderedImage(1);
+    ASSERT_TRUE(image.ok());
+    int below = static_cast<int>(kit::Window::kTitleBarHeight);
+    EXPECT_EQ(image->pixelAt(100, below + 20), (Image::Pixel { 255, 0, 0, 255 }));
+    Image::Pixel dimmed = image->pixelAt(5, below + 90);
+    EXPECT_LT(dimmed.green, 255);
+    EXPECT_GT(dimmed.green, 180);
+    EXPECT_EQ(dimmed.red, 0);
+}
+
 }
