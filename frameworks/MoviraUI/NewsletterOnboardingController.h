@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "frameworks/MoviraUI/OnboardingWindowControllerV2.h"
+#include "frameworks/MoviraUI/OnboardingWindowControllerV2Element.h"
 #include "frameworks/MoviraUI/StackedElementsViewController.h"
 
 namespace kit {

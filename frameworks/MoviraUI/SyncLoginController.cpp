@@ -1,6 +1,7 @@
 #include "frameworks/MoviraUI/SyncLoginController.h"
 
 #include "frameworks/MoviraDatabase/SyncCoordinator.h"
+#include "frameworks/MoviraUI/OnboardingWindowControllerV2.h"
 #include "kit/foundation/DispatchQueue.h"
 #include "kit/foundation/Localization.h"
 #include "kit/foundation/Log.h"

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "frameworks/MoviraUI/OnboardingWindowControllerV2.h"
+#include "frameworks/MoviraUI/OnboardingWindowControllerV2Element.h"
 #include "frameworks/MoviraUI/StackedElementsViewController.h"
 #include "kit/foundation/Result.h"
 

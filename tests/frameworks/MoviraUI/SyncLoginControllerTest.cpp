@@ -4,6 +4,7 @@
 
 #include "frameworks/MoviraDatabase/SyncAccount.h"
 #include "frameworks/MoviraDatabase/SyncCoordinator.h"
+#include "frameworks/MoviraUI/OnboardingWindowControllerV2.h"
 #include "kit/foundation/DispatchQueue.h"
 #include "kit/testing/ModalResponder.h"
 #include "kit/testing/UIEnvironment.h"
