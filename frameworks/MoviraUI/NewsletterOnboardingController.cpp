@@ -48,3 +48,10 @@ AnalyticsWrapper::Attributes NewsletterOnboardingController::onboardingAnalytics
 {
     return { { kSignedUpAttribute, m_openedSignUp } };
 }
+
+void NewsletterOnboardingController::loadView()
+{
+    StackedElementsViewController::loadView();
+    // The page answers its own button, wherever the window's focus is.
+    m_signUpButton->setTarget(weakAs<kit::Object>());
+}

@@ -32,6 +32,7 @@ public:
     bool hasOpenedSignUp() const { return m_openedSignUp; }
 
     AnalyticsWrapper::Attributes onboardingAnalyticsAttributes() const override;
+    void loadView() override;
 
 private:
     std::shared_ptr<kit::Button> m_signUpButton;

@@ -102,3 +102,10 @@ AnalyticsWrapper::Attributes SyncLoginController::onboardingAnalyticsAttributes(
 {
     return { { kAnalyticsContextAttribute, m_analyticsContext }, { kSignedInAttribute, m_signedIn } };
 }
+
+void SyncLoginController::loadView()
+{
+    StackedElementsViewController::loadView();
+    // The page answers its own button, wherever the window's focus is.
+    m_signInButton->setTarget(weakAs<kit::Object>());
+}

@@ -47,6 +47,7 @@ public:
 
     std::optional<std::string> onboardingContinueButtonTitle() const override;
     AnalyticsWrapper::Attributes onboardingAnalyticsAttributes() const override;
+    void loadView() override;
 
 private:
     void signInFinished(kit::Status const& status);
