@@ -356,6 +356,15 @@ void AddOrEditTaskActivityController::setSelectedProjectID(std::optional<std::in
     m_selectedProjectID = selectedProjectID();
 }
 
+void AddOrEditTaskActivityController::setSuggestedProjectID(std::optional<std::int64_t> projectID)
+{
+    if (!projectID)
+        return;
+    if (m_purpose == Purpose::editing && m_entryBeingEdited && m_entryBeingEdited->projectID)
+        return;
+    setSelectedProjectID(projectID);
+}
+
 void AddOrEditTaskActivityController::reloadProjects()
 {
     if (!isViewLoaded())
