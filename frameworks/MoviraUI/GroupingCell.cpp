@@ -1,6 +1,7 @@
 #include "frameworks/MoviraUI/GroupingCell.h"
 
 #include "frameworks/MoviraUI/Appearance.h"
+#include "frameworks/MoviraUI/GroupingListElement.h"
 #include "kit/ui/AttributedString.h"
 #include "kit/ui/ImageView.h"
 #include "kit/ui/Nib.h"
@@ -65,6 +66,12 @@ void GroupingCell::show(std::string const& mainText, std::optional<std::string> 
         field->setAttributedStringValue(std::move(title));
     if (auto view = imageView())
         view->setImage(std::move(icon));
+}
+
+void GroupingCell::setElement(GroupingListElement const& element)
+{
+    show(element.title().value_or(std::string()), std::nullopt, std::nullopt,
+        element.isArchived() ? Emphasis::dimmed : Emphasis::normal);
 }
 
 void GroupingCell::setImageViewLeading(double leading)

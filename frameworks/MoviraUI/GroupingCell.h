@@ -7,6 +7,8 @@
 #include "kit/ui/Image.h"
 #include "kit/ui/TableCellView.h"
 
+class GroupingListElement;
+
 namespace kit {
 class TableView;
 }
@@ -31,6 +33,9 @@ public:
     enum class Emphasis { normal, dimmed };
     void show(std::string const& mainText, std::optional<std::string> const& extraText, std::optional<kit::Image> icon,
         Emphasis emphasis = Emphasis::normal);
+
+    // Shows a row of the grouping lists: its title, dimmed while it is archived.
+    void setElement(GroupingListElement const& element);
 
     double imageViewLeading() const { return m_imageViewLeading; }
     void setImageViewLeading(double leading);

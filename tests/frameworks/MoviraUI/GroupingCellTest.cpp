@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "frameworks/MoviraUI/Appearance.h"
+#include "frameworks/MoviraUI/GroupingListElement.h"
 #include "kit/testing/UIEnvironment.h"
 #include "kit/ui/AttributedString.h"
 #include "kit/ui/ImageView.h"
@@ -42,6 +43,15 @@ TEST(GroupingCellTest, ListsMakeItByItsIdentifierAndItShowsTheTitleAfterTheIcon)
     auto plain = *cell->textField()->attributedStringValue();
     ASSERT_EQ(plain.runs().size(), 1u);
     EXPECT_EQ(plain.runs()[0].attributes.foregroundColor, Appearance::colors::textChangingOnSelection());
+
+    Project archived;
+    archived.id = 3;
+    archived.title = "Old";
+    archived.isArchived = true;
+    cell->setElement(ProjectGroupingListElement(ProjectWrapper { archived, "Client › Old" }));
+    auto element = *cell->textField()->attributedStringValue();
+    EXPECT_EQ(element.string(), ProjectGroupingListElement(ProjectWrapper { archived, "Client › Old" }).title());
+    EXPECT_EQ(element.runs()[0].attributes.foregroundColor, faint);
 
     cell->setImageViewLeading(20);
     EXPECT_EQ(cell->imageView()->frame().origin.x, 20);
