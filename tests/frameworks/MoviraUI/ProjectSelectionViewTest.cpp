@@ -6,19 +6,16 @@
 #include "frameworks/MoviraDatabase/TeamMembership.h"
 #include "kit/ui/Menu.h"
 #include "kit/ui/MenuItem.h"
+#include "tests/frameworks/MoviraUI/ActivityTreeTestSupport.h"
+
+using activitytreetest::project;
 
 namespace {
 
-Project project(std::int64_t id, std::string title, std::optional<std::int64_t> parent = std::nullopt,
-    std::optional<std::int64_t> membership = std::nullopt, bool archived = false)
+Project teamProject(std::int64_t id, std::string title, std::int64_t membership)
 {
-    Project p;
-    p.id = id;
-    p.title = std::move(title);
-    p.parentID = parent;
+    auto p = project(id, std::move(title));
     p.membershipID = membership;
-    p.isArchived = archived;
-    p.order = id;
     return p;
 }
 
@@ -40,9 +37,9 @@ TEST(ProjectSelectionViewTest, NoProjectFirstThenThePrivateTreeThenEachTeamUnder
     CombinedProjectsHolder projects({
         project(1, "Client A"),
         project(2, "Website", 1),
-        project(3, "Old", std::nullopt, std::nullopt, true),
+        project(3, "Old", std::nullopt, true),
         project(4, "Kept under an archived parent", 3),
-        project(10, "Team work", std::nullopt, 5),
+        teamProject(10, "Team work", 5),
     });
     TeamMembershipsHolder memberships({ TeamMembership { .id = 5, .teamID = 50, .teamTitle = "Acme", .role = "member" } });
     auto menu = kit::Menu::make();
