@@ -15,18 +15,23 @@ namespace {
 
 using namespace groupspecifier;
 
+// A record's group at one level, with its hash worked out once: the maps do not keep hashes, so
+// they would otherwise hash every title again each time they grow.
 struct Key {
+    Key(std::int64_t number, std::string_view text = {}, std::size_t textHash = 0)
+        : number(number)
+        , text(text)
+        , hash(textHash ^ (static_cast<std::size_t>(number) * 0x9e3779b97f4a7c15ULL))
+    {
+    }
     std::int64_t number = 0;
     std::string_view text {};
-    bool operator==(Key const&) const = default;
+    std::size_t hash = 0;
+    bool operator==(Key const& other) const { return hash == other.hash && number == other.number && text == other.text; }
 };
 
 struct KeyHash {
-    std::size_t operator()(Key const& key) const
-    {
-        auto number = static_cast<std::size_t>(key.number) * 0x9e3779b97f4a7c15ULL;
-        return key.text.empty() ? number : std::hash<std::string_view> {}(key.text) ^ number;
-    }
+    std::size_t operator()(Key const& key) const { return key.hash; }
 };
 
 // Day starts found by the calendar, remembered for the span they cover: records come roughly in
@@ -80,12 +85,15 @@ public:
             if (isApp(i)) {
                 auto const& activity = app(i);
                 info.application = activity.application.id;
-                if (activity.activity.windowTitle)
+                if (activity.activity.windowTitle) {
                     info.title = *activity.activity.windowTitle;
+                    info.titleHash = std::hash<std::string_view> {}(info.title);
+                }
             } else {
                 info.number = task(i).id;
                 if (task(i).title) {
                     info.title = *task(i).title;
+                    info.titleHash = std::hash<std::string_view> {}(info.title);
                     info.hasTitle = true;
                 }
             }
@@ -153,7 +161,7 @@ private:
             if (appRecord)
                 return std::nullopt;
             auto const& info = m_info[record];
-            return info.hasTitle ? Key { 1, info.title } : Key { 0, {} };
+            return info.hasTitle ? Key { 1, info.title, info.titleHash } : Key { 0 };
         }
         case GroupingLevel::taskActivity:
         case GroupingLevel::timeEntryInContext:
@@ -163,17 +171,17 @@ private:
         case GroupingLevel::windowTitle:
             if (!appRecord)
                 return std::nullopt;
-            return Key { 0, m_info[record].title };
+            return Key { 0, m_info[record].title, m_info[record].titleHash };
         case GroupingLevel::location: {
             if (!appRecord)
                 return std::nullopt;
             auto const& activity = app(record).activity;
             if (activity.url) {
                 if (auto host = webSiteHost(*activity.url); !host.empty())
-                    return Key { 1, host };
+                    return Key { 1, host, std::hash<std::string_view> {}(host) };
             }
             if (activity.documentPath && !activity.documentPath->empty())
-                return Key { 2, *activity.documentPath };
+                return Key { 2, *activity.documentPath, std::hash<std::string> {}(*activity.documentPath) };
             return std::nullopt;
         }
         case GroupingLevel::day:
@@ -355,6 +363,7 @@ private:
         std::int64_t application = 0;
         std::int64_t number = 0;
         std::string_view title {};
+        std::size_t titleHash = 0;
         bool hasTitle = false;
     };
     std::vector<RecordInfo> m_info;
