@@ -73,29 +73,31 @@ public:
             for (auto const& [id, wrapper] : input.projects->wrappersByID())
                 m_parents[id] = wrapper.backingEntity ? wrapper.backingEntity->parentID : std::nullopt;
         }
-        m_all.resize(m_appCount + taskCount);
-        m_info.resize(m_all.size());
-        for (std::uint32_t i = 0; i < m_all.size(); ++i) {
+        auto count = m_appCount + taskCount;
+        m_all.resize(count);
+        m_spans.resize(count);
+        m_projects.resize(count);
+        m_groups.resize(count);
+        m_titles.resize(count);
+        // Titles are numbered in one pass in the records' own order; the levels then compare
+        // numbers instead of reading texts spread over the whole year.
+        std::unordered_map<std::string_view, std::uint32_t> titleNumbers;
+        auto numberOf = [&](std::optional<std::string> const& title) -> std::uint32_t {
+            if (!title)
+                return 0;
+            return titleNumbers.try_emplace(*title, static_cast<std::uint32_t>(titleNumbers.size() + 1)).first->second;
+        };
+        for (std::uint32_t i = 0; i < count; ++i) {
             m_all[i] = i;
-            auto& info = m_info[i];
-            info.start = m_records->start(i);
-            info.end = m_records->end(i);
+            m_spans[i] = { m_records->start(i), m_records->end(i) };
             auto id = projectID(i);
-            info.project = id && m_parents.contains(*id) ? *id : -1;
+            m_projects[i] = id && m_parents.contains(*id) ? *id : -1;
             if (isApp(i)) {
-                auto const& activity = app(i);
-                info.application = activity.application.id;
-                if (activity.activity.windowTitle) {
-                    info.title = *activity.activity.windowTitle;
-                    info.titleHash = std::hash<std::string_view> {}(info.title);
-                }
+                m_groups[i] = app(i).application.id;
+                m_titles[i] = numberOf(app(i).activity.windowTitle);
             } else {
-                info.number = task(i).id;
-                if (task(i).title) {
-                    info.title = *task(i).title;
-                    info.titleHash = std::hash<std::string_view> {}(info.title);
-                    info.hasTitle = true;
-                }
+                m_groups[i] = task(i).id;
+                m_titles[i] = numberOf(task(i).title);
             }
         }
     }
@@ -113,7 +115,7 @@ private:
     bool isApp(std::uint32_t record) const { return record < m_appCount; }
     AppActivityWithStrings const& app(std::uint32_t record) const { return m_records->appActivity(record); }
     TaskActivity const& task(std::uint32_t record) const { return m_records->taskActivity(record); }
-    kit::Date start(std::uint32_t record) const { return m_info[record].start; }
+    kit::Date start(std::uint32_t record) const { return m_spans[record].first; }
     std::optional<std::int64_t> projectID(std::uint32_t record) const
     {
         return isApp(record) ? app(record).activity.projectID : task(record).projectID;
@@ -148,7 +150,7 @@ private:
         bool appRecord = isApp(record);
         switch (level) {
         case GroupingLevel::project:
-            return Key { m_info[record].project, {} };
+            return Key { m_projects[record] };
         case GroupingLevel::projectHierarchy: {
             auto const& chain = projectChain(projectID(record));
             if (depth >= chain.size())
@@ -160,18 +162,17 @@ private:
         case GroupingLevel::taskTitle: {
             if (appRecord)
                 return std::nullopt;
-            auto const& info = m_info[record];
-            return info.hasTitle ? Key { 1, info.title, info.titleHash } : Key { 0 };
+            return Key { m_titles[record] };
         }
         case GroupingLevel::taskActivity:
         case GroupingLevel::timeEntryInContext:
-            return appRecord ? std::nullopt : std::optional<Key>(Key { m_info[record].number, {} });
+            return appRecord ? std::nullopt : std::optional<Key>(Key { m_groups[record] });
         case GroupingLevel::application:
-            return appRecord ? std::optional<Key>(Key { m_info[record].application, {} }) : std::nullopt;
+            return appRecord ? std::optional<Key>(Key { m_groups[record] }) : std::nullopt;
         case GroupingLevel::windowTitle:
             if (!appRecord)
                 return std::nullopt;
-            return Key { 0, m_info[record].title, m_info[record].titleHash };
+            return Key { m_titles[record] };
         case GroupingLevel::location: {
             if (!appRecord)
                 return std::nullopt;
@@ -218,7 +219,7 @@ private:
         case GroupingLevel::application:
             return ApplicationGroup { app(record).application };
         case GroupingLevel::windowTitle:
-            return WindowTitle { std::string(key.text) };
+            return WindowTitle { app(record).activity.windowTitle.value_or("") };
         case GroupingLevel::location:
             if (key.number == 1)
                 return Domain { std::string(key.text) };
@@ -329,9 +330,9 @@ private:
         double duration = 0;
         std::optional<DateRangeHolder> span;
         for (auto record : records) {
-            auto const& info = m_info[record];
-            duration += info.end.timeIntervalSince(info.start);
-            extendSpan(span, info.start, info.end);
+            auto const& [start, end] = m_spans[record];
+            duration += end.timeIntervalSince(start);
+            extendSpan(span, start, end);
         }
         node.setOwnRecords(m_records, std::move(records), duration, span);
     }
@@ -355,18 +356,13 @@ private:
     std::shared_ptr<ActivityTreeRecords const> m_records;
     std::size_t m_appCount = 0;
     std::vector<std::uint32_t> m_all;
-    // What the levels read of each record, packed, so that a level's pass stays in the cache.
-    struct RecordInfo {
-        kit::Date start {};
-        kit::Date end {};
-        std::int64_t project = -1;
-        std::int64_t application = 0;
-        std::int64_t number = 0;
-        std::string_view title {};
-        std::size_t titleHash = 0;
-        bool hasTitle = false;
-    };
-    std::vector<RecordInfo> m_info;
+    // What the levels read of each record, one array per field, so that a level's pass over
+    // records spread across the year reads only what it needs: the span, the known project (-1
+    // for none), the application (an entry's own id for a time entry) and the title's number.
+    std::vector<std::pair<kit::Date, kit::Date>> m_spans;
+    std::vector<std::int64_t> m_projects;
+    std::vector<std::int64_t> m_groups;
+    std::vector<std::uint32_t> m_titles;
     std::unordered_map<std::int64_t, std::optional<std::int64_t>> m_parents;
     std::unordered_map<std::int64_t, std::vector<std::int64_t>> m_chains;
     DayStarts m_days;
