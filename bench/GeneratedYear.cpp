@@ -6,13 +6,13 @@
 #include <random>
 #include <string>
 
+#include <unistd.h>
+
 #include <fmt/format.h>
 
 #include "frameworks/MoviraDatabase/DatabaseMutator.h"
 #include "frameworks/MoviraDatabase/PotentiallyMutableDatabase.h"
 #include "kit/foundation/Fatal.h"
-
-#include <unistd.h>
 
 namespace {
 
@@ -165,16 +165,14 @@ GeneratedYear GeneratedYear::generate()
 
 GeneratedYear GeneratedYear::generateInTemporaryHome()
 {
-    namespace fs = std::filesystem;
-    std::string pattern = (fs::temp_directory_path() / "movira-bench-XXXXXX").string();
+    std::string pattern = (std::filesystem::temp_directory_path() / "movira-bench-XXXXXX").string();
     if (!::mkdtemp(pattern.data()))
         kit::fatal("cannot create a temporary folder");
-    static fs::path root;
-    root = pattern;
+    static std::filesystem::path const root = pattern;
     ::setenv("MOVIRA_HOME", root.c_str(), 1);
     std::atexit([] {
         std::error_code ignored;
-        fs::remove_all(root, ignored);
+        std::filesystem::remove_all(root, ignored);
     });
     return generate();
 }

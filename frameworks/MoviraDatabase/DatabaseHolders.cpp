@@ -49,5 +49,16 @@ kit::Status DatabaseHolders::refresh(DatabaseReader const& db, unsigned changed)
             return applications.error();
         applicationsHolder.accept(std::make_shared<ApplicationsHolder const>(std::move(applications).value()));
     }
+    if (has(changed, ChangedEntity::integrations)) {
+        auto integrations = Integration::fetchAll(db, Integration::Deleted::include);
+        if (!integrations)
+            return integrations.error();
+        auto state = std::make_shared<IntegrationsState>();
+        for (auto& integration : *integrations) {
+            auto& table = integration.deletedDate ? state->otherIntegrations : state->integrations;
+            table.emplace(integration.identifier, std::move(integration));
+        }
+        integrationsState.accept(std::move(state));
+    }
     return {};
 }

@@ -6,6 +6,7 @@
 
 #include "frameworks/MoviraDatabase/EntityListHolder.h"
 #include "frameworks/MoviraDatabase/FilterWrapper.h"
+#include "frameworks/MoviraDatabase/IntegrationsState.h"
 #include "frameworks/MoviraDatabase/ProjectsHolder.h"
 #include "kit/foundation/Result.h"
 #include "kit/rx/BehaviorRelay.h"
@@ -27,6 +28,7 @@ public:
     kit::rx::BehaviorRelay<std::shared_ptr<ApplicationsHolder const>> applicationsHolder { nullptr };
     kit::rx::BehaviorRelay<std::shared_ptr<ProjectTreeByID const>> projectTree { nullptr };
     kit::rx::BehaviorRelay<std::shared_ptr<FilterTreeByID const>> filterTree { nullptr };
+    kit::rx::BehaviorRelay<std::shared_ptr<IntegrationsState const>> integrationsState { nullptr };
 
     // Reads again the tables that `changed` (ChangedEntity bits) names and replaces their holders.
     kit::Status refresh(DatabaseReader const& db, unsigned changed);

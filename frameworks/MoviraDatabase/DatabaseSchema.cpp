@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "frameworks/MoviraDatabase/IntegrationsFileImport.h"
 #include "frameworks/MoviraDatabase/SQLiteConnection.h"
 
 namespace {
@@ -146,6 +147,35 @@ BEGIN
 END;
 )sql";
 
+// Integrations move from the file beside the database into it (IntegrationsFileImport takes the
+// file in after this SQL); generated activities and time entries are marked as projects are.
+constexpr std::string_view kVersion3 = R"sql(
+CREATE TABLE integrations (
+    id INTEGER PRIMARY KEY AUTOINCREMENT,
+    descriptor_identifier TEXT NOT NULL CHECK (length(descriptor_identifier) > 0),
+    name TEXT NOT NULL DEFAULT '',
+    uniqueness_key TEXT NOT NULL,
+    version INTEGER NOT NULL DEFAULT 1,
+    is_sample INTEGER NOT NULL DEFAULT 0 CHECK (is_sample IN (0, 1)),
+    last_update_date REAL,
+    last_update_outcome TEXT,
+    deleted_date REAL
+) STRICT;
+CREATE TABLE integration_projects (
+    id INTEGER PRIMARY KEY,
+    integration_id INTEGER NOT NULL REFERENCES integrations (id) ON DELETE CASCADE,
+    external_identifier TEXT NOT NULL,
+    title TEXT NOT NULL,
+    is_hidden INTEGER NOT NULL DEFAULT 0 CHECK (is_hidden IN (0, 1)),
+    sort_order INTEGER NOT NULL DEFAULT 0,
+    deleted_date REAL
+) STRICT;
+CREATE INDEX integration_projects_integration ON integration_projects (integration_id, sort_order);
+
+ALTER TABLE app_activities ADD COLUMN is_sample INTEGER NOT NULL DEFAULT 0 CHECK (is_sample IN (0, 1));
+ALTER TABLE time_entries ADD COLUMN is_sample INTEGER NOT NULL DEFAULT 0 CHECK (is_sample IN (0, 1));
+)sql";
+
 }
 
 std::vector<DatabaseSchema::Migration> const& DatabaseSchema::migrations()
@@ -153,6 +183,7 @@ std::vector<DatabaseSchema::Migration> const& DatabaseSchema::migrations()
     static std::vector<Migration> const list {
         { 1, kVersion1 },
         { 2, kVersion2 },
+        { 3, kVersion3, &IntegrationsFileImport::run },
     };
     return list;
 }
@@ -162,7 +193,7 @@ int DatabaseSchema::currentVersion()
     return migrations().back().version;
 }
 
-kit::Status DatabaseSchema::migrate(SQLiteConnection& connection)
+kit::Status DatabaseSchema::migrate(SQLiteConnection& connection, AfterCommit& afterCommit)
 {
     KIT_ASSERT(connection.isInTransaction(), "migrations run inside the caller's write transaction");
     auto stored = connection.queryInteger("PRAGMA user_version");
@@ -180,6 +211,12 @@ kit::Status DatabaseSchema::migrate(SQLiteConnection& connection)
             return kit::Error(fmt::format("Could not upgrade the database to schema version {}: {}", migration.version,
                                   applied.error().message),
                 applied.error().code);
+        if (migration.step) {
+            if (auto stepped = migration.step(connection, afterCommit); !stepped)
+                return kit::Error(fmt::format("Could not upgrade the database to schema version {}: {}", migration.version,
+                                      stepped.error().message),
+                    stepped.error().code);
+        }
         // PRAGMA takes no bound parameters; both numbers are the program's own constants.
         auto mark = connection.executeScript(
             fmt::format("PRAGMA application_id = {}; PRAGMA user_version = {};", kApplicationID, migration.version));

@@ -19,6 +19,7 @@
 #include "frameworks/MoviraDatabase/DatabaseSchema.h"
 #include "frameworks/MoviraDatabase/DatabaseUndo.h"
 #include "frameworks/MoviraDatabase/ErrorLogger.h"
+#include "frameworks/MoviraDatabase/Integration.h"
 #include "frameworks/MoviraDatabase/SQLiteConnection.h"
 #include "kit/foundation/Log.h"
 #include "kit/foundation/NotificationCenter.h"
@@ -163,14 +164,17 @@ kit::Status migrateInTransaction(SQLiteConnection& writer, fs::path const& path)
         return refusalFromSQLite(path, begun.error());
     // The other program may have created or upgraded the file since the checks above.
     auto status = checkIdentity(writer, path);
+    DatabaseSchema::AfterCommit afterCommit;
     if (status)
-        status = DatabaseSchema::migrate(writer);
+        status = DatabaseSchema::migrate(writer, afterCommit);
     if (status)
         status = writer.execute("COMMIT");
     if (!status) {
         (void)rollBack(writer);
         return status;
     }
+    for (auto const& work : afterCommit)
+        work();
     return {};
 }
 
@@ -396,6 +400,7 @@ void PotentiallyMutableDatabase::applyInverses(UndoSteps const& inverses)
     bool restoredAny = false;
     UndoSteps redo;
     kit::Status status;
+    unsigned changed = 0;
     m_queue->sync([&] {
         status = perform(
             [&](DatabaseMutator& mutator) -> kit::Status {
@@ -407,8 +412,9 @@ void PotentiallyMutableDatabase::applyInverses(UndoSteps const& inverses)
                 }
                 return {};
             },
-            redo);
+            redo, &changed);
     });
+    refreshAtOnce(changed);
     if (!status) {
         ErrorLogger::sharedInstance().presentError(PresentableError(status.error(), __FILE__, __LINE__));
         return;
@@ -422,7 +428,7 @@ void PotentiallyMutableDatabase::applyInverses(UndoSteps const& inverses)
     registerUndo(std::move(redo));
 }
 
-kit::Status PotentiallyMutableDatabase::perform(Mutation const& mutation, UndoSteps& inverses)
+kit::Status PotentiallyMutableDatabase::perform(Mutation const& mutation, UndoSteps& inverses, unsigned* changed)
 {
     KIT_ASSERT(std::find(t_runningMutations.begin(), t_runningMutations.end(), this) == t_runningMutations.end(),
         "a mutation cannot start another mutation of the same database");
@@ -455,6 +461,8 @@ kit::Status PotentiallyMutableDatabase::perform(Mutation const& mutation, UndoSt
     if (mutator.changedEntities() != 0)
         didChange(mutator.changedEntities());
     inverses = mutator.undoSteps();
+    if (changed)
+        *changed = mutator.changedEntities();
     return {};
 }
 
@@ -463,8 +471,10 @@ bool PotentiallyMutableDatabase::mutateOrPresentError(std::string_view file, int
     kit::Status status;
     // On the queue, so that it runs after the asynchronous mutations asked for before it.
     UndoSteps inverses;
-    m_queue->sync([&] { status = perform(mutation, inverses); });
+    unsigned changed = 0;
+    m_queue->sync([&] { status = perform(mutation, inverses, &changed); });
     if (status) {
+        refreshAtOnce(changed);
         registerUndo(std::move(inverses));
         return true;
     }
@@ -565,7 +575,7 @@ namespace {
 constexpr unsigned kEverything = static_cast<unsigned>(ChangedEntity::appActivities) | static_cast<unsigned>(ChangedEntity::taskActivities)
     | static_cast<unsigned>(ChangedEntity::projects) | static_cast<unsigned>(ChangedEntity::filters)
     | static_cast<unsigned>(ChangedEntity::applications) | static_cast<unsigned>(ChangedEntity::devices)
-    | static_cast<unsigned>(ChangedEntity::teamMemberships);
+    | static_cast<unsigned>(ChangedEntity::teamMemberships) | static_cast<unsigned>(ChangedEntity::integrations);
 
 std::vector<char const*> notificationNames(unsigned changed)
 {
@@ -581,9 +591,24 @@ std::vector<char const*> notificationNames(unsigned changed)
     add(ChangedEntity::applications, Application::kDidChangePropertiesNotification);
     add(ChangedEntity::devices, Device::kDidChangePropertiesNotification);
     add(ChangedEntity::teamMemberships, TeamMembership::kDidChangePropertiesNotification);
+    add(ChangedEntity::integrations, Integration::kDidChangePropertiesNotification);
     return names;
 }
 
+}
+
+kit::rx::BehaviorRelay<std::shared_ptr<IntegrationsState const>>& PotentiallyMutableDatabase::integrationsState()
+{
+    return holders().integrationsState;
+}
+
+void PotentiallyMutableDatabase::refreshAtOnce(unsigned changed)
+{
+    constexpr auto kAtOnce = static_cast<unsigned>(ChangedEntity::integrations);
+    if ((changed & kAtOnce) == 0 || !m_holders || !kit::isMainThread())
+        return;
+    if (auto refreshed = m_holders->refresh(*this, changed & kAtOnce); !refreshed)
+        ErrorLogger::sharedInstance().presentError(PresentableError(refreshed.error(), __FILE__, __LINE__));
 }
 
 DatabaseHolders& PotentiallyMutableDatabase::holders()

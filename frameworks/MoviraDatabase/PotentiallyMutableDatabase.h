@@ -23,6 +23,12 @@ class UndoManager;
 
 class DatabaseHolders;
 class DatabaseMutator;
+struct IntegrationsState;
+
+namespace kit::rx {
+template<typename T>
+class BehaviorRelay;
+}
 class SQLiteConnection;
 
 // The activity database: one SQLite file in WAL mode with foreign keys on, shared by the
@@ -107,6 +113,9 @@ public:
     // The behaviour relays of the current projects, memberships, filters, devices and
     // applications, loaded on first use. Main thread only.
     DatabaseHolders& holders();
+    // The integrations (holders().integrationsState). A mutation that changes them and runs on
+    // the main thread has replaced the value by the time mutateOrPresentError returns.
+    kit::rx::BehaviorRelay<std::shared_ptr<IntegrationsState const>>& integrationsState();
 
     // Watches for changes that the other program commits: every `interval` seconds on the main
     // run loop, the write connection's PRAGMA data_version (which moves only when another
@@ -119,7 +128,10 @@ public:
 
 private:
     using UndoSteps = std::vector<std::shared_ptr<DatabaseUndoStep const>>;
-    kit::Status perform(Mutation const& mutation, UndoSteps& inverses);
+    kit::Status perform(Mutation const& mutation, UndoSteps& inverses, unsigned* changed = nullptr);
+    // Replaces at once, on the main thread, the holders that readers expect to be current when a
+    // mutation returns.
+    void refreshAtOnce(unsigned changed);
     // Hands a committed mutation's inverses to the undo manager, on the main thread.
     void registerUndo(UndoSteps inverses);
     void applyInverses(UndoSteps const& inverses);

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "frameworks/MoviraDatabase/DatabaseMutator.h"
-#include "frameworks/MoviraIntegrations/MoviraIntegrationsDatabaseAdapter.h"
+#include "frameworks/MoviraDatabase/Integration.h"
 #include "frameworks/MoviraUI/DatabaseWrapper.h"
 #include "kit/foundation/Localization.h"
 
@@ -12,23 +12,20 @@ SampleDataSource IntegrationsSampleDataSource::make(IntegrationsSampleDataSource
     SampleDataSource source;
     source.identifier = kIdentifier;
     bool include = config.includeSampleIntegrations;
-    // The integrations lie beside the database file that the mutation changes.
+    // Inside the generating mutation, so through its mutator.
     source.isNeeded = [include](DatabaseMutator& mutator) -> kit::Result<bool> {
         if (!include)
             return false;
-        MoviraIntegrationsDatabaseAdapter adapter(mutator.databasePath());
-        auto integrations = adapter.integrations();
+        auto integrations = Integration::fetchAll(mutator);
         if (!integrations)
-            return integrations.error();
+            return mutator.fail(integrations.error());
         return integrations->empty();
     };
     source.generate = [](DatabaseMutator& mutator, SampleDataContext&) -> kit::Status {
-        MoviraIntegrationsDatabaseAdapter adapter(mutator.databasePath());
-        IntegrationRecord sample;
-        sample.descriptorIdentifier = kSampleDescriptorIdentifier;
-        sample.displayTitle = kit::localized("Call History (Sample)", "Name of the sample integration made on a first start.");
-        sample.isSample = true;
-        auto added = adapter.addIntegration(sample);
+        auto added = Integration::insert(mutator,
+            { .descriptorIdentifier = kSampleDescriptorIdentifier,
+                .name = kit::localized("Call History (Sample)", "Name of the sample integration made on a first start."),
+                .isSample = true });
         return added ? kit::Status() : kit::Status(added.error());
     };
     return source;

@@ -6,6 +6,7 @@
 
 #include "frameworks/MoviraDatabase/ErrorLogger.h"
 #include "frameworks/MoviraDatabase/PotentiallyMutableDatabase.h"
+#include "frameworks/MoviraDatabase/SampleData.h"
 #include "frameworks/MoviraUI/ActivityWriter.h"
 #include "frameworks/MoviraUI/BackupPackage.h"
 #include "frameworks/MoviraUI/SyncManager.h"
@@ -124,6 +125,20 @@ kit::Result<std::filesystem::path> DatabaseWrapper::createAutomaticBackup()
     BackupPackage::removeOldAutomaticBackups(kit::Paths::backupsFolder(), kAutomaticBackupsToKeep);
     kit::logInfo("Backed up the database to {}", package->string());
     return package;
+}
+
+bool DatabaseWrapper::usingSampleData()
+{
+    auto wrapper = sharedInstance();
+    if (!wrapper)
+        return false;
+    auto inUse = SampleData::isInUse(*wrapper->db());
+    if (!inUse) {
+        kit::logOnce("DatabaseWrapper.usingSampleData", kit::LogLevel::Warning,
+            "Cannot tell whether the sample data is in use: " + inUse.error().message);
+        return false;
+    }
+    return *inUse;
 }
 
 kit::Status DatabaseWrapper::generateSampleDataIfNeeded(std::vector<SampleDataSource> const& sampleDataSources)

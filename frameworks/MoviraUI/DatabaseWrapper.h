@@ -56,6 +56,11 @@ public:
     // kAutomaticBackupsToKeep newest automatic ones. Safe to call from any thread.
     kit::Result<std::filesystem::path> createAutomaticBackup();
 
+    // True while the shared wrapper's database holds the sample data of a first start and no app
+    // activity or time entry of the user's own; false without a shared wrapper or when the
+    // database cannot answer.
+    static bool usingSampleData();
+
     // Generates whatever sample data the sources still find missing (SampleDataGenerator).
     kit::Status generateSampleDataIfNeeded(std::vector<SampleDataSource> const& sampleDataSources);
     // The default sources followed by the integrations' source when one is installed; an error

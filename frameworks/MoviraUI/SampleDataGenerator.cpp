@@ -5,6 +5,7 @@
 #include <set>
 
 #include "frameworks/MoviraDatabase/DatabaseMutator.h"
+#include "frameworks/MoviraDatabase/SampleData.h"
 #include "frameworks/MoviraDatabase/PotentiallyMutableDatabase.h"
 #include "frameworks/MoviraDatabase/Project.h"
 #include "frameworks/MoviraDatabase/TaskActivity.h"
@@ -120,6 +121,7 @@ kit::Result<kit::Date> yesterdayAt(SampleDataContext const& context, int hour, i
 
 kit::Status generateActivities(DatabaseMutator& mutator, SampleDataContext& context)
 {
+    std::vector<std::int64_t> activityIDs, entryIDs;
     for (auto const& sample : sampleActivities()) {
         auto application = mutator.findOrInsertApplication(
             { .bundleIdentifier = sample.bundleIdentifier, .title = sample.applicationTitle });
@@ -145,6 +147,7 @@ kit::Status generateActivities(DatabaseMutator& mutator, SampleDataContext& cont
         auto inserted = mutator.insertAppActivity(activity);
         if (!inserted)
             return inserted.error();
+        activityIDs.push_back(inserted->id);
     }
     for (auto const& sample : kSampleTimeEntries) {
         auto start = yesterdayAt(context, sample.startHour, sample.startMinute);
@@ -161,8 +164,9 @@ kit::Status generateActivities(DatabaseMutator& mutator, SampleDataContext& cont
         auto inserted = mutator.insertTaskActivity(entry);
         if (!inserted)
             return inserted.error();
+        entryIDs.push_back(inserted->id);
     }
-    return {};
+    return SampleData::mark(mutator, activityIDs, entryIDs);
 }
 
 std::set<std::string> completedSources()
@@ -256,4 +260,9 @@ kit::Status SampleDataGenerator::generateSampleDataIfNeeded(PotentiallyMutableDa
         stored.emplace_back(identifier);
     HelperPreferences::sharedInstance()->setObject(kit::Value(std::move(stored)), kCompletedSourcesKey);
     return {};
+}
+
+kit::Status SampleDataGenerator::generateSampleProjects(DatabaseMutator& mutator, SampleDataContext& context)
+{
+    return generateProjects(mutator, context);
 }

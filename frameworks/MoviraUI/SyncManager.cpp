@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "frameworks/MoviraDatabase/SyncCoordinator.h"
 #include "frameworks/MoviraUI/FullStateReloadNotification.h"
 #include "frameworks/MoviraUI/SyncManagerDataSource.h"
 #include "kit/foundation/Clock.h"
@@ -17,6 +18,7 @@ std::shared_ptr<SyncManager> SyncManager::create(std::weak_ptr<SyncManagerDataSo
 
 SyncManager::SyncManager(Private, std::weak_ptr<SyncManagerDataSource> writer)
     : m_writer(std::move(writer))
+    , m_syncCoordinator(SyncCoordinator::create())
 {
 }
 

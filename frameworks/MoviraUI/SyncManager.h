@@ -11,6 +11,7 @@
 #include "kit/foundation/Result.h"
 #include "kit/foundation/Value.h"
 
+class SyncCoordinator;
 class SyncManagerDataSource;
 
 // Syncs the database. No sync server exists, so a sync completes on this machine: it writes
@@ -40,6 +41,9 @@ public:
     // post-sync updater's error if it failed. Main thread.
     void syncNow(std::function<void(kit::Status)> completion = {});
 
+    // The account's side of sync, which the sign-in page and the Account pane are given.
+    std::shared_ptr<SyncCoordinator> const& syncCoordinator() const { return m_syncCoordinator; }
+
     bool isSyncing() const;
     std::optional<kit::Date> lastSyncDate() const;
     // The post-sync updater's error of the last sync, if it failed.
@@ -49,6 +53,7 @@ private:
     void finishSync(kit::Result<kit::Value> const& updaterResult);
 
     std::weak_ptr<SyncManagerDataSource> m_writer;
+    std::shared_ptr<SyncCoordinator> m_syncCoordinator;
     mutable std::mutex m_mutex;
     std::optional<double> m_pendingRequestUptime;
     bool m_syncing = false;

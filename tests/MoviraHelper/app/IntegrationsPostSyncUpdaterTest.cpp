@@ -7,6 +7,7 @@
 #include "frameworks/MoviraIntegrations/MoviraIntegrationsDatabaseAdapter.h"
 #include "frameworks/MoviraUI/ActivityWriter.h"
 #include "kit/foundation/Paths.h"
+#include "tests/frameworks/MoviraDatabase/SQLTestSupport.h"
 
 using namespace tracker_testing;
 
@@ -72,7 +73,9 @@ TEST_F(IntegrationsPostSyncUpdaterTest, HandsTheUpdatersOutcomeOnUnchanged)
 TEST_F(IntegrationsPostSyncUpdaterTest, HandsTheUpdatersErrorOnUnchanged)
 {
     setupPostSyncUpdater(*m_wrapper);
-    writeFile(installed()->integrationsUpdater()->adapter()->filePath(), R"({"formatVersion": 2, "integrations": []})");
+    auto other = sqltest::OtherConnection::open(m_wrapper->db()->path());
+    ASSERT_TRUE(other.ok());
+    ASSERT_TRUE(other->execute("ALTER TABLE integrations RENAME TO integrations_elsewhere").ok());
     auto expected = IntegrationsUpdater(installed()->integrationsUpdater()->adapter()).updateIntegrationsNow(std::nullopt);
     ASSERT_FALSE(expected.ok());
     auto outcome = runAfterSync();

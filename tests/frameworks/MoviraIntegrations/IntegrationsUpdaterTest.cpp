@@ -121,7 +121,10 @@ TEST_F(IntegrationsUpdaterTest, OnlyTheIntegrationsAskedForAreUpdated)
 
 TEST_F(IntegrationsUpdaterTest, IntegrationsThatCannotBeReadGiveAnError)
 {
-    std::ofstream(adapter->filePath(), std::ios::trunc) << R"({"formatVersion": 2, "integrations": []})";
+    // A table that is gone stands for any reason the database cannot answer.
+    auto other = sqltest::OtherConnection::open(db->path());
+    ASSERT_TRUE(other.ok());
+    ASSERT_TRUE(other->execute("ALTER TABLE integrations RENAME TO integrations_elsewhere").ok());
     std::optional<kit::Result<kit::Value>> result;
     updater->updateIntegrations(std::nullopt, [&](kit::Result<kit::Value> r) { result = std::move(r); });
     clock.runUntilIdle();

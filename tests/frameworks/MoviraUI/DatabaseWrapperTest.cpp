@@ -175,3 +175,53 @@ TEST_F(DatabaseWrapperTest, AnErrorOfTheSampleDataIsDropped)
 }
 
 }
+
+namespace {
+
+TEST_F(DatabaseWrapperTest, SampleDataIsInUseUntilTheFirstActivityOfTheUsersOwn)
+{
+    EXPECT_FALSE(DatabaseWrapper::usingSampleData()) << "an empty database holds no sample data";
+    ASSERT_TRUE(wrapper->generateSampleDataIfNeeded(SampleDataGenerator::defaultSampleDataSources()).ok());
+    EXPECT_TRUE(DatabaseWrapper::usingSampleData());
+
+    // Deleting one's own time entry leaves the examples in use; recording an activity does not.
+    auto status = db->mutate([&](DatabaseMutator& m) -> kit::Status {
+        auto entry = m.insertTaskActivity({ .start = at(0), .end = at(60), .title = "Mine" });
+        if (!entry)
+            return entry.error();
+        return m.deleteTaskActivities({ entry->id }, at(120));
+    });
+    ASSERT_TRUE(status.ok());
+    EXPECT_TRUE(DatabaseWrapper::usingSampleData());
+
+    auto examples = activities().size();
+    for (double second : { 0.0, 5.0 }) {
+        clock.advance(std::max(0.0, at(second).timeIntervalSince(kit::Date::now())));
+        writer->recordActivity(*makeActivity({ .windowTitle = "My own work" }), at(second));
+    }
+    writer->flush();
+    clock.runUntilIdle();
+    ASSERT_EQ(activities().size(), examples + 1) << "the examples and the user's own";
+    EXPECT_FALSE(DatabaseWrapper::usingSampleData());
+}
+
+TEST_F(DatabaseWrapperTest, ATimeEntryOfTheUsersOwnEndsTheSampleDataToo)
+{
+    ASSERT_TRUE(wrapper->generateSampleDataIfNeeded(SampleDataGenerator::defaultSampleDataSources()).ok());
+    auto status = db->mutate([&](DatabaseMutator& m) -> kit::Status {
+        auto entry = m.insertTaskActivity({ .start = at(0), .end = at(60), .title = "Mine" });
+        return entry ? kit::Status() : kit::Status(entry.error());
+    });
+    ASSERT_TRUE(status.ok());
+    EXPECT_FALSE(DatabaseWrapper::usingSampleData());
+}
+
+TEST(DatabaseWrapperWithoutDatabaseTest, NoSharedWrapperUsesNoSampleData)
+{
+    kit::testing::ManualClock clock;
+    TemporaryHome home;
+    DatabaseWrapper::setSharedInstance(nullptr);
+    EXPECT_FALSE(DatabaseWrapper::usingSampleData());
+}
+
+}

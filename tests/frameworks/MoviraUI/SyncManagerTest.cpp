@@ -4,6 +4,8 @@
 
 #include <thread>
 
+#include "frameworks/MoviraDatabase/SyncAccount.h"
+#include "frameworks/MoviraDatabase/SyncCoordinator.h"
 #include "frameworks/MoviraUI/PostSyncUpdater.h"
 #include "tests/frameworks/MoviraUI/MoviraUITestSupport.h"
 
@@ -110,6 +112,18 @@ TEST_F(SyncManagerTest, TheUpdatersErrorEndsTheSyncAndReachesTheCompletion)
     EXPECT_EQ(result->error().message, "no integrations server");
     EXPECT_EQ(syncManager()->lastSyncError(), "no integrations server");
     EXPECT_EQ(finished.posts()[0].userInfo[SyncManager::kErrorKey].asText(), "no integrations server");
+}
+
+TEST_F(SyncManagerTest, TheSharedWrappersCoordinatorStartsSignedOutAndSignsInThroughTheSignInPage)
+{
+    auto coordinator = DatabaseWrapper::sharedInstance()->syncManager()->syncCoordinator();
+    ASSERT_TRUE(coordinator);
+    EXPECT_EQ(coordinator, syncManager()->syncCoordinator()) << "one coordinator for the life of the manager";
+    EXPECT_EQ(*coordinator->getAvailability(), SyncCoordinator::Availability::notLoggedIn);
+    NotificationRecorder loggedIn(SyncAccount::kDidLogInNotification);
+    ASSERT_TRUE(coordinator->logIn("ann@example.com").ok());
+    EXPECT_EQ(*coordinator->getAvailability(), SyncCoordinator::Availability::available);
+    EXPECT_EQ(loggedIn.count(), 1u);
 }
 
 }
