@@ -375,26 +375,34 @@ private:
 void sortDisplayables(std::vector<std::shared_ptr<ActivityListHierarchyNode>>& nodes, kit::SortDescriptor const& sort)
 {
     auto key = sort.key.value_or("");
-    std::vector<std::pair<std::string, std::shared_ptr<ActivityListHierarchyNode>>> titled;
-    titled.reserve(nodes.size());
-    for (auto& node : nodes)
-        titled.emplace_back(node->presentation().title, std::move(node));
+    // Titles decide only between rows the sort key finds equal, so each is made when first needed.
+    std::vector<std::optional<std::string>> titles(nodes.size());
+    std::vector<std::size_t> order(nodes.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    auto titleOf = [&](std::size_t index) -> std::string const& {
+        if (!titles[index])
+            titles[index] = nodes[index]->presentation().title;
+        return *titles[index];
+    };
     auto startOf = [](ActivityListHierarchyNode const& node) { return node.dateRange() ? node.dateRange()->start : kit::Date(); };
-    std::stable_sort(titled.begin(), titled.end(), [&](auto const& a, auto const& b) {
-        auto const& x = *a.second;
-        auto const& y = *b.second;
-        int order = 0;
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        auto const& x = *nodes[a];
+        auto const& y = *nodes[b];
+        int comparison = 0;
         if (key == "duration")
-            order = x.duration() < y.duration() ? -1 : (x.duration() > y.duration() ? 1 : 0);
+            comparison = x.duration() < y.duration() ? -1 : (x.duration() > y.duration() ? 1 : 0);
         else if (key == "dateRange.start")
-            order = startOf(x) < startOf(y) ? -1 : (startOf(x) > startOf(y) ? 1 : 0);
-        if (order == 0)
-            return a.first < b.first;
-        return sort.ascending ? order < 0 : order > 0;
+            comparison = startOf(x) < startOf(y) ? -1 : (startOf(x) > startOf(y) ? 1 : 0);
+        if (comparison == 0)
+            return titleOf(a) < titleOf(b);
+        return sort.ascending ? comparison < 0 : comparison > 0;
     });
-    nodes.clear();
-    for (auto& [title, node] : titled)
-        nodes.push_back(std::move(node));
+    std::vector<std::shared_ptr<ActivityListHierarchyNode>> sorted;
+    sorted.reserve(nodes.size());
+    for (auto index : order)
+        sorted.push_back(std::move(nodes[index]));
+    nodes = std::move(sorted);
 }
 
 std::shared_ptr<ActivityListHierarchyNode> buildActivityTree(ActivityTreeInput const& input, std::function<bool()> const& isCancelled)
