@@ -15,18 +15,23 @@ namespace {
 
 using namespace groupspecifier;
 
+// A record's group at one level, with its hash worked out once: the maps do not keep hashes, so
+// they would otherwise hash every title again each time they grow.
 struct Key {
+    Key(std::int64_t number, std::string_view text = {}, std::size_t textHash = 0)
+        : number(number)
+        , text(text)
+        , hash(textHash ^ (static_cast<std::size_t>(number) * 0x9e3779b97f4a7c15ULL))
+    {
+    }
     std::int64_t number = 0;
     std::string_view text {};
-    bool operator==(Key const&) const = default;
+    std::size_t hash = 0;
+    bool operator==(Key const& other) const { return hash == other.hash && number == other.number && text == other.text; }
 };
 
 struct KeyHash {
-    std::size_t operator()(Key const& key) const
-    {
-        auto number = static_cast<std::size_t>(key.number) * 0x9e3779b97f4a7c15ULL;
-        return key.text.empty() ? number : std::hash<std::string_view> {}(key.text) ^ number;
-    }
+    std::size_t operator()(Key const& key) const { return key.hash; }
 };
 
 // Day starts found by the calendar, remembered for the span they cover: records come roughly in
@@ -68,26 +73,31 @@ public:
             for (auto const& [id, wrapper] : input.projects->wrappersByID())
                 m_parents[id] = wrapper.backingEntity ? wrapper.backingEntity->parentID : std::nullopt;
         }
-        m_all.resize(m_appCount + taskCount);
-        m_info.resize(m_all.size());
-        for (std::uint32_t i = 0; i < m_all.size(); ++i) {
+        auto count = m_appCount + taskCount;
+        m_all.resize(count);
+        m_spans.resize(count);
+        m_projects.resize(count);
+        m_groups.resize(count);
+        m_titles.resize(count);
+        // Titles are numbered in one pass in the records' own order; the levels then compare
+        // numbers instead of reading texts spread over the whole year.
+        std::unordered_map<std::string_view, std::uint32_t> titleNumbers;
+        auto numberOf = [&](std::optional<std::string> const& title) -> std::uint32_t {
+            if (!title)
+                return 0;
+            return titleNumbers.try_emplace(*title, static_cast<std::uint32_t>(titleNumbers.size() + 1)).first->second;
+        };
+        for (std::uint32_t i = 0; i < count; ++i) {
             m_all[i] = i;
-            auto& info = m_info[i];
-            info.start = m_records->start(i);
-            info.end = m_records->end(i);
+            m_spans[i] = { m_records->start(i), m_records->end(i) };
             auto id = projectID(i);
-            info.project = id && m_parents.contains(*id) ? *id : -1;
+            m_projects[i] = id && m_parents.contains(*id) ? *id : -1;
             if (isApp(i)) {
-                auto const& activity = app(i);
-                info.application = activity.application.id;
-                if (activity.activity.windowTitle)
-                    info.title = *activity.activity.windowTitle;
+                m_groups[i] = app(i).application.id;
+                m_titles[i] = numberOf(app(i).activity.windowTitle);
             } else {
-                info.number = task(i).id;
-                if (task(i).title) {
-                    info.title = *task(i).title;
-                    info.hasTitle = true;
-                }
+                m_groups[i] = task(i).id;
+                m_titles[i] = numberOf(task(i).title);
             }
         }
     }
@@ -105,7 +115,7 @@ private:
     bool isApp(std::uint32_t record) const { return record < m_appCount; }
     AppActivityWithStrings const& app(std::uint32_t record) const { return m_records->appActivity(record); }
     TaskActivity const& task(std::uint32_t record) const { return m_records->taskActivity(record); }
-    kit::Date start(std::uint32_t record) const { return m_info[record].start; }
+    kit::Date start(std::uint32_t record) const { return m_spans[record].first; }
     std::optional<std::int64_t> projectID(std::uint32_t record) const
     {
         return isApp(record) ? app(record).activity.projectID : task(record).projectID;
@@ -140,7 +150,7 @@ private:
         bool appRecord = isApp(record);
         switch (level) {
         case GroupingLevel::project:
-            return Key { m_info[record].project, {} };
+            return Key { m_projects[record] };
         case GroupingLevel::projectHierarchy: {
             auto const& chain = projectChain(projectID(record));
             if (depth >= chain.size())
@@ -152,28 +162,27 @@ private:
         case GroupingLevel::taskTitle: {
             if (appRecord)
                 return std::nullopt;
-            auto const& info = m_info[record];
-            return info.hasTitle ? Key { 1, info.title } : Key { 0, {} };
+            return Key { m_titles[record] };
         }
         case GroupingLevel::taskActivity:
         case GroupingLevel::timeEntryInContext:
-            return appRecord ? std::nullopt : std::optional<Key>(Key { m_info[record].number, {} });
+            return appRecord ? std::nullopt : std::optional<Key>(Key { m_groups[record] });
         case GroupingLevel::application:
-            return appRecord ? std::optional<Key>(Key { m_info[record].application, {} }) : std::nullopt;
+            return appRecord ? std::optional<Key>(Key { m_groups[record] }) : std::nullopt;
         case GroupingLevel::windowTitle:
             if (!appRecord)
                 return std::nullopt;
-            return Key { 0, m_info[record].title };
+            return Key { m_titles[record] };
         case GroupingLevel::location: {
             if (!appRecord)
                 return std::nullopt;
             auto const& activity = app(record).activity;
             if (activity.url) {
                 if (auto host = webSiteHost(*activity.url); !host.empty())
-                    return Key { 1, host };
+                    return Key { 1, host, std::hash<std::string_view> {}(host) };
             }
             if (activity.documentPath && !activity.documentPath->empty())
-                return Key { 2, *activity.documentPath };
+                return Key { 2, *activity.documentPath, std::hash<std::string> {}(*activity.documentPath) };
             return std::nullopt;
         }
         case GroupingLevel::day:
@@ -210,7 +219,7 @@ private:
         case GroupingLevel::application:
             return ApplicationGroup { app(record).application };
         case GroupingLevel::windowTitle:
-            return WindowTitle { std::string(key.text) };
+            return WindowTitle { app(record).activity.windowTitle.value_or("") };
         case GroupingLevel::location:
             if (key.number == 1)
                 return Domain { std::string(key.text) };
@@ -321,9 +330,9 @@ private:
         double duration = 0;
         std::optional<DateRangeHolder> span;
         for (auto record : records) {
-            auto const& info = m_info[record];
-            duration += info.end.timeIntervalSince(info.start);
-            extendSpan(span, info.start, info.end);
+            auto const& [start, end] = m_spans[record];
+            duration += end.timeIntervalSince(start);
+            extendSpan(span, start, end);
         }
         node.setOwnRecords(m_records, std::move(records), duration, span);
     }
@@ -347,17 +356,13 @@ private:
     std::shared_ptr<ActivityTreeRecords const> m_records;
     std::size_t m_appCount = 0;
     std::vector<std::uint32_t> m_all;
-    // What the levels read of each record, packed, so that a level's pass stays in the cache.
-    struct RecordInfo {
-        kit::Date start {};
-        kit::Date end {};
-        std::int64_t project = -1;
-        std::int64_t application = 0;
-        std::int64_t number = 0;
-        std::string_view title {};
-        bool hasTitle = false;
-    };
-    std::vector<RecordInfo> m_info;
+    // What the levels read of each record, one array per field, so that a level's pass over
+    // records spread across the year reads only what it needs: the span, the known project (-1
+    // for none), the application (an entry's own id for a time entry) and the title's number.
+    std::vector<std::pair<kit::Date, kit::Date>> m_spans;
+    std::vector<std::int64_t> m_projects;
+    std::vector<std::int64_t> m_groups;
+    std::vector<std::uint32_t> m_titles;
     std::unordered_map<std::int64_t, std::optional<std::int64_t>> m_parents;
     std::unordered_map<std::int64_t, std::vector<std::int64_t>> m_chains;
     DayStarts m_days;
@@ -370,26 +375,34 @@ private:
 void sortDisplayables(std::vector<std::shared_ptr<ActivityListHierarchyNode>>& nodes, kit::SortDescriptor const& sort)
 {
     auto key = sort.key.value_or("");
-    std::vector<std::pair<std::string, std::shared_ptr<ActivityListHierarchyNode>>> titled;
-    titled.reserve(nodes.size());
-    for (auto& node : nodes)
-        titled.emplace_back(node->presentation().title, std::move(node));
+    // Titles decide only between rows the sort key finds equal, so each is made when first needed.
+    std::vector<std::optional<std::string>> titles(nodes.size());
+    std::vector<std::size_t> order(nodes.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    auto titleOf = [&](std::size_t index) -> std::string const& {
+        if (!titles[index])
+            titles[index] = nodes[index]->presentation().title;
+        return *titles[index];
+    };
     auto startOf = [](ActivityListHierarchyNode const& node) { return node.dateRange() ? node.dateRange()->start : kit::Date(); };
-    std::stable_sort(titled.begin(), titled.end(), [&](auto const& a, auto const& b) {
-        auto const& x = *a.second;
-        auto const& y = *b.second;
-        int order = 0;
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        auto const& x = *nodes[a];
+        auto const& y = *nodes[b];
+        int comparison = 0;
         if (key == "duration")
-            order = x.duration() < y.duration() ? -1 : (x.duration() > y.duration() ? 1 : 0);
+            comparison = x.duration() < y.duration() ? -1 : (x.duration() > y.duration() ? 1 : 0);
         else if (key == "dateRange.start")
-            order = startOf(x) < startOf(y) ? -1 : (startOf(x) > startOf(y) ? 1 : 0);
-        if (order == 0)
-            return a.first < b.first;
-        return sort.ascending ? order < 0 : order > 0;
+            comparison = startOf(x) < startOf(y) ? -1 : (startOf(x) > startOf(y) ? 1 : 0);
+        if (comparison == 0)
+            return titleOf(a) < titleOf(b);
+        return sort.ascending ? comparison < 0 : comparison > 0;
     });
-    nodes.clear();
-    for (auto& [title, node] : titled)
-        nodes.push_back(std::move(node));
+    std::vector<std::shared_ptr<ActivityListHierarchyNode>> sorted;
+    sorted.reserve(nodes.size());
+    for (auto index : order)
+        sorted.push_back(std::move(nodes[index]));
+    nodes = std::move(sorted);
 }
 
 std::shared_ptr<ActivityListHierarchyNode> buildActivityTree(ActivityTreeInput const& input, std::function<bool()> const& isCancelled)

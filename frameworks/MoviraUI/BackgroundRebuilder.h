@@ -33,6 +33,9 @@ public:
     }
 
     void setQueue(std::shared_ptr<kit::OperationQueue> queue) { m_queue = std::move(queue); }
+    // Lets go of a replaced result on the queue: freeing a year's tree takes tens of
+    // milliseconds that the main thread should not spend.
+    void releaseOnQueue(std::shared_ptr<void const> replaced);
     void setActive(bool active);
     void setNeedsRebuild();
 
