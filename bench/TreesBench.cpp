@@ -1,0 +1,200 @@
+// The activity lists' work per rebuild over a generated year (GeneratedYear: 600,000 app
+// activities over 200 projects, 5,000 time entries, their projects given by one reapply of the
+// rules). Run: bench_trees (built with -DMOVIRA_BENCHMARKS=ON), in a release build.
+//   detailsTree: the activities screen's default tree (unified grouping) of the whole year.
+//   detailsGroupingTree: the same records in the detailed grouping (absorbing single children).
+//   durations: the time per project, each second counted once.
+//   flatApplicationList: the review list of applications.
+//   detailsRebuild: the three above together, as one change of the range makes them.
+//   baselineSumPerProject: one pass that only adds the durations per project: the floor any
+//     rebuild pays for reading the records once, for a ratio of the rows above.
+//   cancelledTreeStops: the time from cancelling a tree build under way (as a change of the
+//     range does) until its work has stopped.
+
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <thread>
+
+#include <unistd.h>
+
+#include "bench/GeneratedYear.h"
+#include "frameworks/MoviraDatabase/AppActivityWithStrings.h"
+#include "frameworks/MoviraDatabase/DatabaseMutator.h"
+#include "frameworks/MoviraDatabase/Project.h"
+#include "frameworks/MoviraDatabase/PotentiallyMutableDatabase.h"
+#include "frameworks/MoviraDatabase/ProjectsHolder.h"
+#include "frameworks/MoviraDatabase/RuleSet.h"
+#include "frameworks/MoviraUI/ActivityTreeBuilder.h"
+#include "frameworks/MoviraUI/FlatActivityHolder.h"
+#include "frameworks/MoviraUI/TotalDurations.h"
+#include "kit/foundation/Fatal.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct LoadedYear {
+    AppActivityList appActivities;
+    TaskActivityList taskActivities;
+    std::shared_ptr<CombinedProjectsHolder const> projects;
+};
+
+// The year, generated once per run in a temporary MOVIRA_HOME that is removed at exit, its rules
+// applied once, and read into the lists the holders are given.
+LoadedYear const& year()
+{
+    static LoadedYear const loaded = [] {
+        std::string pattern = (fs::temp_directory_path() / "movira-bench-XXXXXX").string();
+        if (!::mkdtemp(pattern.data()))
+            kit::fatal("cannot create a temporary folder");
+        static fs::path const root = pattern;
+        ::setenv("MOVIRA_HOME", root.c_str(), 1);
+        std::atexit([] {
+            std::error_code ignored;
+            fs::remove_all(root, ignored);
+        });
+        auto generated = GeneratedYear::generate();
+        auto status = generated.db->mutate([](DatabaseMutator& m) -> kit::Status {
+            auto rules = RuleSet::load(m);
+            if (!rules)
+                return rules.error();
+            auto applied = rules->reapply(m);
+            return applied ? kit::Status {} : kit::Status(applied.error());
+        });
+        if (!status)
+            kit::fatal(status.error().message);
+        auto apps = AppActivityWithStrings::fetchInRange(*generated.db, kit::Date::distantPast(), kit::Date::distantFuture());
+        auto tasks = TaskActivity::fetchInRange(*generated.db, kit::Date::distantPast(), kit::Date::distantFuture(), TaskActivity::IncludeDeleted::No);
+        auto projects = Project::fetchAll(*generated.db);
+        if (!apps || !tasks || !projects)
+            kit::fatal("cannot read the generated year");
+        return LoadedYear { AppActivityList(std::move(*apps)), TaskActivityList(std::move(*tasks)),
+            std::make_shared<CombinedProjectsHolder const>(*projects) };
+    }();
+    return loaded;
+}
+
+ActivityTreeInput treeInput(GroupingMode const& mode)
+{
+    auto const& loaded = year();
+    return ActivityTreeInput { loaded.appActivities, loaded.taskActivities, loaded.projects, mode.levels(),
+        mode.absorbsSingleElementChildren(), mode.defaultSortDescriptor(), 0 };
+}
+
+UnifiedGrouping const& unified()
+{
+    static UnifiedGrouping const mode;
+    return mode;
+}
+
+std::size_t countRows(ActivityListHierarchyNode const& node)
+{
+    std::size_t rows = node.children().size();
+    for (auto const& child : node.children())
+        rows += countRows(*child);
+    return rows;
+}
+
+void detailsTree(benchmark::State& state)
+{
+    auto input = treeInput(unified());
+    std::size_t rows = 0;
+    for (auto _ : state) {
+        auto root = buildActivityTree(input);
+        rows = countRows(*root);
+        benchmark::DoNotOptimize(root);
+    }
+    state.counters["rows"] = static_cast<double>(rows);
+    state.counters["records"] = static_cast<double>(input.appActivities.size() + input.taskActivities.size());
+}
+
+void detailsGroupingTree(benchmark::State& state)
+{
+    auto input = treeInput(DetailsGrouping(false));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(buildActivityTree(input));
+}
+
+void durations(benchmark::State& state)
+{
+    auto const& loaded = year();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(totalDurationsByElement(loaded.appActivities.activities(), loaded.taskActivities.activities()));
+}
+
+void flatApplicationList(benchmark::State& state)
+{
+    auto const& loaded = year();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(FlatActivityHolder::makeGroups(FlatAppActivityGroupingMode::application, loaded.appActivities, 0, {}));
+}
+
+void detailsRebuild(benchmark::State& state)
+{
+    auto const& loaded = year();
+    auto input = treeInput(unified());
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(buildActivityTree(input));
+        benchmark::DoNotOptimize(totalDurationsByElement(loaded.appActivities.activities(), loaded.taskActivities.activities()));
+        benchmark::DoNotOptimize(FlatActivityHolder::makeGroups(FlatAppActivityGroupingMode::application, loaded.appActivities, 0, {}));
+    }
+}
+
+void baselineSumPerProject(benchmark::State& state)
+{
+    auto const& loaded = year();
+    for (auto _ : state) {
+        std::map<std::int64_t, double> perProject;
+        for (auto const& activity : loaded.appActivities.activities())
+            perProject[activity.activity.projectID.value_or(-1)] += activity.activity.duration();
+        for (auto const& entry : loaded.taskActivities.activities())
+            perProject[entry.projectID.value_or(-1)] += entry.duration();
+        benchmark::DoNotOptimize(perProject);
+    }
+}
+
+// Cancels a build once it has worked for `state.range(0)` milliseconds, and times how long the
+// build goes on after that.
+void cancelledTreeStops(benchmark::State& state)
+{
+    auto input = treeInput(unified());
+    auto delay = std::chrono::milliseconds(state.range(0));
+    for (auto _ : state) {
+        std::atomic<bool> cancelled = false;
+        std::atomic<bool> started = false;
+        std::chrono::steady_clock::time_point stopped;
+        std::thread builder([&] {
+            std::function<bool()> isCancelled = [&] {
+                started = true;
+                return cancelled.load();
+            };
+            benchmark::DoNotOptimize(buildActivityTree(input, isCancelled));
+            stopped = std::chrono::steady_clock::now();
+        });
+        while (!started)
+            std::this_thread::yield();
+        std::this_thread::sleep_for(delay);
+        auto cancelledAt = std::chrono::steady_clock::now();
+        cancelled = true;
+        builder.join();
+        auto latency = std::chrono::duration<double>(std::max(stopped, cancelledAt) - cancelledAt).count();
+        state.SetIterationTime(latency);
+    }
+}
+
+}
+
+BENCHMARK(detailsTree)->Unit(benchmark::kMillisecond);
+BENCHMARK(detailsGroupingTree)->Unit(benchmark::kMillisecond);
+BENCHMARK(durations)->Unit(benchmark::kMillisecond);
+BENCHMARK(flatApplicationList)->Unit(benchmark::kMillisecond);
+BENCHMARK(detailsRebuild)->Unit(benchmark::kMillisecond);
+BENCHMARK(baselineSumPerProject)->Unit(benchmark::kMillisecond);
+BENCHMARK(cancelledTreeStops)->Arg(20)->Arg(80)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+BENCHMARK_MAIN();

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "frameworks/MoviraDatabase/AppActivityWithStrings.h"
+#include "frameworks/MoviraDatabase/DateRangeHolder.h"
+#include "frameworks/MoviraDatabase/Predicate.h"
+#include "frameworks/MoviraDatabase/TaskActivity.h"
+
+// One record under a row of an activity list: a recorded app activity or a time entry. The
+// records stay in the list they were read into, which the entry keeps alive.
+class ActivityEntry {
+public:
+    ActivityEntry(std::shared_ptr<AppActivityWithStrings const> appActivity) : m_value(std::move(appActivity)) { }
+    ActivityEntry(std::shared_ptr<TaskActivity const> taskActivity) : m_value(std::move(taskActivity)) { }
+
+    AppActivityWithStrings const* appActivity() const;
+    TaskActivity const* taskActivity() const;
+    kit::Date start() const;
+    kit::Date end() const;
+    double duration() const { return end().timeIntervalSince(start()); }
+    std::optional<std::int64_t> projectID() const;
+
+private:
+    std::variant<std::shared_ptr<AppActivityWithStrings const>, std::shared_ptr<TaskActivity const>> m_value;
+};
+
+// A record that a row's "Delete" removes.
+struct BatchDeletable {
+    enum class Kind { appActivity, taskActivity };
+    Kind kind = Kind::appActivity;
+    std::int64_t id = 0;
+    bool operator==(BatchDeletable const&) const = default;
+};
+
+// What the details cell shows of a row besides its duration: the text, whether that text stands
+// in for a missing one (drawn dimmed), and the colour of the row's project ("#RRGGBB"), if any.
+struct ActivityInfoPresentation {
+    std::string title {};
+    bool isPlaceholder = false;
+    std::optional<std::string> color {};
+    bool operator==(ActivityInfoPresentation const&) const = default;
+};
+
+// The object behind one row of an activity list (a tree node or a flat group): its span, its
+// duration, what its details cell shows, the records under it, the rules that would pick those
+// records, and what deleting the row removes.
+class ActivityListDisplayable {
+public:
+    virtual ~ActivityListDisplayable() = default;
+
+    virtual std::optional<DateRangeHolder> dateRange() const = 0;
+    virtual double duration() const = 0;
+    virtual ActivityInfoPresentation presentation() const = 0;
+    // The records the row holds itself (a leaf's), not those of rows below it.
+    virtual std::vector<ActivityEntry> ownActivities() const = 0;
+    // Every record under the row.
+    virtual std::vector<ActivityEntry> activities() const = 0;
+    virtual std::vector<Predicate> predicates() const = 0;
+    virtual std::vector<BatchDeletable> deletableRecords() const;
+};

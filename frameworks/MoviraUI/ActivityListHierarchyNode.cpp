@@ -1,0 +1,227 @@
+#include "frameworks/MoviraUI/ActivityListHierarchyNode.h"
+
+#include <algorithm>
+
+namespace {
+
+using namespace groupspecifier;
+
+std::optional<Predicate> ruleOf(DetailedGroupSpecifier const& specifier)
+{
+    using Field = Predicate::Field;
+    using Op = Predicate::Operator;
+    auto exact = [](Field field, Op op, std::string value) { return Predicate::compare(field, op, std::move(value)); };
+    if (auto app = specifier.as<ApplicationGroup>()) {
+        if (app->application.bundleIdentifier)
+            return exact(Field::bundleIdentifier, Op::equals, *app->application.bundleIdentifier);
+        if (app->application.title)
+            return exact(Field::application, Op::equals, *app->application.title);
+        return std::nullopt;
+    }
+    if (auto window = specifier.as<WindowTitle>())
+        return exact(Field::windowTitle, Op::equals, window->windowTitle);
+    if (auto document = specifier.as<Document>())
+        return exact(Field::documentPath, Op::equals, document->path);
+    if (auto domain = specifier.as<Domain>())
+        return exact(Field::url, Op::contains, "://" + domain->host);
+    if (auto address = specifier.as<Address>())
+        return exact(Field::url, Op::equals, address->url);
+    if (auto component = specifier.as<PathComponent>())
+        return exact(Field::pathComponents, Op::equals, component->component);
+    if (auto keyword = specifier.as<Keyword>())
+        return exact(Field::windowTitle, Op::contains, keyword->keyword);
+    if (auto bundle = specifier.as<BundleIdentifier>())
+        return exact(Field::bundleIdentifier, Op::equals, bundle->bundleIdentifier);
+    return std::nullopt;
+}
+
+}
+
+std::shared_ptr<ActivityListHierarchyNode> ActivityListHierarchyNode::makeRoot()
+{
+    return std::make_shared<ActivityListHierarchyNode>(Private {});
+}
+
+std::shared_ptr<ActivityListHierarchyNode> ActivityListHierarchyNode::addChild(std::vector<DetailedGroupSpecifierWithHash> types)
+{
+    auto child = std::make_shared<ActivityListHierarchyNode>(Private {});
+    child->m_id = m_id.appending(types);
+    child->m_types = std::move(types);
+    child->m_parent = weak_from_this();
+    m_children.push_back(child);
+    return child;
+}
+
+void ActivityListHierarchyNode::setOwnRecords(std::shared_ptr<ActivityTreeRecords const> records, std::vector<std::uint32_t> numbers)
+{
+    m_records = std::move(records);
+    m_ownRecords = std::move(numbers);
+}
+
+std::vector<ActivityEntry> ActivityListHierarchyNode::ownActivities() const
+{
+    std::vector<ActivityEntry> entries;
+    entries.reserve(m_ownRecords.size());
+    for (auto record : m_ownRecords) {
+        if (m_records->isAppActivity(record))
+            entries.emplace_back(std::shared_ptr<AppActivityWithStrings const>(m_records, &m_records->appActivity(record)));
+        else
+            entries.emplace_back(std::shared_ptr<TaskActivity const>(m_records, &m_records->taskActivity(record)));
+    }
+    return entries;
+}
+
+void ActivityListHierarchyNode::summarize()
+{
+    double duration = 0;
+    std::optional<DateRangeHolder> range;
+    auto widen = [&](kit::Date start, kit::Date end) {
+        if (!range)
+            range = DateRangeHolder { start, end };
+        range->start = std::min(range->start, start);
+        range->end = std::max(range->end, end);
+    };
+    for (auto record : m_ownRecords) {
+        auto start = m_records->start(record);
+        auto end = m_records->end(record);
+        duration += end.timeIntervalSince(start);
+        widen(start, end);
+    }
+    for (auto const& child : m_children) {
+        duration += child->m_duration;
+        if (child->m_dateRange)
+            widen(child->m_dateRange->start, child->m_dateRange->end);
+    }
+    m_duration = duration;
+    m_dateRange = range;
+}
+
+void ActivityListHierarchyNode::absorbOnlyChild()
+{
+    auto child = m_children.front();
+    m_types.insert(m_types.end(), child->m_types.begin(), child->m_types.end());
+    m_id = child->m_id;
+    m_children = std::move(child->m_children);
+    if (!m_records)
+        m_records = child->m_records;
+    m_ownRecords.insert(m_ownRecords.end(), child->m_ownRecords.begin(), child->m_ownRecords.end());
+    reparentChildren();
+}
+
+void ActivityListHierarchyNode::reparentChildren()
+{
+    for (auto const& child : m_children)
+        child->m_parent = weak_from_this();
+}
+
+std::vector<ActivityEntry> ActivityListHierarchyNode::activityTree() const
+{
+    std::vector<Wrapper> entries;
+    collect(entries);
+    return entries;
+}
+
+void ActivityListHierarchyNode::collect(std::vector<Wrapper>& into) const
+{
+    auto own = ownActivities();
+    into.insert(into.end(), own.begin(), own.end());
+    for (auto const& child : m_children)
+        child->collect(into);
+}
+
+ActivityInfoPresentation ActivityListHierarchyNode::presentation() const
+{
+    ActivityInfoPresentation presentation;
+    if (m_types.empty())
+        return presentation;
+    auto const& last = m_types.back().specifier;
+    presentation.title = last.title();
+    presentation.isPlaceholder = last.isPlaceholder();
+    for (auto const& type : m_types) {
+        if (auto project = type.specifier.as<ProjectGroup>(); project && project->project && project->project->backingEntity)
+            presentation.color = project->project->backingEntity->color;
+    }
+    return presentation;
+}
+
+std::vector<Predicate> ActivityListHierarchyNode::predicates() const
+{
+    std::vector<Predicate> rules;
+    for (auto node = shared_from_this(); node; node = node->parent()) {
+        for (auto type = node->m_types.rbegin(); type != node->m_types.rend(); ++type) {
+            if (auto rule = ruleOf(type->specifier))
+                rules.insert(rules.begin(), *rule);
+        }
+    }
+    if (rules.empty())
+        return {};
+    if (rules.size() == 1)
+        return rules;
+    return { Predicate::allOf(std::move(rules)) };
+}
+
+std::vector<BatchDeletable> ActivityListHierarchyNode::deletableRecords() const
+{
+    // A project row stands for the project as well as its records: deleting it from an activity
+    // list would read as deleting the project, so only rows below projects offer it.
+    if (!m_types.empty() && m_types.front().specifier.caseIndex() == DetailedGroupSpecifier::kProjectCase && m_types.size() == 1)
+        return {};
+    return ActivityListDisplayable::deletableRecords();
+}
+
+std::optional<ActivityListHierarchyNode::TimerSuggestion> ActivityListHierarchyNode::ownTimerSuggestion() const
+{
+    if (m_types.empty())
+        return std::nullopt;
+    TimerSuggestion suggestion;
+    auto fromEntry = [&](TaskActivity const& entry) {
+        if (entry.projectID)
+            suggestion.projectID = entry.projectID;
+        if (entry.cachedTitle())
+            suggestion.title = entry.cachedTitle();
+    };
+    for (auto const& type : m_types) {
+        auto const& specifier = type.specifier;
+        if (auto project = specifier.as<ProjectGroup>()) {
+            if (project->project && project->project->backingEntity)
+                suggestion.projectID = project->project->backingEntity->id;
+        } else if (auto title = specifier.as<Title>()) {
+            if (title->title)
+                suggestion.title = title->title->title;
+        } else if (auto entry = specifier.as<TimeEntry>()) {
+            if (entry->taskActivity)
+                fromEntry(*entry->taskActivity);
+        } else if (auto reference = specifier.as<TitleReference>()) {
+            if (reference->entry)
+                suggestion.title = reference->entry->title;
+        } else if (auto inContext = specifier.as<TimeEntryInContext>()) {
+            fromEntry(inContext->taskActivity);
+        }
+    }
+    if (!suggestion.projectID && !suggestion.title)
+        return std::nullopt;
+    return suggestion;
+}
+
+std::optional<ActivityListHierarchyNode::TimerSuggestion> ActivityListHierarchyNode::makeTimerSuggestion() const
+{
+    auto own = ownTimerSuggestion();
+    if (!own)
+        return std::nullopt;
+    std::vector<std::shared_ptr<ActivityListHierarchyNode const>> path;
+    for (auto node = parent(); node; node = node->parent())
+        path.insert(path.begin(), node);
+    TimerSuggestion result;
+    auto apply = [&](TimerSuggestion const& suggestion) {
+        if (suggestion.projectID)
+            result.projectID = suggestion.projectID;
+        if (suggestion.title)
+            result.title = suggestion.title;
+    };
+    for (auto const& node : path) {
+        if (auto suggestion = node->ownTimerSuggestion())
+            apply(*suggestion);
+    }
+    apply(*own);
+    return result;
+}

@@ -1,0 +1,87 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "frameworks/MoviraUI/ActivityListDisplayable.h"
+#include "frameworks/MoviraUI/DetailedGroupSpecifier.h"
+#include "frameworks/MoviraUI/TimelineHolder.h"
+
+// The records a tree was built from, numbered: first the app activities, then the time entries.
+// The rows keep numbers into it rather than a copy of each record.
+struct ActivityTreeRecords {
+    TimelineHolder<AppActivityWithStrings> appActivities;
+    TimelineHolder<TaskActivity> taskActivities;
+
+    std::size_t count() const { return appActivities.size() + taskActivities.size(); }
+    bool isAppActivity(std::uint32_t record) const { return record < appActivities.size(); }
+    AppActivityWithStrings const& appActivity(std::uint32_t record) const { return appActivities.activities()[record]; }
+    TaskActivity const& taskActivity(std::uint32_t record) const { return taskActivities.activities()[record - appActivities.size()]; }
+    kit::Date start(std::uint32_t record) const { return isAppActivity(record) ? appActivity(record).activity.start : taskActivity(record).start; }
+    kit::Date end(std::uint32_t record) const { return isAppActivity(record) ? appActivity(record).activity.end : taskActivity(record).end; }
+};
+
+// One row of a hierarchical activity list: the groups it stands for (usually one; several when
+// a single child was absorbed into it), its children, and the records it holds itself. Its id
+// is the chain of its and its ancestors' group keys, so the same group has the same id in every
+// rebuilt tree and expansion and selection survive rebuilds. Built off the main thread by the
+// holder, then only read.
+class ActivityListHierarchyNode final : public ActivityListDisplayable,
+                                        public std::enable_shared_from_this<ActivityListHierarchyNode> {
+public:
+    using Wrapper = ActivityEntry;
+
+    // What a row suggests for a new timer: a project, a title, or both.
+    struct TimerSuggestion {
+        std::optional<std::int64_t> projectID {};
+        std::optional<std::string> title {};
+        bool operator==(TimerSuggestion const&) const = default;
+    };
+
+    static std::shared_ptr<ActivityListHierarchyNode> makeRoot();
+
+    std::vector<DetailedGroupSpecifierWithHash> const& types() const { return m_types; }
+    std::vector<std::shared_ptr<ActivityListHierarchyNode>> const& children() const { return m_children; }
+    std::shared_ptr<ActivityListHierarchyNode> parent() const { return m_parent.lock(); }
+    DetailedGroupSpecifierChain const& id() const { return m_id; }
+    // Every record under the node, its own first, then its children's in order.
+    std::vector<Wrapper> activityTree() const;
+
+    std::optional<DateRangeHolder> dateRange() const override { return m_dateRange; }
+    double duration() const override { return m_duration; }
+    ActivityInfoPresentation presentation() const override;
+    std::vector<ActivityEntry> ownActivities() const override;
+    std::vector<ActivityEntry> activities() const override { return activityTree(); }
+    std::vector<Predicate> predicates() const override;
+    std::vector<BatchDeletable> deletableRecords() const override;
+
+    std::optional<TimerSuggestion> ownTimerSuggestion() const;
+    std::optional<TimerSuggestion> makeTimerSuggestion() const;
+
+    // Building, for the tree builder only.
+    std::shared_ptr<ActivityListHierarchyNode> addChild(std::vector<DetailedGroupSpecifierWithHash> types);
+    void setOwnRecords(std::shared_ptr<ActivityTreeRecords const> records, std::vector<std::uint32_t> numbers);
+    bool hasOwnRecords() const { return !m_ownRecords.empty(); }
+    // Works out duration and span from the own records and the children's (children first).
+    void summarize();
+    // Takes the only child's groups, children and records into this node.
+    void absorbOnlyChild();
+    void setChildren(std::vector<std::shared_ptr<ActivityListHierarchyNode>> children) { m_children = std::move(children); }
+
+    struct Private { };
+    explicit ActivityListHierarchyNode(Private) { }
+
+private:
+    void collect(std::vector<Wrapper>& into) const;
+    void reparentChildren();
+
+    std::vector<DetailedGroupSpecifierWithHash> m_types;
+    std::vector<std::shared_ptr<ActivityListHierarchyNode>> m_children;
+    std::weak_ptr<ActivityListHierarchyNode> m_parent;
+    DetailedGroupSpecifierChain m_id;
+    std::shared_ptr<ActivityTreeRecords const> m_records;
+    std::vector<std::uint32_t> m_ownRecords;
+    double m_duration = 0;
+    std::optional<DateRangeHolder> m_dateRange;
+};

@@ -1,0 +1,137 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "frameworks/MoviraDatabase/Application.h"
+#include "frameworks/MoviraDatabase/AppActivity.h"
+#include "frameworks/MoviraDatabase/ProjectWrapper.h"
+#include "frameworks/MoviraDatabase/TaskActivity.h"
+#include "frameworks/MoviraUI/ActivityType.h"
+#include "kit/foundation/Date.h"
+
+// What one level of an activity tree groups by. The position of each case in the variant is
+// part of its meaning: the lists and the timer suggestions identify cases by position (project
+// 0, title 1, time entry 2, title held by reference 9, time entry in context 11, activity kind
+// 20), so new cases go at the end. Every payload is a value; a group compares by its key (an
+// id or a text, never by titles that the user may rename), which keeps node ids stable.
+struct GroupedTitle {
+    std::string title {};
+    bool operator==(GroupedTitle const&) const = default;
+};
+
+namespace groupspecifier {
+
+struct ProjectGroup { std::optional<ProjectWrapper> project {}; };                  // 0
+struct Title { std::optional<GroupedTitle> title {}; };                              // 1
+struct TimeEntry { std::optional<TaskActivity> taskActivity {}; };                   // 2
+struct ApplicationGroup { Application application {}; };                            // 3
+struct WindowTitle { std::string windowTitle {}; };                                  // 4
+struct Document { std::string path {}; };                                            // 5
+struct Domain { std::string host {}; };                                              // 6
+struct Address { std::string url {}; };                                              // 7
+struct PathComponent { std::size_t level = 0; std::string component {}; };           // 8
+struct TitleReference { std::shared_ptr<GroupedTitle const> entry {}; };             // 9
+struct Day { kit::Date start {}; };                                                  // 10
+struct TimeEntryInContext { TaskActivity taskActivity {}; kit::Date context {}; };   // 11
+struct Hour { kit::Date start {}; };                                                 // 12
+struct DeviceGroup { std::optional<std::int64_t> deviceID {}; };                     // 13
+struct Keyword { std::string keyword {}; };                                          // 14
+struct PrivateWindows { };                                                           // 15
+struct DocumentTitle { std::string title {}; };                                      // 16
+struct SingleAppActivity { AppActivity activity {}; };                               // 17
+struct BundleIdentifier { std::string bundleIdentifier {}; };                        // 18
+struct FullScreen { };                                                               // 19
+struct Kind { ActivityType type = ActivityType::appActivity; };                     // 20
+
+}
+
+// The key a specifier is compared and hashed by: its case, and an id or a text.
+struct GroupSpecifierKey {
+    int caseIndex = 0;
+    std::int64_t number = 0;
+    std::string text {};
+
+    bool operator==(GroupSpecifierKey const&) const = default;
+    std::size_t hash() const;
+};
+
+class DetailedGroupSpecifier {
+public:
+    using Value = std::variant<groupspecifier::ProjectGroup, groupspecifier::Title, groupspecifier::TimeEntry,
+        groupspecifier::ApplicationGroup, groupspecifier::WindowTitle, groupspecifier::Document, groupspecifier::Domain,
+        groupspecifier::Address, groupspecifier::PathComponent, groupspecifier::TitleReference, groupspecifier::Day,
+        groupspecifier::TimeEntryInContext, groupspecifier::Hour, groupspecifier::DeviceGroup, groupspecifier::Keyword,
+        groupspecifier::PrivateWindows, groupspecifier::DocumentTitle, groupspecifier::SingleAppActivity,
+        groupspecifier::BundleIdentifier, groupspecifier::FullScreen, groupspecifier::Kind>;
+
+    static constexpr int kProjectCase = 0;
+    static constexpr int kTitleCase = 1;
+    static constexpr int kTimeEntryCase = 2;
+    static constexpr int kTitleReferenceCase = 9;
+    static constexpr int kTimeEntryInContextCase = 11;
+    static constexpr int kKindCase = 20;
+
+    template<typename Payload>
+    DetailedGroupSpecifier(Payload payload) : m_value(std::move(payload)) { }
+
+    Value const& value() const { return m_value; }
+    int caseIndex() const { return static_cast<int>(m_value.index()); }
+    template<typename Payload>
+    Payload const* as() const { return std::get_if<Payload>(&m_value); }
+
+    GroupSpecifierKey key() const;
+    // The row's text for this group ("Safari", "No Project", "Tuesday 3 March").
+    std::string title() const;
+    // Whether the title stands in for a missing value ("No Project", "(no title)").
+    bool isPlaceholder() const;
+
+    // Two specifiers are equal when their keys are.
+    bool operator==(DetailedGroupSpecifier const& other) const { return key() == other.key(); }
+
+    // The specifier of activities without a project, which the lists expand by default.
+    static DetailedGroupSpecifier unassigned() { return groupspecifier::ProjectGroup {}; }
+    // The group of time entries that the lists leave closed when it is a single child.
+    static DetailedGroupSpecifier taskActivityGroup() { return groupspecifier::Kind { ActivityType::taskActivity }; }
+
+private:
+    Value m_value;
+};
+
+// A specifier with its key's hash worked out once, as the nodes keep them.
+struct DetailedGroupSpecifierWithHash {
+    explicit DetailedGroupSpecifierWithHash(DetailedGroupSpecifier specifier);
+
+    DetailedGroupSpecifier specifier;
+    GroupSpecifierKey key;
+    std::size_t hash = 0;
+
+    bool operator==(DetailedGroupSpecifierWithHash const& other) const { return hash == other.hash && key == other.key; }
+};
+
+// A node's place in a tree: the keys of its own and its ancestors' specifiers, from the top. The
+// same groups give the same chain however often the tree is rebuilt.
+class DetailedGroupSpecifierChain {
+public:
+    DetailedGroupSpecifierChain() = default;
+    DetailedGroupSpecifierChain appending(std::vector<DetailedGroupSpecifierWithHash> const& types) const;
+
+    std::vector<GroupSpecifierKey> const& keys() const { return m_keys; }
+    std::size_t hash() const { return m_hash; }
+    bool operator==(DetailedGroupSpecifierChain const& other) const { return m_hash == other.m_hash && m_keys == other.m_keys; }
+
+private:
+    std::vector<GroupSpecifierKey> m_keys;
+    std::size_t m_hash = 0;
+};
+
+template<>
+struct std::hash<DetailedGroupSpecifierChain> {
+    std::size_t operator()(DetailedGroupSpecifierChain const& chain) const { return chain.hash(); }
+};

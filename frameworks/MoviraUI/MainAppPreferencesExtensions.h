@@ -1,0 +1,23 @@
+#pragma once
+
+#include <optional>
+
+#include "frameworks/MoviraLegacy/MainAppPreferences.h"
+#include "frameworks/MoviraUI/DeviceSelection.h"
+
+// Settings of the main program that this framework adds to its preference store. Each reads
+// the key afresh; a missing key gives none.
+
+namespace MainAppPreferencesKeys {
+inline constexpr auto kDeviceSelectionKey = "MainAppPreferences_deviceSelection";
+// The stored form of DeviceSelection::all(); a set of devices is stored as an array of their
+// global identifiers.
+inline constexpr auto kAllDevicesValue = "all";
+}
+
+// The device filter of the main window; none while nothing is stored. A stored value that is
+// neither form (another type, an array holding anything but integers) reads as all devices, so
+// that a damaged setting never hides activities.
+std::optional<DeviceSelection> deviceSelection(MainAppPreferences const& preferences);
+// Setting none removes the key.
+void setDeviceSelection(MainAppPreferences& preferences, std::optional<DeviceSelection> const& selection);

@@ -1,0 +1,215 @@
+#include "frameworks/MoviraUI/ActivityTreeBuilder.h"
+
+#include <gtest/gtest.h>
+
+#include "kit/testing/ManualClock.h"
+#include "kit/testing/TemporaryHome.h"
+#include "tests/frameworks/MoviraUI/ActivityTreeTestSupport.h"
+
+using namespace activitytreetest;
+
+namespace {
+
+class ActivityTreeBuilderTest : public ::testing::Test {
+protected:
+    ActivityTreeInput input(std::shared_ptr<GroupingMode const> const& mode)
+    {
+        return ActivityTreeInput {
+            .appActivities = apps({
+                { 1, 0, 30, kSafari, "Docs", 10 },
+                { 2, 30, 40, kSafari, "Docs", 10 },
+                { 3, 40, 50, kXcode, "Build", 10 },
+                { 4, 50, 55, kSafari, "News", std::nullopt },
+            }),
+            .taskActivities = tasks({ taskActivity(7, 60, 120, "Review", 10), taskActivity(8, 120, 140, "Review", 10) }),
+            .projects = projects({ project(10, "Client") }),
+            .levels = mode->levels(),
+            .absorbsSingleElementChildren = mode->absorbsSingleElementChildren(),
+            .sortDescriptor = mode->defaultSortDescriptor(),
+        };
+    }
+
+    kit::testing::ManualClock clock;
+    kit::testing::TemporaryHome home;
+};
+
+TEST_F(ActivityTreeBuilderTest, UnifiedGroupingPutsTimeEntriesInTheirOwnRowAndAppActivitiesByApplication)
+{
+    auto root = buildActivityTree(input(UnifiedGrouping::boundToSharedPreferences()));
+    EXPECT_EQ(describe(root),
+        "Client 130\n"
+        "  Time Entries 80\n"
+        "    Review 80\n"
+        "      Review 60\n"
+        "      Review 20\n"
+        "  Safari 40\n"
+        "    Docs 40\n"
+        "  Xcode 10\n"
+        "    Build 10\n"
+        "No Project 5\n"
+        "  Safari 5\n"
+        "    News 5\n");
+}
+
+TEST_F(ActivityTreeBuilderTest, UnifiedGroupingFollowsItsSettings)
+{
+    auto unified = UnifiedGrouping::boundToSharedPreferences();
+    unified->setWrapInTaskActivityGroup(false);
+    unified->setGroupByApplication(false);
+    auto root = buildActivityTree(input(unified));
+    EXPECT_EQ(describe(root),
+        "Client 130\n"
+        "  Review 80\n"
+        "    Review 60\n"
+        "    Review 20\n"
+        "  Docs 40\n"
+        "  Build 10\n"
+        "No Project 5\n"
+        "  News 5\n");
+}
+
+TEST_F(ActivityTreeBuilderTest, DetailsGroupingAbsorbsSingleChildrenUnlessToldToSkip)
+{
+    auto absorbing = buildActivityTree(input(std::make_shared<DetailsGrouping>(false)));
+    // Xcode's only title and News's whole chain become one row each.
+    EXPECT_EQ(describe(absorbing),
+        "Client 130\n"
+        "  Review 80\n"
+        "    Review 60\n"
+        "    Review 20\n"
+        "  Docs 40\n"
+        "  Build 10\n"
+        "News 5\n");
+    auto const& xcode = absorbing->children()[0]->children()[2];
+    ASSERT_EQ(xcode->types().size(), 2u);
+    EXPECT_EQ(xcode->types()[0].specifier.caseIndex(), 3);
+    EXPECT_EQ(xcode->types()[1].specifier.caseIndex(), 4);
+
+    auto skipping = buildActivityTree(input(std::make_shared<DetailsGrouping>(true)));
+    EXPECT_EQ(describe(skipping),
+        "Client 130\n"
+        "  Review 80\n"
+        "    Review 60\n"
+        "    Review 20\n"
+        "  Safari 40\n"
+        "    Docs 40\n"
+        "  Xcode 10\n"
+        "    Build 10\n"
+        "No Project 5\n"
+        "  Safari 5\n"
+        "    News 5\n");
+}
+
+TEST_F(ActivityTreeBuilderTest, ARebuiltTreeKeepsTheIdsOfUnchangedGroups)
+{
+    auto mode = UnifiedGrouping::boundToSharedPreferences();
+    auto before = input(mode);
+    auto after = before;
+    auto more = before.appActivities.activities();
+    more.push_back(appActivity({ 9, 55, 58, kXcode, "Tests", 10 }));
+    after.appActivities = AppActivityList(more);
+
+    auto first = buildActivityTree(before);
+    auto second = buildActivityTree(after);
+    auto idsOf = [](std::shared_ptr<ActivityListHierarchyNode> const& root) {
+        std::vector<std::pair<std::string, DetailedGroupSpecifierChain>> ids;
+        std::vector<std::shared_ptr<ActivityListHierarchyNode>> pending(root->children().begin(), root->children().end());
+        while (!pending.empty()) {
+            auto node = pending.back();
+            pending.pop_back();
+            ids.emplace_back(node->presentation().title + "/" + (node->parent() ? node->parent()->presentation().title : ""), node->id());
+            pending.insert(pending.end(), node->children().begin(), node->children().end());
+        }
+        return ids;
+    };
+    auto firstIDs = idsOf(first);
+    auto secondIDs = idsOf(second);
+    for (auto const& [name, id] : firstIDs) {
+        SCOPED_TRACE(name);
+        auto same = std::find_if(secondIDs.begin(), secondIDs.end(), [&](auto const& entry) { return entry.second == id; });
+        ASSERT_NE(same, secondIDs.end());
+        EXPECT_EQ(same->first, name);
+    }
+    // The new group has an id of its own; a group under another parent never shares one.
+    auto isNew = [&](DetailedGroupSpecifierChain const& id) {
+        return std::none_of(firstIDs.begin(), firstIDs.end(), [&](auto const& entry) { return entry.second == id; });
+    };
+    EXPECT_EQ(std::count_if(secondIDs.begin(), secondIDs.end(), [&](auto const& entry) { return isNew(entry.second); }), 1);
+    auto safariUnderClient = first->children()[0]->children()[1]->id();
+    auto safariWithoutProject = first->children()[1]->children()[0]->id();
+    EXPECT_FALSE(safariUnderClient == safariWithoutProject);
+}
+
+TEST_F(ActivityTreeBuilderTest, TheThresholdLeavesOutShortRowsButTheirTimeStaysWithTheParent)
+{
+    auto shortRows = input(UnifiedGrouping::boundToSharedPreferences());
+    shortRows.durationThreshold = 11 * 60;
+    EXPECT_EQ(describe(buildActivityTree(shortRows)),
+        "Client 130\n"
+        "  Time Entries 80\n"
+        "    Review 80\n"
+        "      Review 60\n"
+        "      Review 20\n"
+        "  Safari 40\n"
+        "    Docs 40\n");
+}
+
+TEST_F(ActivityTreeBuilderTest, SortsByTheGivenColumn)
+{
+    auto byStart = input(std::make_shared<DetailsGrouping>(true));
+    byStart.sortDescriptor = dateRangeStartDatePrototype();
+    auto root = buildActivityTree(byStart);
+    auto const& client = root->children()[0];
+    ASSERT_EQ(client->children().size(), 3u);
+    EXPECT_EQ(client->children()[0]->presentation().title, "Safari");
+    EXPECT_EQ(client->children()[1]->presentation().title, "Xcode");
+    EXPECT_EQ(client->children()[2]->presentation().title, "Review");
+}
+
+TEST_F(ActivityTreeBuilderTest, TheOverviewNestsSubprojectsUnderTheirParents)
+{
+    ActivityTreeInput overview {
+        .appActivities = apps({ { 1, 0, 10, kSafari, "A", 11 }, { 2, 10, 30, kSafari, "B", 10 }, { 3, 30, 35, kSafari, "C", 12 } }),
+        .taskActivities = tasks({}),
+        .projects = projects({ project(10, "Client"), project(11, "Website", 10), project(12, "Shop", 11) }),
+        .levels = OverviewActivityGroupingByProject::sharedInstance()->levels(),
+        .sortDescriptor = durationPrototype(),
+    };
+    auto root = buildActivityTree(overview);
+    EXPECT_EQ(describe(root),
+        "Client 35\n"
+        "  Website 15\n"
+        "    Shop 5\n");
+    EXPECT_EQ(root->children()[0]->ownActivities().size(), 1u);
+}
+
+TEST_F(ActivityTreeBuilderTest, ChronologicalGroupingGoesByDayAndHour)
+{
+    auto root = buildActivityTree(input(std::make_shared<ChronologicalGrouping>()));
+    ASSERT_EQ(root->children().size(), 1u);
+    auto const& day = root->children()[0];
+    EXPECT_EQ(day->types()[0].specifier.caseIndex(), 10);
+    ASSERT_EQ(day->children().size(), 3u);
+    for (int hour = 0; hour < 3; ++hour) {
+        auto const* start = day->children()[static_cast<std::size_t>(hour)]->types()[0].specifier.as<groupspecifier::Hour>();
+        ASSERT_NE(start, nullptr);
+        EXPECT_EQ(start->start, at(60.0 * hour));
+    }
+    // Entries carry their day, so they are case 11.
+    EXPECT_EQ(day->children()[1]->children()[0]->types()[0].specifier.caseIndex(), 11);
+}
+
+TEST_F(ActivityTreeBuilderTest, StopsWhenCancelled)
+{
+    auto big = input(UnifiedGrouping::boundToSharedPreferences());
+    std::vector<AppActivityWithStrings> many;
+    for (int i = 0; i < 20'000; ++i)
+        many.push_back(appActivity({ i, i * 0.1, i * 0.1 + 0.1, kSafari, "T" + std::to_string(i % 50), 10 }));
+    big.appActivities = AppActivityList(many);
+    int asked = 0;
+    std::function<bool()> cancelled = [&] { return ++asked >= 2; };
+    EXPECT_EQ(buildActivityTree(big, cancelled), nullptr);
+    EXPECT_EQ(asked, 2);
+}
+
+}
