@@ -1,0 +1,242 @@
+#include "frameworks/MoviraUI/ColumnReport.h"
+
+#include <algorithm>
+#include <limits>
+#include <unordered_map>
+
+#include "frameworks/MoviraDatabase/PerformanceLogger.h"
+#include "frameworks/MoviraDatabase/PotentiallyMutableDatabase.h"
+#include "frameworks/MoviraUI/QueuedComputation.h"
+#include "kit/rx/CombineLatest.h"
+#include "kit/rx/Create.h"
+
+namespace {
+
+constexpr std::size_t kCancellationCheckInterval = 4096;
+
+struct Span {
+    double start;
+    double end;
+};
+
+std::string appActivityTitle(AppActivityWithStrings const& record)
+{
+    auto const& title = record.activity.windowTitle;
+    if (title && !title->empty())
+        return *title;
+    auto const& application = record.application;
+    return application.title.value_or(application.bundleIdentifier.value_or(application.executable.value_or("")));
+}
+
+class RowTable {
+public:
+    RowTable(ColumnReportInput const& input)
+        : m_grouping(input.grouping)
+        , m_apps(std::make_shared<AppActivityList const>(input.appActivities))
+        , m_tasks(std::make_shared<TaskActivityList const>(input.taskActivities))
+    {
+    }
+
+    void addTaskActivity(std::uint32_t number, double seconds)
+    {
+        auto const& entry = m_tasks->activities()[number];
+        ReportRowDescriptor descriptor;
+        if (m_grouping.groupsBy(ReportColumnType::project))
+            descriptor.projectID = entry.projectID;
+        if (m_grouping.groupsBy(ReportColumnType::title))
+            descriptor.title = entry.title.value_or("");
+        if (m_grouping.groupsBy(ReportColumnType::notes))
+            descriptor.notes = entry.notes.value_or("");
+        if (m_grouping.groupsBy(ReportColumnType::timespan))
+            descriptor.timespan = DateRangeHolder { entry.start, entry.end };
+        row(std::move(descriptor)).addTaskActivity(number, seconds);
+    }
+
+    void addAppActivity(std::uint32_t number, double seconds)
+    {
+        auto const& record = m_apps->activities()[number];
+        ReportRowDescriptor descriptor;
+        if (m_grouping.groupsBy(ReportColumnType::project))
+            descriptor.projectID = record.activity.projectID;
+        if (m_grouping.groupsBy(ReportColumnType::title))
+            descriptor.title = appActivityTitle(record);
+        if (m_grouping.groupsBy(ReportColumnType::notes))
+            descriptor.notes = std::string();
+        if (m_grouping.groupsBy(ReportColumnType::timespan))
+            descriptor.timespan = DateRangeHolder { record.activity.start, record.activity.end };
+        row(std::move(descriptor)).addAppActivity(number, seconds);
+    }
+
+    std::vector<std::shared_ptr<ReportRowGroup>> takeRows() { return std::move(m_rows); }
+
+private:
+    ReportRowGroup& row(ReportRowDescriptor descriptor)
+    {
+        ReportRowDescriptorWithHash key(std::move(descriptor));
+        auto [at, inserted] = m_index.try_emplace(key, m_rows.size());
+        if (inserted)
+            m_rows.push_back(std::make_shared<ReportRowGroup>(std::move(key), m_apps, m_tasks));
+        return *m_rows[at->second];
+    }
+
+    ReportColumnGrouping const& m_grouping;
+    std::shared_ptr<AppActivityList const> m_apps;
+    std::shared_ptr<TaskActivityList const> m_tasks;
+    std::unordered_map<ReportRowDescriptorWithHash, std::size_t, ReportRowDescriptorWithHash::Hasher> m_index;
+    std::vector<std::shared_ptr<ReportRowGroup>> m_rows;
+};
+
+// Rows the sort order leaves equal keep a fixed order: by their values, then longest first.
+int compareDescriptors(ReportRowGroup const& a, ReportRowGroup const& b)
+{
+    auto const& x = a.descriptor();
+    auto const& y = b.descriptor();
+    if (x.projectID != y.projectID)
+        return x.projectID < y.projectID ? -1 : 1;
+    if (x.title != y.title)
+        return x.title < y.title ? -1 : 1;
+    if (x.notes != y.notes)
+        return x.notes < y.notes ? -1 : 1;
+    auto start = [](std::optional<DateRangeHolder> const& range) { return range ? range->start : kit::Date {}; };
+    if (start(x.timespan) != start(y.timespan))
+        return start(x.timespan) < start(y.timespan) ? -1 : 1;
+    if (a.duration() != b.duration())
+        return a.duration() > b.duration() ? -1 : 1;
+    return 0;
+}
+
+}
+
+std::optional<ColumnReport> buildColumnReport(ColumnReportInput const& input, std::function<bool()> const& isCancelled)
+{
+    RowTable table(input);
+    auto cancelled = [&](std::size_t index) { return index % kCancellationCheckInterval == 0 && isCancelled && isCancelled(); };
+
+    std::vector<Span> covered;
+    if (input.grouping.includes(ActivityType::taskActivity)) {
+        auto const& entries = input.taskActivities.activities();
+        double entriesUntil = -std::numeric_limits<double>::infinity();
+        for (std::size_t index = 0; index < entries.size(); ++index) {
+            if (cancelled(index))
+                return std::nullopt;
+            auto start = std::max(entries[index].start.timeIntervalSince1970(), entriesUntil);
+            auto end = entries[index].end.timeIntervalSince1970();
+            if (end <= start)
+                continue;
+            table.addTaskActivity(static_cast<std::uint32_t>(index), end - start);
+            if (!covered.empty() && covered.back().end >= start)
+                covered.back().end = end;
+            else
+                covered.push_back({ start, end });
+            entriesUntil = end;
+        }
+    }
+
+    if (input.grouping.includes(ActivityType::appActivity)) {
+        auto const& records = input.appActivities.activities();
+        double activitiesUntil = -std::numeric_limits<double>::infinity();
+        std::size_t next = 0;
+        for (std::size_t index = 0; index < records.size(); ++index) {
+            if (cancelled(index))
+                return std::nullopt;
+            auto const& activity = records[index].activity;
+            auto start = std::max(activity.start.timeIntervalSince1970(), activitiesUntil);
+            auto end = activity.end.timeIntervalSince1970();
+            if (end <= start)
+                continue;
+            activitiesUntil = end;
+            while (next < covered.size() && covered[next].end <= start)
+                ++next;
+            auto seconds = end - start;
+            for (auto span = next; span < covered.size() && covered[span].start < end; ++span)
+                seconds -= std::min(end, covered[span].end) - std::max(start, covered[span].start);
+            if (seconds > 0)
+                table.addAppActivity(static_cast<std::uint32_t>(index), seconds);
+        }
+    }
+
+    auto rows = table.takeRows();
+    if (isCancelled && isCancelled())
+        return std::nullopt;
+    std::sort(rows.begin(), rows.end(), [&](auto const& a, auto const& b) {
+        for (auto const& descriptor : input.sortDescriptors) {
+            if (auto order = descriptor.compare(*a, *b, input.context))
+                return order < 0;
+        }
+        return compareDescriptors(*a, *b) < 0;
+    });
+    return ColumnReport { std::move(rows), ReportColumnGroupingWithContext(input.grouping, input.context) };
+}
+
+namespace {
+
+rx::Observable<std::optional<ColumnReport>> computeReport(std::shared_ptr<kit::OperationQueue> const& queue,
+    std::function<std::optional<ColumnReportInput>(kit::Operation const&)> gather)
+{
+    return computeOnQueue<std::optional<ColumnReport>>(queue,
+        [gather = std::move(gather)](kit::Operation const& operation) -> std::optional<std::optional<ColumnReport>> {
+            auto input = gather(operation);
+            if (!input || operation.isCancelled())
+                return std::nullopt;
+            auto report = PerformanceLogger::logEvent("FlatActivityHolder.columnReport", {},
+                [&] { return buildColumnReport(*input, [&operation] { return operation.isCancelled(); }); });
+            if (!report)
+                return std::nullopt;
+            return std::optional<ColumnReport>(std::move(*report));
+        });
+}
+
+template<typename T>
+TimelineHolder<T> presented(FilteredTimelineHolder<T> const& holder)
+{
+    auto const& timeline = holder.presentedTimeline();
+    return timeline ? *timeline : TimelineHolder<T> {};
+}
+
+}
+
+rx::Observable<std::optional<ColumnReport>> makeColumnReportObservable(rx::Observable<ReportContext> context,
+    rx::Observable<ReportColumnGrouping> grouping, rx::Observable<std::vector<ReportSortDescriptor>> sortDescriptors,
+    rx::Observable<FilteredTimelineHolder<AppActivityWithStrings>> filteredAppActivities,
+    rx::Observable<FilteredTimelineHolder<TaskActivity>> filteredTaskActivities, rx::Observable<bool> active,
+    std::shared_ptr<kit::OperationQueue> queueForLongRunningTasks)
+{
+    return rx::combineLatest(rx::combineLatest(std::move(context), std::move(grouping), std::move(sortDescriptors)),
+        rx::combineLatest(std::move(filteredAppActivities), std::move(filteredTaskActivities), active.distinctUntilChanged()))
+        .flatMapLatest([queue = std::move(queueForLongRunningTasks)](auto const& inputs) {
+            auto const& [context, grouping, sort] = std::get<0>(inputs);
+            auto const& [apps, tasks, isActive] = std::get<1>(inputs);
+            if (!isActive)
+                return rx::never<std::optional<ColumnReport>>();
+            ColumnReportInput input { grouping, context, sort, presented(apps), presented(tasks) };
+            return computeReport(queue, [input = std::move(input)](kit::Operation const&) { return std::optional(input); });
+        });
+}
+
+rx::Observable<std::optional<ColumnReport>> makeColumnReportWebObservable(std::shared_ptr<PotentiallyMutableDatabase> db,
+    rx::Observable<ReportContext> context, rx::Observable<DateRangeHolder> dateRange, rx::Observable<ReportColumnGrouping> grouping,
+    rx::Observable<std::vector<ReportSortDescriptor>> sortDescriptors, rx::Observable<bool> active)
+{
+    auto queue = kit::OperationQueue::make("Column report queue", kit::QualityOfService::UserInitiated, 1);
+    return rx::combineLatest(rx::combineLatest(std::move(context), std::move(grouping), std::move(sortDescriptors)),
+        rx::combineLatest(std::move(dateRange), active.distinctUntilChanged()))
+        .flatMapLatest([db = std::move(db), queue](auto const& inputs) {
+            auto const& [context, grouping, sort] = std::get<0>(inputs);
+            auto const& [range, isActive] = std::get<1>(inputs);
+            if (!isActive || !db)
+                return rx::never<std::optional<ColumnReport>>();
+            ColumnReportInput base { grouping, context, sort, {}, {} };
+            return computeReport(queue, [db, range, base = std::move(base)](kit::Operation const& operation) -> std::optional<ColumnReportInput> {
+                auto apps = AppActivityWithStrings::fetchInRange(*db, range.start, range.end);
+                if (!apps || operation.isCancelled())
+                    return std::nullopt;
+                auto entries = TaskActivity::fetchInRange(*db, range.start, range.end, TaskActivity::IncludeDeleted::No);
+                if (!entries)
+                    return std::nullopt;
+                auto input = base;
+                input.appActivities = AppActivityList(std::move(apps).value());
+                input.taskActivities = TaskActivityList(std::move(entries).value());
+                return input;
+            });
+        });
+}
