@@ -19,14 +19,70 @@ struct Span {
     double end;
 };
 
-std::string appActivityTitle(AppActivityWithStrings const& record)
+std::string_view appActivityTitle(AppActivityWithStrings const& record)
 {
     auto const& title = record.activity.windowTitle;
     if (title && !title->empty())
         return *title;
     auto const& application = record.application;
-    return application.title.value_or(application.bundleIdentifier.value_or(application.executable.value_or("")));
+    for (auto const* text : { &application.title, &application.bundleIdentifier, &application.executable }) {
+        if (*text)
+            return **text;
+    }
+    return {};
 }
+
+// A row's values as views into the records, so that a year of records is grouped without
+// copying a text per record; a row's own descriptor is made once, when the row is.
+struct RowKey {
+    std::optional<std::int64_t> projectID;
+    std::optional<std::string_view> title;
+    std::optional<std::string_view> notes;
+    std::optional<std::pair<kit::Date, kit::Date>> timespan;
+    bool operator==(RowKey const&) const = default;
+
+    static RowKey viewing(ReportRowDescriptor const& descriptor)
+    {
+        RowKey key;
+        key.projectID = descriptor.projectID;
+        if (descriptor.title)
+            key.title = *descriptor.title;
+        if (descriptor.notes)
+            key.notes = *descriptor.notes;
+        if (descriptor.timespan)
+            key.timespan = std::pair(descriptor.timespan->start, descriptor.timespan->end);
+        return key;
+    }
+
+    ReportRowDescriptor descriptor() const
+    {
+        ReportRowDescriptor descriptor;
+        descriptor.projectID = projectID;
+        if (title)
+            descriptor.title = std::string(*title);
+        if (notes)
+            descriptor.notes = std::string(*notes);
+        if (timespan)
+            descriptor.timespan = DateRangeHolder { timespan->first, timespan->second };
+        return descriptor;
+    }
+};
+
+struct RowKeyHash {
+    std::size_t operator()(RowKey const& key) const
+    {
+        auto hash = static_cast<std::size_t>(key.projectID.value_or(-1)) * 0x9e3779b97f4a7c15ULL;
+        if (key.title)
+            hash ^= std::hash<std::string_view> {}(*key.title);
+        if (key.notes)
+            hash = hash * 31 + std::hash<std::string_view> {}(*key.notes);
+        if (key.timespan)
+            hash = hash * 31 + std::hash<double> {}(key.timespan->first.timeIntervalSince1970() * 3 + key.timespan->second.timeIntervalSince1970());
+        return hash;
+    }
+};
+
+std::string_view textOf(std::optional<std::string> const& text) { return text ? std::string_view(*text) : std::string_view(); }
 
 class RowTable {
 public:
@@ -40,50 +96,61 @@ public:
     void addTaskActivity(std::uint32_t number, double seconds)
     {
         auto const& entry = m_tasks->activities()[number];
-        ReportRowDescriptor descriptor;
+        RowKey key;
         if (m_grouping.groupsBy(ReportColumnType::project))
-            descriptor.projectID = entry.projectID;
+            key.projectID = entry.projectID;
         if (m_grouping.groupsBy(ReportColumnType::title))
-            descriptor.title = entry.title.value_or("");
+            key.title = textOf(entry.title);
         if (m_grouping.groupsBy(ReportColumnType::notes))
-            descriptor.notes = entry.notes.value_or("");
+            key.notes = textOf(entry.notes);
         if (m_grouping.groupsBy(ReportColumnType::timespan))
-            descriptor.timespan = DateRangeHolder { entry.start, entry.end };
-        row(std::move(descriptor)).addTaskActivity(number, seconds);
+            key.timespan = std::pair(entry.start, entry.end);
+        row(key).addTaskActivity(number, seconds);
     }
 
     void addAppActivity(std::uint32_t number, double seconds)
     {
         auto const& record = m_apps->activities()[number];
-        ReportRowDescriptor descriptor;
+        RowKey key;
         if (m_grouping.groupsBy(ReportColumnType::project))
-            descriptor.projectID = record.activity.projectID;
+            key.projectID = record.activity.projectID;
         if (m_grouping.groupsBy(ReportColumnType::title))
-            descriptor.title = appActivityTitle(record);
+            key.title = appActivityTitle(record);
         if (m_grouping.groupsBy(ReportColumnType::notes))
-            descriptor.notes = std::string();
+            key.notes = std::string_view();
         if (m_grouping.groupsBy(ReportColumnType::timespan))
-            descriptor.timespan = DateRangeHolder { record.activity.start, record.activity.end };
-        row(std::move(descriptor)).addAppActivity(number, seconds);
+            key.timespan = std::pair(record.activity.start, record.activity.end);
+        row(key).addAppActivity(number, seconds);
     }
 
     std::vector<std::shared_ptr<ReportRowGroup>> takeRows() { return std::move(m_rows); }
 
 private:
-    ReportRowGroup& row(ReportRowDescriptor descriptor)
+    // Records in a row tend to share their row (one window for a while), so the last row is
+    // tried before the table.
+    ReportRowGroup& row(RowKey const& key)
     {
-        ReportRowDescriptorWithHash key(std::move(descriptor));
-        auto [at, inserted] = m_index.try_emplace(key, m_rows.size());
-        if (inserted)
-            m_rows.push_back(std::make_shared<ReportRowGroup>(std::move(key), m_apps, m_tasks));
-        return *m_rows[at->second];
+        if (m_last && key == m_lastKey)
+            return *m_last;
+        auto found = m_index.find(key);
+        if (found == m_index.end()) {
+            // The table's key views the row's own texts, which lie together, not the records'.
+            auto row = std::make_shared<ReportRowGroup>(ReportRowDescriptorWithHash(key.descriptor()), m_apps, m_tasks);
+            found = m_index.emplace(RowKey::viewing(row->descriptor()), m_rows.size()).first;
+            m_rows.push_back(std::move(row));
+        }
+        m_lastKey = found->first;
+        m_last = m_rows[found->second].get();
+        return *m_last;
     }
 
     ReportColumnGrouping const& m_grouping;
     std::shared_ptr<AppActivityList const> m_apps;
     std::shared_ptr<TaskActivityList const> m_tasks;
-    std::unordered_map<ReportRowDescriptorWithHash, std::size_t, ReportRowDescriptorWithHash::Hasher> m_index;
+    std::unordered_map<RowKey, std::size_t, RowKeyHash> m_index;
     std::vector<std::shared_ptr<ReportRowGroup>> m_rows;
+    RowKey m_lastKey;
+    ReportRowGroup* m_last = nullptr;
 };
 
 // Rows the sort order leaves equal keep a fixed order: by their values, then longest first.

@@ -17,7 +17,7 @@ public:
     std::shared_ptr<CombinedProjectsHolder const> const& projects() const { return m_projects; }
     // The project's title with its parents ("Client › Website"); the no-project title for none
     // and for a project that is not known.
-    std::string projectTitle(std::optional<std::int64_t> projectID) const;
+    std::string const& projectTitle(std::optional<std::int64_t> projectID) const;
     std::optional<std::string> projectColor(std::optional<std::int64_t> projectID) const;
     bool operator==(ReportContext const& other) const { return m_projects == other.m_projects; }
 
