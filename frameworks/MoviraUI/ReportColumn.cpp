@@ -4,7 +4,6 @@
 #include "frameworks/MoviraUI/ActivityInfoCell.h"
 #include "frameworks/MoviraUI/DateRangeCell.h"
 #include "frameworks/MoviraUI/DurationCell.h"
-#include "frameworks/MoviraUI/ReportColumnSortDescriptorPrototype.h"
 #include "kit/foundation/Localization.h"
 
 namespace {
@@ -100,8 +99,7 @@ std::shared_ptr<kit::TableColumn> ReportColumn::makeTableColumn() const
     column->setMaxWidth(max);
     column->setWidth(width);
     column->setEditable(false);
-    column->setSortDescriptorPrototype(
-        ReportColumnSortDescriptorPrototype { m_type, m_type == ReportColumnType::duration }.asNSSortDescriptor());
+    column->setSortDescriptorPrototype(sortDescriptor(m_type, m_type == ReportColumnType::duration));
     return column;
 }
 

@@ -13,7 +13,7 @@ constexpr auto kDescendingKey = "descending";
 
 kit::SortDescriptor ReportColumnSortDescriptorPrototype::asNSSortDescriptor() const
 {
-    return { columnIdentifier(kind), !descending, {} };
+    return sortDescriptor(kind, descending);
 }
 
 std::string encodeSortDescriptorPrototypes(ReportColumnSortDescriptorPrototypes const& prototypes)

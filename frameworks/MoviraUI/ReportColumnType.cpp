@@ -43,3 +43,8 @@ std::optional<ReportColumnType> reportColumnTypeForColumnIdentifier(std::string_
         return std::nullopt;
     return reportColumnTypeNamed(identifier.substr(kColumnIdentifierPrefix.size()));
 }
+
+kit::SortDescriptor sortDescriptor(ReportColumnType type, bool descending)
+{
+    return { columnIdentifier(type), !descending, {} };
+}

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "kit/ui/SortDescriptor.h"
+
 // The kinds of column a multi-column report can show. The duration column is always there; the
 // other kinds are chosen by the user, and each distinct value of the chosen kinds makes a row.
 enum class ReportColumnType : std::uint8_t {
@@ -31,3 +33,5 @@ std::optional<ReportColumnType> reportColumnTypeNamed(std::string_view name);
 std::string columnIdentifier(ReportColumnType type);
 // The kind a table column identifier names, or none for any other identifier.
 std::optional<ReportColumnType> reportColumnTypeForColumnIdentifier(std::string_view columnIdentifier);
+// The table's sort descriptor for a kind: keyed by its column identifier.
+kit::SortDescriptor sortDescriptor(ReportColumnType type, bool descending);
