@@ -1,8 +1,12 @@
 #include "bench/GeneratedYear.h"
 
 #include <array>
+#include <cstdlib>
+#include <filesystem>
 #include <random>
 #include <string>
+
+#include <unistd.h>
 
 #include <fmt/format.h>
 
@@ -157,4 +161,18 @@ GeneratedYear GeneratedYear::generate()
         return {};
     }));
     return year;
+}
+
+GeneratedYear GeneratedYear::generateInTemporaryHome()
+{
+    std::string pattern = (std::filesystem::temp_directory_path() / "movira-bench-XXXXXX").string();
+    if (!::mkdtemp(pattern.data()))
+        kit::fatal("cannot create a temporary folder");
+    static std::filesystem::path const root = pattern;
+    ::setenv("MOVIRA_HOME", root.c_str(), 1);
+    std::atexit([] {
+        std::error_code ignored;
+        std::filesystem::remove_all(root, ignored);
+    });
+    return generate();
 }

@@ -27,4 +27,6 @@ struct GeneratedYear {
 
     // Writes the year into a fresh database in the current MOVIRA_HOME.
     static GeneratedYear generate();
+    // The same in a temporary MOVIRA_HOME of its own, removed when the program exits.
+    static GeneratedYear generateInTemporaryHome();
 };

@@ -1,10 +1,5 @@
 #include "bench/LoadedYear.h"
 
-#include <cstdlib>
-#include <filesystem>
-
-#include <unistd.h>
-
 #include "bench/GeneratedYear.h"
 #include "frameworks/MoviraDatabase/AppActivityWithStrings.h"
 #include "frameworks/MoviraDatabase/DatabaseMutator.h"
@@ -15,18 +10,8 @@
 
 LoadedYear const& LoadedYear::shared()
 {
-    namespace fs = std::filesystem;
     static LoadedYear const loaded = [] {
-        std::string pattern = (fs::temp_directory_path() / "movira-bench-XXXXXX").string();
-        if (!::mkdtemp(pattern.data()))
-            kit::fatal("cannot create a temporary folder");
-        static fs::path const root = pattern;
-        ::setenv("MOVIRA_HOME", root.c_str(), 1);
-        std::atexit([] {
-            std::error_code ignored;
-            fs::remove_all(root, ignored);
-        });
-        auto generated = GeneratedYear::generate();
+        auto generated = GeneratedYear::generateInTemporaryHome();
         auto status = generated.db->mutate([](DatabaseMutator& m) -> kit::Status {
             auto rules = RuleSet::load(m);
             if (!rules)

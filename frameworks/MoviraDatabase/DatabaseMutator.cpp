@@ -23,6 +23,22 @@ ColumnRestore::Value projectValue(std::optional<std::int64_t> projectID)
     return std::monostate {};
 }
 
+ColumnRestore::Value textValue(std::optional<std::string> const& text)
+{
+    if (text)
+        return *text;
+    return std::monostate {};
+}
+
+// Each row of `ids` numbered by its place in the list.
+std::vector<std::pair<std::int64_t, ColumnRestore::Value>> numbered(std::vector<std::int64_t> const& ids)
+{
+    std::vector<std::pair<std::int64_t, ColumnRestore::Value>> places;
+    for (std::size_t index = 0; index < ids.size(); ++index)
+        places.emplace_back(ids[index], static_cast<std::int64_t>(index));
+    return places;
+}
+
 bool isValidSpan(kit::Date start, kit::Date end)
 {
     return std::isfinite(start.timeIntervalSince1970()) && std::isfinite(end.timeIntervalSince1970()) && end >= start;
@@ -48,6 +64,19 @@ kit::Status DatabaseMutator::recordColumn(ColumnRestore::Column column, std::vec
     if (!m_recordsUndo)
         return {};
     auto rows = ColumnRestore::rowsToChange(*this, column, ids, given);
+    if (!rows)
+        return fail(rows.error());
+    if (!rows->empty())
+        recordUndo(std::make_shared<ColumnRestore>(column, std::move(*rows)));
+    return {};
+}
+
+kit::Status DatabaseMutator::recordColumnValues(ColumnRestore::Column column,
+    std::vector<std::pair<std::int64_t, ColumnRestore::Value>> const& given)
+{
+    if (!m_recordsUndo)
+        return {};
+    auto rows = ColumnRestore::rowsToChange(*this, column, given);
     if (!rows)
         return fail(rows.error());
     if (!rows->empty())
@@ -360,13 +389,12 @@ kit::Status DatabaseMutator::moveProject(std::int64_t id, std::optional<std::int
         return fail(moved.error());
     if (membership != project->membershipID) {
         // The subtree follows its new parent into that parent's list.
-        auto relisted = m_connection.execute(
-            "WITH RECURSIVE subtree (id) AS (SELECT ?1 UNION SELECT projects.id FROM projects JOIN subtree ON projects.parent_id = subtree.id)"
-            " UPDATE projects SET membership_id = ?2 WHERE id IN subtree",
-            { id, membership });
-        if (!relisted)
+        if (auto relisted = ProjectMoveRestore::moveSubtreeToList(m_connection, id, membership); !relisted)
             return fail(relisted.error());
     }
+    recordUndo(std::make_shared<ProjectMoveRestore>(id,
+        ProjectMoveRestore::Place { .parentID = project->parentID, .order = project->order, .membershipID = project->membershipID },
+        ProjectMoveRestore::Place { .parentID = parentID, .order = order->value_or(0), .membershipID = membership }));
     noteChanged(ChangedEntity::projects);
     return {};
 }
@@ -384,6 +412,11 @@ kit::Status DatabaseMutator::sortChildrenAlphabetically(std::optional<std::int64
         return fail(listed.error());
     std::stable_sort(children.begin(), children.end(),
         [](auto const& a, auto const& b) { return TextFolding::compareForSorting(a.second, b.second) < 0; });
+    std::vector<std::int64_t> sorted;
+    for (auto const& child : children)
+        sorted.push_back(child.first);
+    if (auto recorded = recordColumnValues(ColumnRestore::Column::projectOrder, numbered(sorted)); !recorded)
+        return recorded;
     for (std::size_t index = 0; index < children.size(); ++index) {
         auto placed = m_connection.execute("UPDATE projects SET sort_order = ?1 WHERE id = ?2",
             { static_cast<long long>(index), children[index].first });
@@ -506,6 +539,8 @@ kit::Status DatabaseMutator::setProjectPredicate(std::int64_t id, std::optional<
     std::optional<std::string> text;
     if (predicate)
         text = predicate->textForm();
+    if (auto recorded = recordColumn(ColumnRestore::Column::projectPredicate, { id }, textValue(text)); !recorded)
+        return recorded;
     if (auto set = m_connection.execute("UPDATE projects SET predicate = ?1 WHERE id = ?2", { text, id }); !set)
         return fail(set.error());
     noteChanged(ChangedEntity::projects);
@@ -550,6 +585,8 @@ kit::Status DatabaseMutator::moveProjectsToRuleListPosition(std::vector<std::int
     // The list runs from the lowest position up; the first given project ends highest.
     auto at = static_cast<std::size_t>(std::clamp<std::int64_t>(position, 0, static_cast<std::int64_t>(rest.size())));
     rest.insert(rest.begin() + static_cast<std::ptrdiff_t>(at), moved.rbegin(), moved.rend());
+    if (auto recorded = recordColumnValues(ColumnRestore::Column::projectRuleListPosition, numbered(rest)); !recorded)
+        return recorded;
     for (std::size_t index = 0; index < rest.size(); ++index) {
         auto placed = m_connection.execute("UPDATE projects SET rule_list_position = ?1 WHERE id = ?2 AND rule_list_position IS NOT ?1",
             { static_cast<long long>(index), rest[index] });
@@ -566,6 +603,11 @@ kit::Status DatabaseMutator::moveProjectsWithRulesToEndOfRuleList(std::optional<
     if (!list)
         return fail(list.error());
     std::stable_partition(list->begin(), list->end(), [](auto const& entry) { return entry.second; });
+    std::vector<std::int64_t> ordered;
+    for (auto const& entry : *list)
+        ordered.push_back(entry.first);
+    if (auto recorded = recordColumnValues(ColumnRestore::Column::projectRuleListPosition, numbered(ordered)); !recorded)
+        return recorded;
     for (std::size_t index = 0; index < list->size(); ++index) {
         auto placed = m_connection.execute("UPDATE projects SET rule_list_position = ?1 WHERE id = ?2 AND rule_list_position IS NOT ?1",
             { static_cast<long long>(index), (*list)[index].first });
@@ -591,6 +633,7 @@ kit::Result<Filter> DatabaseMutator::insertFilter(NewFilter const& filter)
         if (!inserted)
             return inserted.error();
         noteChanged(ChangedEntity::filters);
+        recordUndo(std::make_shared<FilterRemoval>(m_connection.lastInsertRowID()));
         return Filter { .id = m_connection.lastInsertRowID(), .title = filter.title, .predicate = predicate,
             .order = order->value_or(0), .isSample = filter.isSample, .propertyBag = filter.propertyBag };
     }());
@@ -623,6 +666,8 @@ kit::Status DatabaseMutator::setFilterPredicate(std::int64_t id, std::optional<P
     std::optional<std::string> text;
     if (predicate)
         text = predicate->textForm();
+    if (auto recorded = recordColumn(ColumnRestore::Column::filterPredicate, { id }, textValue(text)); !recorded)
+        return recorded;
     auto changed = m_connection.queryInteger("UPDATE filters SET predicate = ?1 WHERE id = ?2 RETURNING id", { text, id });
     if (!changed)
         return fail(changed.error());
@@ -644,6 +689,8 @@ kit::Status DatabaseMutator::moveFilter(std::int64_t id, std::size_t index)
         return fail(filterGone(id));
     order.erase(found);
     order.insert(order.begin() + static_cast<std::ptrdiff_t>(std::min(index, order.size())), id);
+    if (auto recorded = recordColumnValues(ColumnRestore::Column::filterOrder, numbered(order)); !recorded)
+        return recorded;
     for (std::size_t place = 0; place < order.size(); ++place) {
         auto placed = m_connection.execute("UPDATE filters SET sort_order = ?1 WHERE id = ?2", { static_cast<long long>(place), order[place] });
         if (!placed)
@@ -655,6 +702,13 @@ kit::Status DatabaseMutator::moveFilter(std::int64_t id, std::size_t index)
 
 kit::Status DatabaseMutator::deleteFilter(std::int64_t id)
 {
+    if (m_recordsUndo) {
+        auto filter = Filter::fetch(*this, id);
+        if (!filter)
+            return fail(filter.error());
+        if (*filter)
+            recordUndo(std::make_shared<FilterRestore>(**filter));
+    }
     auto deleted = m_connection.queryInteger("DELETE FROM filters WHERE id = ?1 RETURNING id", { id });
     if (!deleted)
         return fail(deleted.error());

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -16,6 +17,7 @@
 #include "frameworks/MoviraDatabase/Predicate.h"
 #include "frameworks/MoviraDatabase/Project.h"
 #include "frameworks/MoviraDatabase/TaskActivity.h"
+#include "frameworks/MoviraDatabase/TeamMembership.h"
 #include "kit/foundation/Result.h"
 
 class AnyEntityMutation;
@@ -127,6 +129,21 @@ public:
     // Writes every field of a stored time entry but its deletion date.
     kit::Status updateTaskActivity(TaskActivity const& entry);
 
+    // Copies the private projects, each with its subprojects, into the membership's team list
+    // and moves their activities and time entries (deleted ones too) to the copies; a project
+    // whose parent is copied as well comes along with it. With MergeWithExisting::Yes a team
+    // project of the same title (ignoring case and accents) under the same parent takes the
+    // place of a copy. The membership must permit editing the team's projects and tracking
+    // time. Gives each original's copy.
+    enum class MergeWithExisting : bool { No, Yes };
+    kit::Result<std::map<std::int64_t, std::int64_t>> copyPrivateProjects(std::vector<std::int64_t> const& projectIDs,
+        TeamMembership const& membership, MergeWithExisting merge);
+    // Puts the projects, all of `membershipID`'s list, at the top of its rule order, among
+    // themselves in the order of the given positions (the highest tried first), as projects
+    // copied from another list keep the rule order they had there.
+    kit::Status moveProjectsToTopOfRuleList(std::vector<std::pair<std::int64_t, std::int64_t>> projectsWithPositions,
+        std::optional<std::int64_t> membershipID);
+
     kit::Status read(std::function<kit::Status(SQLiteConnection&)> const& body) const override;
 
     // The first step of this mutation that failed, if any.
@@ -170,6 +187,8 @@ private:
     // Notes, before a step gives the rows' column `given`, how to set it back.
     kit::Status recordColumn(ColumnRestore::Column column, std::vector<std::int64_t> const& ids, ColumnRestore::Value given);
     kit::Status recordProjectSubtree(std::vector<std::int64_t> const& subtreeParentsFirst);
+    // The same as recordColumn, for rows that each get a value of their own.
+    kit::Status recordColumnValues(ColumnRestore::Column column, std::vector<std::pair<std::int64_t, ColumnRestore::Value>> const& given);
     kit::Status executeForEach(std::string_view sql, std::vector<std::int64_t> const& ids, SQLValue const& value);
     kit::Result<Project> copyProject(Project const& original, std::optional<std::int64_t> parentID,
         std::optional<std::int64_t> membershipID, IncludeChildren includeChildren, bool placeAfterOriginal);

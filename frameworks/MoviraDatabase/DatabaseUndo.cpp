@@ -51,6 +51,16 @@ ColumnSQL columnSQL(ColumnRestore::Column column)
         return { "projects", "is_archived", Type::integer };
     case Column::filterTitle:
         return { "filters", "title", Type::text };
+    case Column::projectOrder:
+        return { "projects", "sort_order", Type::integer };
+    case Column::projectRuleListPosition:
+        return { "projects", "rule_list_position", Type::integer };
+    case Column::projectPredicate:
+        return { "projects", "predicate", Type::text };
+    case Column::filterPredicate:
+        return { "filters", "predicate", Type::text };
+    case Column::filterOrder:
+        return { "filters", "sort_order", Type::integer };
     case Column::integrationDeletedDate:
         return { "integrations", "deleted_date", Type::real };
     case Column::integrationProjectDeletedDate:
@@ -108,6 +118,26 @@ kit::Result<std::vector<ColumnRestore::Row>> ColumnRestore::rowsToChange(Databas
             fmt::format("SELECT id, {1} FROM {0} WHERE id IN (SELECT value FROM json_each(?1)) AND {1} IS NOT ?2", sql.table, sql.column),
             { EntityRows::encodeIDList(ids), sqlValue(given) },
             [&](SQLiteRow const& row) { rows.push_back({ .id = row.integer(0), .restored = valueAt(row, 1, sql.type), .expected = given }); });
+    });
+    if (!status)
+        return status.error();
+    return rows;
+}
+
+kit::Result<std::vector<ColumnRestore::Row>> ColumnRestore::rowsToChange(DatabaseMutator const& mutator, Column column,
+    std::vector<std::pair<std::int64_t, Value>> const& given)
+{
+    auto sql = columnSQL(column);
+    auto statement = fmt::format("SELECT {1} FROM {0} WHERE id = ?1 AND {1} IS NOT ?2", sql.table, sql.column);
+    std::vector<Row> rows;
+    auto status = mutator.read([&](SQLiteConnection& connection) -> kit::Status {
+        for (auto const& [id, value] : given) {
+            auto done = connection.query(statement, { static_cast<long long>(id), sqlValue(value) },
+                [&](SQLiteRow const& row) { rows.push_back({ .id = id, .restored = valueAt(row, 0, sql.type), .expected = value }); });
+            if (!done)
+                return done;
+        }
+        return {};
     });
     if (!status)
         return status.error();
@@ -211,6 +241,109 @@ kit::Result<bool> ProjectRemoval::apply(DatabaseMutator& mutator) const
     if (!*found)
         return false;
     if (auto deleted = mutator.deleteProject(m_projectID); !deleted)
+        return deleted.error();
+    return true;
+}
+
+kit::Status ProjectMoveRestore::moveSubtreeToList(SQLiteConnection& connection, std::int64_t projectID, std::optional<std::int64_t> membershipID)
+{
+    return connection.execute(
+        "WITH RECURSIVE subtree (id) AS (SELECT ?1 UNION SELECT projects.id FROM projects JOIN subtree ON projects.parent_id = subtree.id)"
+        " UPDATE projects SET membership_id = ?2 WHERE id IN subtree",
+        { static_cast<long long>(projectID), optionalID(membershipID) });
+}
+
+kit::Result<bool> ProjectMoveRestore::apply(DatabaseMutator& mutator) const
+{
+    auto project = Project::fetch(mutator, m_projectID);
+    if (!project)
+        return mutator.fail(project.error());
+    // Moved again since, or gone: left as it is.
+    if (!*project || (*project)->parentID != m_expected.parentID || (*project)->order != m_expected.order)
+        return false;
+    Place target = m_restored;
+    if (target.parentID) {
+        auto parent = Project::fetch(mutator, *target.parentID);
+        if (!parent)
+            return mutator.fail(parent.error());
+        if (!*parent)
+            return false;
+        // A subproject lives in its parent's list, whatever list that is now.
+        target.membershipID = (*parent)->membershipID;
+    }
+    bool moved = false;
+    auto status = mutator.read([&](SQLiteConnection& connection) -> kit::Status {
+        if (target.parentID) {
+            auto inside = connection.queryInteger(
+                "WITH RECURSIVE subtree (id) AS (SELECT ?1 UNION SELECT projects.id FROM projects JOIN subtree ON projects.parent_id = subtree.id)"
+                " SELECT count(*) FROM subtree WHERE id = ?2",
+                { static_cast<long long>(m_projectID), static_cast<long long>(*target.parentID) });
+            if (!inside)
+                return inside.error();
+            if (inside->value_or(0) != 0)
+                return {};
+        } else if (target.membershipID) {
+            auto member = connection.queryInteger("SELECT count(*) FROM team_memberships WHERE id = ?1", { static_cast<long long>(*target.membershipID) });
+            if (!member)
+                return member.error();
+            if (member->value_or(0) == 0)
+                target.membershipID.reset();
+        }
+        auto placed = connection.execute("UPDATE projects SET parent_id = ?1, sort_order = ?2 WHERE id = ?3",
+            { optionalID(target.parentID), static_cast<long long>(target.order), static_cast<long long>(m_projectID) });
+        if (!placed)
+            return placed;
+        if (target.membershipID != (*project)->membershipID) {
+            if (auto relisted = moveSubtreeToList(connection, m_projectID, target.membershipID); !relisted)
+                return relisted;
+        }
+        moved = true;
+        return {};
+    });
+    if (!status)
+        return mutator.fail(status.error());
+    if (!moved)
+        return false;
+    mutator.noteChanged(ChangedEntity::projects);
+    Place now { .parentID = (*project)->parentID, .order = (*project)->order, .membershipID = (*project)->membershipID };
+    mutator.recordUndo(std::make_shared<ProjectMoveRestore>(m_projectID, now, target));
+    return true;
+}
+
+kit::Result<bool> FilterRestore::apply(DatabaseMutator& mutator) const
+{
+    std::int64_t id = 0;
+    auto status = mutator.read([&](SQLiteConnection& connection) -> kit::Status {
+        auto taken = connection.queryInteger("SELECT count(*) FROM filters WHERE id = ?1", { static_cast<long long>(m_filter.id) });
+        if (!taken)
+            return taken.error();
+        std::optional<std::int64_t> keptID;
+        if (taken->value_or(0) == 0)
+            keptID = m_filter.id;
+        auto inserted = connection.execute(
+            "INSERT INTO filters (id, title, predicate, sort_order, is_sample, property_bag) VALUES (?1, ?2, ?3, ?4, ?5, ?6)",
+            { optionalID(keptID), m_filter.title, m_filter.predicate, static_cast<long long>(m_filter.order), m_filter.isSample,
+                EntityRows::encodePropertyBag(m_filter.propertyBag) });
+        if (!inserted)
+            return inserted;
+        id = connection.lastInsertRowID();
+        return {};
+    });
+    if (!status)
+        return mutator.fail(status.error());
+    mutator.noteChanged(ChangedEntity::filters);
+    mutator.recordUndo(std::make_shared<FilterRemoval>(id));
+    return true;
+}
+
+kit::Result<bool> FilterRemoval::apply(DatabaseMutator& mutator) const
+{
+    auto found = Filter::fetch(mutator, m_filterID);
+    if (!found)
+        return mutator.fail(found.error());
+    if (!*found)
+        return false;
+    if (auto deleted = mutator.deleteFilter(m_filterID); !deleted)
         return deleted.error();
     return true;
 }

@@ -5,13 +5,16 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 #include <vector>
 
+#include "frameworks/MoviraDatabase/Filter.h"
 #include "frameworks/MoviraDatabase/Project.h"
 #include "kit/foundation/Result.h"
 
 class DatabaseMutator;
+class SQLiteConnection;
 
 // The inverse of one step of a main-program mutation, kept as a change to make rather than a
 // copy to restore: the tracker goes on writing, so an undo touches only the rows the step
@@ -36,6 +39,11 @@ public:
         projectTitle,
         projectArchived,
         filterTitle,
+        projectOrder,
+        projectRuleListPosition,
+        projectPredicate,
+        filterPredicate,
+        filterOrder,
         integrationDeletedDate,
         integrationProjectDeletedDate,
     };
@@ -50,6 +58,9 @@ public:
     // read before a step gives them `given`.
     static kit::Result<std::vector<Row>> rowsToChange(DatabaseMutator const& mutator, Column column,
         std::vector<std::int64_t> const& ids, Value const& given);
+    // The same, for rows that each get a value of their own (a new order, a new position).
+    static kit::Result<std::vector<Row>> rowsToChange(DatabaseMutator const& mutator, Column column,
+        std::vector<std::pair<std::int64_t, Value>> const& given);
 
     ColumnRestore(Column column, std::vector<Row> rows) : m_column(column), m_rows(std::move(rows)) { }
     kit::Result<bool> apply(DatabaseMutator& mutator) const override;
@@ -84,4 +95,50 @@ public:
 
 private:
     std::int64_t m_projectID;
+};
+
+// A moved project put back under its old parent, at its old place and in that parent's list,
+// where it still sits where the move put it. A parent that is gone since, or that now lies
+// inside the project's own subtree, leaves the project where it is.
+class ProjectMoveRestore final : public DatabaseUndoStep {
+public:
+    struct Place {
+        std::optional<std::int64_t> parentID;
+        std::int64_t order = 0;
+        std::optional<std::int64_t> membershipID;
+    };
+    ProjectMoveRestore(std::int64_t projectID, Place restored, Place expected)
+        : m_projectID(projectID), m_restored(restored), m_expected(expected)
+    {
+    }
+    kit::Result<bool> apply(DatabaseMutator& mutator) const override;
+
+    // Puts the project and its whole subtree into the list of `membershipID` (none: private).
+    static kit::Status moveSubtreeToList(SQLiteConnection& connection, std::int64_t projectID, std::optional<std::int64_t> membershipID);
+
+private:
+    std::int64_t m_projectID;
+    Place m_restored;
+    Place m_expected;
+};
+
+// A deleted filter inserted again with its id (a new one when the id was taken since), title,
+// rule, place and properties.
+class FilterRestore final : public DatabaseUndoStep {
+public:
+    explicit FilterRestore(Filter filter) : m_filter(std::move(filter)) { }
+    kit::Result<bool> apply(DatabaseMutator& mutator) const override;
+
+private:
+    Filter m_filter;
+};
+
+// An inserted filter removed again.
+class FilterRemoval final : public DatabaseUndoStep {
+public:
+    explicit FilterRemoval(std::int64_t filterID) : m_filterID(filterID) { }
+    kit::Result<bool> apply(DatabaseMutator& mutator) const override;
+
+private:
+    std::int64_t m_filterID;
 };

@@ -90,6 +90,11 @@ kit::Status requireProjectPermission(DatabaseMutator const& mutator, std::vector
 
 }
 
+kit::Status EntityMutation::requireMembershipPermission(DatabaseMutator const& mutator, std::int64_t membershipID, Permission permission)
+{
+    return requirePermission(mutator, { membershipID }, permission);
+}
+
 kit::Status EntityMutation::enforcePermissionsAndApply(DatabaseMutator& mutator) const
 {
     if (auto permitted = checkPermissions(mutator); !permitted)

@@ -11,6 +11,7 @@
 #include "frameworks/MoviraDatabase/Filter.h"
 #include "frameworks/MoviraDatabase/Project.h"
 #include "frameworks/MoviraDatabase/TaskActivity.h"
+#include "frameworks/MoviraDatabase/TeamMembership.h"
 #include "kit/foundation/Result.h"
 
 class DatabaseMutator;
@@ -31,6 +32,10 @@ public:
     // Refuses, with kPermissionDeniedCode, a change the memberships involved do not permit.
     virtual kit::Status checkPermissions(DatabaseMutator& mutator) const = 0;
     virtual kit::Status apply(DatabaseMutator& mutator) const = 0;
+
+    // Refuses, as a mutation would, a change in the list of `membershipID` that the membership
+    // does not permit, or whose membership is gone.
+    static kit::Status requireMembershipPermission(DatabaseMutator const& mutator, std::int64_t membershipID, TeamMembership::Permission permission);
 };
 
 // Any entity mutation, as a value that can be copied into lists and notifications.

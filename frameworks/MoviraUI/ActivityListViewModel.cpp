@@ -12,14 +12,6 @@
 
 namespace {
 
-// How many activities are filtered between two looks at the cancellation flag.
-constexpr std::size_t kCancellationCheckInterval = 4096;
-
-bool isCancelled(kit::Operation const* operation, std::size_t index)
-{
-    return operation && index % kCancellationCheckInterval == 0 && operation->isCancelled();
-}
-
 std::optional<std::string> trimmed(std::optional<std::string> const& text)
 {
     if (!text)
@@ -57,6 +49,28 @@ private:
     std::unordered_map<std::string, std::string> m_folded;
 };
 
+// The filters and the projects of the selection: both must admit an activity; an absent one
+// admits everything.
+class SelectionMatchers {
+public:
+    explicit SelectionMatchers(ActivityListViewModel::Criteria const& criteria)
+    {
+        if (criteria.filters)
+            m_filters.emplace(*criteria.filters);
+        if (criteria.projects)
+            m_projects.emplace(*criteria.projects);
+    }
+    template<typename Activity>
+    bool admits(Activity const& activity)
+    {
+        return (!m_filters || m_filters->matches(activity)) && (!m_projects || m_projects->matches(activity));
+    }
+
+private:
+    std::optional<ActivityPredicate::Evaluator> m_filters;
+    std::optional<ActivityPredicate::Evaluator> m_projects;
+};
+
 template<typename T>
 TimelineHolder<T> narrowedTimeline(TimelineHolder<T> const& activities, DateRangeHolder const& span)
 {
@@ -88,6 +102,24 @@ TimelineHolder<TaskActivity> ActivityListViewModel::narrowed(TimelineHolder<Task
     return narrowedTimeline(activities, span);
 }
 
+namespace {
+
+// The filtered timeline, and while a span is selected the same cut to it.
+template<typename T>
+kit::rx::Observable<FilteredTimelineHolder<T>> withTimeSpan(kit::rx::Observable<TimelineHolder<T>> filtered,
+    kit::rx::Observable<std::optional<DateRangeHolder>> span)
+{
+    return kit::rx::combineLatest(std::move(filtered), std::move(span),
+        [](TimelineHolder<T> const& activities, std::optional<DateRangeHolder> const& span) {
+            FilteredTimelineHolder<T> holder { activities, std::nullopt };
+            if (span)
+                holder.timeFilteredTimeline = ActivityListViewModel::narrowed(activities, *span);
+            return holder;
+        });
+}
+
+}
+
 std::shared_ptr<ActivityListViewModel> ActivityListViewModel::create()
 {
     return std::make_shared<ActivityListViewModel>(Private());
@@ -96,64 +128,57 @@ std::shared_ptr<ActivityListViewModel> ActivityListViewModel::create()
 ActivityListViewModel::ActivityListViewModel(Private) { }
 ActivityListViewModel::~ActivityListViewModel() = default;
 
+namespace {
+
+// The activities the selection admits and whose texts hold the search.
+template<typename T, typename SearchTexts>
+std::optional<TimelineHolder<T>> filterTimeline(TimelineHolder<T> const& activities, ActivityListViewModel::Criteria const& criteria,
+    kit::Operation const* operation, SearchTexts holdsSearch)
+{
+    SearchMatcher search(criteria.searchQuery);
+    if (search.admitsEverything() && !criteria.filters && !criteria.projects)
+        return activities;
+    SelectionMatchers selection(criteria);
+    std::vector<T> admitted;
+    auto const& all = activities.activities();
+    for (std::size_t index = 0; index < all.size(); ++index) {
+        if (isCancelledAt(operation, index))
+            return std::nullopt;
+        auto const& activity = all[index];
+        if (!selection.admits(activity))
+            continue;
+        if (!search.admitsEverything() && !holdsSearch(search, activity))
+            continue;
+        admitted.push_back(activity);
+    }
+    return TimelineHolder<T>(std::move(admitted));
+}
+
+}
+
 std::optional<TimelineHolder<AppActivityWithStrings>> ActivityListViewModel::filter(
     TimelineHolder<AppActivityWithStrings> const& activities, std::shared_ptr<ApplicationsHolder const> const& applications,
     Criteria const& criteria, kit::Operation const* operation)
 {
-    SearchMatcher search(criteria.searchQuery);
-    if (search.admitsEverything() && !criteria.predicate)
-        return activities;
     std::unordered_map<std::int64_t, std::optional<std::string>> titles;
     if (applications) {
         for (auto const& application : applications->items())
             titles.emplace(application.id, application.title);
     }
-    std::optional<ActivityPredicate::Evaluator> evaluator;
-    if (criteria.predicate)
-        evaluator.emplace(*criteria.predicate);
-    std::vector<AppActivityWithStrings> admitted;
-    auto const& all = activities.activities();
-    for (std::size_t index = 0; index < all.size(); ++index) {
-        if (isCancelled(operation, index))
-            return std::nullopt;
-        auto const& activity = all[index];
-        if (evaluator && !evaluator->matches(activity))
-            continue;
-        if (!search.admitsEverything()) {
-            auto const& act = activity.activity;
-            auto title = titles.find(act.applicationID);
-            auto const& applicationTitle = title != titles.end() ? title->second : activity.application.title;
-            if (!search.holds(applicationTitle) && !search.holds(act.windowTitle) && !search.holds(act.documentTitle)
-                && !search.holds(act.documentPath) && !search.holds(act.url))
-                continue;
-        }
-        admitted.push_back(activity);
-    }
-    return TimelineHolder<AppActivityWithStrings>(std::move(admitted));
+    return filterTimeline(activities, criteria, operation, [&](SearchMatcher& search, AppActivityWithStrings const& activity) {
+        auto const& act = activity.activity;
+        auto title = titles.find(act.applicationID);
+        auto const& applicationTitle = title != titles.end() ? title->second : activity.application.title;
+        return search.holds(applicationTitle) || search.holds(act.windowTitle) || search.holds(act.documentTitle)
+            || search.holds(act.documentPath) || search.holds(act.url);
+    });
 }
 
 std::optional<TimelineHolder<TaskActivity>> ActivityListViewModel::filter(TimelineHolder<TaskActivity> const& activities,
     Criteria const& criteria, kit::Operation const* operation)
 {
-    SearchMatcher search(criteria.searchQuery);
-    if (search.admitsEverything() && !criteria.predicate)
-        return activities;
-    std::optional<ActivityPredicate::Evaluator> evaluator;
-    if (criteria.predicate)
-        evaluator.emplace(*criteria.predicate);
-    std::vector<TaskActivity> admitted;
-    auto const& all = activities.activities();
-    for (std::size_t index = 0; index < all.size(); ++index) {
-        if (isCancelled(operation, index))
-            return std::nullopt;
-        auto const& entry = all[index];
-        if (evaluator && !evaluator->matches(entry))
-            continue;
-        if (!search.admitsEverything() && !search.holds(entry.title) && !search.holds(entry.notes))
-            continue;
-        admitted.push_back(entry);
-    }
-    return TimelineHolder<TaskActivity>(std::move(admitted));
+    return filterTimeline(activities, criteria, operation,
+        [](SearchMatcher& search, TaskActivity const& entry) { return search.holds(entry.title) || search.holds(entry.notes); });
 }
 
 void ActivityListViewModel::prepare(kit::rx::Observable<TimelineHolder<AppActivityWithStrings>> normalAppActivities,
@@ -170,7 +195,7 @@ void ActivityListViewModel::prepare(kit::rx::Observable<TimelineHolder<AppActivi
         predicateForSelectedProjects.distinctUntilChanged(),
         [](std::optional<std::string> const& search, std::optional<ActivityPredicate> const& filters,
             std::optional<ActivityPredicate> const& projects) {
-            return Criteria { search, combinedWithAnd(filters, projects) };
+            return Criteria { search, filters, projects };
         })
                         .shareReplay(1);
     auto queue = queueForLongRunningTasks;
@@ -192,24 +217,8 @@ void ActivityListViewModel::prepare(kit::rx::Observable<TimelineHolder<AppActivi
                                  });
                              });
     auto span = m_timeFilter.asObservable().distinctUntilChanged();
-    kit::rx::combineLatest(filteredApps, span,
-        [](TimelineHolder<AppActivityWithStrings> const& activities, std::optional<DateRangeHolder> const& span) {
-            FilteredTimelineHolder<AppActivityWithStrings> holder { activities, std::nullopt };
-            if (span)
-                holder.timeFilteredTimeline = narrowed(activities, *span);
-            return holder;
-        })
-        .subscribe(m_appActivities.asObserver())
-        .disposedBy(m_disposeBag);
-    kit::rx::combineLatest(filteredTasks, span,
-        [](TimelineHolder<TaskActivity> const& entries, std::optional<DateRangeHolder> const& span) {
-            FilteredTimelineHolder<TaskActivity> holder { entries, std::nullopt };
-            if (span)
-                holder.timeFilteredTimeline = narrowed(entries, *span);
-            return holder;
-        })
-        .subscribe(m_taskActivities.asObserver())
-        .disposedBy(m_disposeBag);
+    withTimeSpan(filteredApps, span).subscribe(m_appActivities.asObserver()).disposedBy(m_disposeBag);
+    withTimeSpan(filteredTasks, span).subscribe(m_taskActivities.asObserver()).disposedBy(m_disposeBag);
 }
 
 void ActivityListViewModel::prepareTimeFilter(kit::rx::Observable<std::optional<DateRangeHolder>> timeFilter,

@@ -8,8 +8,8 @@
 #include "frameworks/MoviraDatabase/DateRangeHolder.h"
 #include "frameworks/MoviraDatabase/EntityListHolder.h"
 #include "frameworks/MoviraDatabase/TaskActivity.h"
-#include "frameworks/MoviraUI/ActivityPredicate.h"
 #include "frameworks/MoviraUI/FilteredTimelineHolder.h"
+#include "frameworks/MoviraUI/ActivityPredicate.h"
 #include "frameworks/MoviraUI/TimelineHolder.h"
 #include "kit/foundation/DisposeBag.h"
 #include "kit/foundation/OperationQueue.h"
@@ -53,7 +53,8 @@ public:
     // address, and time entries whose title or notes, hold the text regardless of case and accents.
     struct Criteria {
         std::optional<std::string> searchQuery {};
-        std::optional<ActivityPredicate> predicate {};
+        std::optional<ActivityPredicate> filters {};
+        std::optional<ActivityPredicate> projects {};
     };
     static std::optional<TimelineHolder<AppActivityWithStrings>> filter(TimelineHolder<AppActivityWithStrings> const& activities,
         std::shared_ptr<ApplicationsHolder const> const& applications, Criteria const& criteria, kit::Operation const* operation);

@@ -133,24 +133,32 @@ ActivityPredicate ActivityPredicate::rule(Predicate predicate)
     return ActivityPredicate(makeNode(std::move(node)));
 }
 
+namespace {
+
+// Operands joined by `kind`; one operand stands for itself, none for the join's neutral value.
+ActivityPredicate::Node joined(ActivityPredicate::Node::Kind kind, ActivityPredicate::Node::Kind whenEmpty,
+    std::vector<ActivityPredicate> operands)
+{
+    ActivityPredicate::Node node;
+    node.kind = operands.empty() ? whenEmpty : kind;
+    node.operands = std::move(operands);
+    return node;
+}
+
+}
+
 ActivityPredicate ActivityPredicate::anyOf(std::vector<ActivityPredicate> operands)
 {
     if (operands.size() == 1)
         return operands.front();
-    Node node;
-    node.kind = operands.empty() ? Node::Kind::alwaysFalse : Node::Kind::anyOf;
-    node.operands = std::move(operands);
-    return ActivityPredicate(makeNode(std::move(node)));
+    return ActivityPredicate(makeNode(joined(Node::Kind::anyOf, Node::Kind::alwaysFalse, std::move(operands))));
 }
 
 ActivityPredicate ActivityPredicate::allOf(std::vector<ActivityPredicate> operands)
 {
     if (operands.size() == 1)
         return operands.front();
-    Node node;
-    node.kind = operands.empty() ? Node::Kind::alwaysTrue : Node::Kind::allOf;
-    node.operands = std::move(operands);
-    return ActivityPredicate(makeNode(std::move(node)));
+    return ActivityPredicate(makeNode(joined(Node::Kind::allOf, Node::Kind::alwaysTrue, std::move(operands))));
 }
 
 ActivityPredicate ActivityPredicate::alwaysTrue()
@@ -193,14 +201,4 @@ bool ActivityPredicate::Evaluator::matches(AppActivityWithStrings const& activit
 bool ActivityPredicate::Evaluator::matches(TaskActivity const& activity)
 {
     return m_state->compiled.matches(activity, m_state->cache);
-}
-
-std::optional<ActivityPredicate> combinedWithAnd(std::optional<ActivityPredicate> const& a,
-    std::optional<ActivityPredicate> const& b)
-{
-    if (!a)
-        return b;
-    if (!b)
-        return a;
-    return ActivityPredicate::allOf({ *a, *b });
 }

@@ -68,7 +68,3 @@ struct ActivityPredicate::Node {
 
     bool operator==(Node const& other) const;
 };
-
-// Both predicates must admit an activity; an absent one admits everything.
-std::optional<ActivityPredicate> combinedWithAnd(std::optional<ActivityPredicate> const& a,
-    std::optional<ActivityPredicate> const& b);

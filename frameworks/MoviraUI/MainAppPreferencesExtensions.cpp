@@ -2,6 +2,16 @@
 
 #include <string>
 
+bool mergeProjectsWithExistingIfAvailable(MainAppPreferences const& preferences)
+{
+    return preferences.getBool(MainAppPreferencesKeys::kMergeProjectsWithExistingIfAvailableKey).value_or(true);
+}
+
+void setMergeProjectsWithExistingIfAvailable(MainAppPreferences& preferences, bool merge)
+{
+    preferences.setBool(merge, MainAppPreferencesKeys::kMergeProjectsWithExistingIfAvailableKey);
+}
+
 std::optional<DeviceSelection> deviceSelection(MainAppPreferences const& preferences)
 {
     auto stored = preferences.object(MainAppPreferencesKeys::kDeviceSelectionKey);

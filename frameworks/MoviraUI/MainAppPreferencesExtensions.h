@@ -6,14 +6,20 @@
 #include "frameworks/MoviraUI/DeviceSelection.h"
 
 // Settings of the main program that this framework adds to its preference store. Each reads
-// the key afresh; a missing key gives none.
+// the key afresh; a missing key or a value of another type gives the default.
 
 namespace MainAppPreferencesKeys {
+inline constexpr auto kMergeProjectsWithExistingIfAvailableKey = "MainAppPreferences_mergeProjectsWithExistingIfAvailable";
 inline constexpr auto kDeviceSelectionKey = "MainAppPreferences_deviceSelection";
 // The stored form of DeviceSelection::all(); a set of devices is stored as an array of their
 // global identifiers.
 inline constexpr auto kAllDevicesValue = "all";
 }
+
+// Whether copying private projects into a team uses the team's projects of the same title
+// instead of making second ones. Default: true, so that migrating twice makes no duplicates.
+bool mergeProjectsWithExistingIfAvailable(MainAppPreferences const& preferences);
+void setMergeProjectsWithExistingIfAvailable(MainAppPreferences& preferences, bool merge);
 
 // The device filter of the main window; none while nothing is stored. A stored value that is
 // neither form (another type, an array holding anything but integers) reads as all devices, so

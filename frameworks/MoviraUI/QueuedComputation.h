@@ -9,6 +9,14 @@
 #include "kit/foundation/OperationQueue.h"
 #include "kit/rx/Observable.h"
 
+// Whether long work over many items should stop: it looks at the operation's flag every few
+// thousand items, so that checking costs nothing next to the work. No operation never stops.
+inline bool isCancelledAt(kit::Operation const* operation, std::size_t index)
+{
+    constexpr std::size_t kCancellationCheckInterval = 4096;
+    return operation && index % kCancellationCheckInterval == 0 && operation->isCancelled();
+}
+
 // A stream that, for each subscriber, runs `work` as one operation on `queue` and delivers its
 // result on the main thread, then completes. Disposing the subscription cancels the operation
 // (work checks isCancelled() between batches and gives none to stop) and drops a result that is

@@ -261,3 +261,8 @@ kit::Status SampleDataGenerator::generateSampleDataIfNeeded(PotentiallyMutableDa
     HelperPreferences::sharedInstance()->setObject(kit::Value(std::move(stored)), kCompletedSourcesKey);
     return {};
 }
+
+kit::Status SampleDataGenerator::generateSampleProjects(DatabaseMutator& mutator, SampleDataContext& context)
+{
+    return generateProjects(mutator, context);
+}

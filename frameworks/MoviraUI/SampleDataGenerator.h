@@ -65,4 +65,7 @@ public:
     // Runs, in order and in one mutation, every source not yet considered whose data is
     // missing. On failure nothing is generated and nothing is remembered.
     static kit::Status generateSampleDataIfNeeded(PotentiallyMutableDatabase& db, std::vector<SampleDataSource> const& sources);
+
+    // Inserts the tree of sample projects, noting each in the context by title.
+    static kit::Status generateSampleProjects(DatabaseMutator& mutator, SampleDataContext& context);
 };

@@ -44,6 +44,8 @@ public:
         : m_activities(std::make_shared<Array const>(Array::sorting(std::move(activities))))
     {
     }
+    // Activities already in order of their start (the database's order): checked, not sorted.
+    static TimelineHolder presorted(std::vector<T> activities) { return TimelineHolder(Array::presorted(std::move(activities))); }
     explicit TimelineHolder(Array activities) : m_activities(std::make_shared<Array const>(std::move(activities))) { }
 
     Array const& sortedActivities() const { return *m_activities; }

@@ -8,8 +8,6 @@
 
 namespace {
 
-constexpr std::size_t kCancellationCheckInterval = 4096;
-
 struct Span {
     double start;
     double end;
@@ -57,7 +55,7 @@ std::optional<ItemDurations> totalDurationsByElement(std::vector<AppActivityWith
     double activitiesUntil = -std::numeric_limits<double>::infinity();
     std::size_t next = 0;
     for (std::size_t index = 0; index < appActivities.size(); ++index) {
-        if (operation && index % kCancellationCheckInterval == 0 && operation->isCancelled())
+        if (isCancelledAt(operation, index))
             return std::nullopt;
         auto const& activity = appActivities[index].activity;
         auto start = std::max(activity.start.timeIntervalSince1970(), activitiesUntil);

@@ -2,14 +2,14 @@
 
 #include <algorithm>
 #include <set>
+#include <unordered_map>
 #include <utility>
 
 #include "frameworks/MoviraDatabase/Application.h"
-#include "frameworks/MoviraDatabase/CompiledPredicate.h"
 #include "frameworks/MoviraDatabase/ObserveNotifications.h"
 #include "frameworks/MoviraDatabase/PotentiallyMutableDatabase.h"
-#include "frameworks/MoviraDatabase/TextFolding.h"
 #include "frameworks/MoviraLegacy/MainAppPreferences.h"
+#include "frameworks/MoviraUI/ActivityKeywords.h"
 #include "frameworks/MoviraUI/OngoingTaskActivityManager.h"
 #include "frameworks/MoviraUI/OngoingTaskActivityManagerUpdatedNotification.h"
 #include "kit/foundation/DispatchQueue.h"
@@ -34,35 +34,33 @@ kit::rx::Observable<std::vector<std::string>> storedIgnoredKeywords()
     });
 }
 
-// Whether a title holds one of the keywords, regardless of case and accents.
+// Whether a window title has one of the hidden keywords among its keywords, the words the
+// keyword review list shows and hides; each distinct title is looked at once.
 class KeywordMatcher {
 public:
     explicit KeywordMatcher(std::vector<std::string> const& keywords)
     {
         for (auto const& keyword : keywords) {
-            auto folded = TextFolding::foldedForComparison(keyword);
-            if (!folded.empty())
-                m_keywords.push_back(std::move(folded));
+            for (auto& word : appActivityKeywords(keyword))
+                m_keywords.insert(std::move(word));
         }
     }
     bool isEmpty() const { return m_keywords.empty(); }
     bool holdsKeyword(AppActivity const& activity)
     {
-        return holdsKeyword(activity.windowTitle) || holdsKeyword(activity.documentTitle);
+        if (!activity.windowTitle || activity.windowTitle->empty())
+            return false;
+        auto [known, inserted] = m_answers.try_emplace(*activity.windowTitle, false);
+        if (inserted) {
+            auto words = appActivityKeywords(*activity.windowTitle);
+            known->second = std::any_of(words.begin(), words.end(), [&](auto const& word) { return m_keywords.contains(word); });
+        }
+        return known->second;
     }
 
 private:
-    bool holdsKeyword(std::optional<std::string> const& text)
-    {
-        if (!text || text->empty())
-            return false;
-        auto folded = m_cache.folded(*text);
-        return std::any_of(m_keywords.begin(), m_keywords.end(),
-            [&](std::string const& keyword) { return folded.find(keyword) != std::string_view::npos; });
-    }
-
-    std::vector<std::string> m_keywords;
-    FoldedTextCache m_cache;
+    std::set<std::string> m_keywords;
+    std::unordered_map<std::string, bool> m_answers;
 };
 
 bool sameRange(DateRangeHolder const& a, DateRangeHolder const& b)
@@ -184,11 +182,14 @@ void UnfilteredActivityListViewModel::setRange(DateRangeHolder const& range)
     }
     if (m_loading)
         m_loading->cancel();
+    m_loading.reset();
+    m_readAgainAfterLoading = false;
     didLoad(++m_generation, range, cached->second);
 }
 
 void UnfilteredActivityListViewModel::load(DateRangeHolder const& range)
 {
+    m_readAgainAfterLoading = false;
     if (m_loading)
         m_loading->cancel();
     auto generation = ++m_generation;
@@ -217,7 +218,7 @@ std::optional<UnfilteredActivityListViewModel::RangeContents> UnfilteredActivity
         auto batch = AppActivityWithStrings::fetchInRange(db, from, to);
         if (!batch) {
             kit::logError("The activities of a range could not be read: {}", batch.error().message);
-            return RangeContents { TimelineHolder<AppActivityWithStrings>(std::move(activities)), {} };
+            return RangeContents { TimelineHolder<AppActivityWithStrings>::presorted(std::move(activities)), {} };
         }
         // An activity across a batch's start was read with the batch before.
         for (auto& activity : *batch) {
@@ -230,13 +231,13 @@ std::optional<UnfilteredActivityListViewModel::RangeContents> UnfilteredActivity
     }
     if (operation.isCancelled())
         return std::nullopt;
-    RangeContents contents { TimelineHolder<AppActivityWithStrings>(std::move(activities)), {} };
+    RangeContents contents { TimelineHolder<AppActivityWithStrings>::presorted(std::move(activities)), {} };
     auto entries = TaskActivity::fetchInRange(db, range.start, range.end, TaskActivity::IncludeDeleted::No);
     if (!entries) {
         kit::logError("The time entries of a range could not be read: {}", entries.error().message);
         return contents;
     }
-    contents.taskActivities = TimelineHolder<TaskActivity>(std::move(*entries));
+    contents.taskActivities = TimelineHolder<TaskActivity>::presorted(std::move(*entries));
     return contents;
 }
 
@@ -246,15 +247,22 @@ void UnfilteredActivityListViewModel::didLoad(std::uint64_t generation, DateRang
     if (generation != m_generation)
         return;
     m_loading.reset();
-    std::erase_if(m_cache, [&](auto const& entry) { return sameRange(entry.first, range); });
-    m_cache.emplace_back(range, contents);
-    if (m_cache.size() > kCachedRanges)
-        m_cache.erase(m_cache.begin());
+    // A result read before the latest change is shown, but not kept for later.
+    bool readAgain = std::exchange(m_readAgainAfterLoading, false);
+    if (!readAgain) {
+        std::erase_if(m_cache, [&](auto const& entry) { return sameRange(entry.first, range); });
+        m_cache.emplace_back(range, contents);
+        if (m_cache.size() > kCachedRanges)
+            m_cache.erase(m_cache.begin());
+    }
     m_contents = std::move(contents);
     m_loadedRange = range;
     publishAppActivities();
     publishTaskActivities();
-    prefetchNeighbours(range);
+    if (readAgain)
+        load(range);
+    else
+        prefetchNeighbours(range);
 }
 
 void UnfilteredActivityListViewModel::prefetchNeighbours(DateRangeHolder const& range)
@@ -296,8 +304,26 @@ void UnfilteredActivityListViewModel::databaseDidChange()
     for (auto const& operation : m_prefetching)
         operation->cancel();
     m_prefetching.clear();
-    if (m_range)
-        load(*m_range);
+    if (!m_range)
+        return;
+    // The tracker writes every few seconds: cancelling a long read for each write would keep a
+    // large range from ever arriving, so the read under way finishes and one more follows.
+    if (m_loading) {
+        m_readAgainAfterLoading = true;
+        return;
+    }
+    // One commit posts a notification per changed entity: one read answers them all.
+    if (m_readAfterChangeScheduled)
+        return;
+    m_readAfterChangeScheduled = true;
+    kit::MainQueue::async([weak = weak_from_this()] {
+        auto self = weak.lock();
+        if (!self)
+            return;
+        self->m_readAfterChangeScheduled = false;
+        if (self->m_range && !self->m_loading)
+            self->load(*self->m_range);
+    });
 }
 
 void UnfilteredActivityListViewModel::publishAppActivities()

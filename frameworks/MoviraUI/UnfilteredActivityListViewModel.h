@@ -43,7 +43,7 @@ class UnfilteredActivityListViewModel : public std::enable_shared_from_this<Unfi
     };
 
 public:
-    // How long one read of the queue covers before it checks for cancellation.
+    // How much time one batch of a read covers; the read checks for cancellation between batches.
     static constexpr double kBatchSeconds = 24 * 60 * 60;
     // While a timer runs, how often its entry is extended to now.
     static constexpr double kRunningTimerRefreshInterval = 60;
@@ -96,7 +96,10 @@ private:
     std::optional<DateRangeHolder> m_range;
     std::optional<DateRangeHolder> m_loadedRange;
     std::uint64_t m_generation = 0;
+    // The read under way, until its result has been handed over.
     std::shared_ptr<kit::Operation> m_loading;
+    bool m_readAgainAfterLoading = false;
+    bool m_readAfterChangeScheduled = false;
     std::vector<std::shared_ptr<kit::Operation>> m_prefetching;
     std::uint64_t m_cacheGeneration = 0;
     // Ranges read ahead or before, newest last; emptied by every change of the database.

@@ -1,5 +1,7 @@
 #include "kit/charts/Axis.h"
 
+#include "kit/charts/ChartText.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -97,8 +99,8 @@ Size AxisBase::maximumLabelSize() const
         return {};
     double width = 0;
     for (double value : m_entries)
-        width = std::max(width, m_labelFont.widthOf(label(value)));
-    return { width, m_labelFont.lineHeight() };
+        width = std::max(width, ChartText::size(label(value), m_labelFont).width);
+    return { width, ChartText::size(" ", m_labelFont).height };
 }
 
 bool XAxis::hasLabelsBelow() const

@@ -32,6 +32,8 @@ public:
     void setLabelTextColor(Color color) { m_labelTextColor = color; }
     Color const& gridColor() const { return m_gridColor; }
     void setGridColor(Color color) { m_gridColor = color; }
+    Color const& axisLineColor() const { return m_axisLineColor; }
+    void setAxisLineColor(Color color) { m_axisLineColor = color; }
 
     // None gives the default formatter (numbers with the decimals the step needs).
     std::shared_ptr<AxisValueFormatter> valueFormatter() const { return m_valueFormatter; }
@@ -78,6 +80,7 @@ private:
     Font m_labelFont = Font::systemFont(10);
     Color m_labelTextColor = Color::black();
     Color m_gridColor = Color::white(0.5);
+    Color m_axisLineColor = Color::white(0.5);
     std::shared_ptr<AxisValueFormatter> m_valueFormatter;
     double m_granularity = 0;
     int m_labelCount = 6;

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "kit/charts/ChartText.h"
+#include "kit/ui/GraphicsContext.h"
+
 namespace kit::charts {
 
 namespace {
@@ -9,6 +12,14 @@ namespace {
 Rect rectBetween(Point a, Point b)
 {
     return { std::min(a.x, b.x), std::min(a.y, b.y), std::abs(a.x - b.x), std::abs(a.y - b.y) };
+}
+
+// Room between a bar and its value.
+constexpr double kValueOffset = 4.5;
+
+Point center(Rect rect)
+{
+    return { rect.minX() + rect.width() / 2, rect.minY() + rect.height() / 2 };
 }
 
 }
@@ -123,6 +134,84 @@ Point BarChartView::drawPositionOf(Highlight const& highlight) const
         return { rect.minX() + rect.width() / 2, value < 0 ? rect.maxY() : rect.minY() };
     }
     return {};
+}
+
+void BarChartView::drawSeries(GraphicsContext& context) const
+{
+    for (auto const& layout : barLayouts()) {
+        auto const& set = *data()->dataSet(layout.dataSetIndex);
+        if (layout.parts.empty()) {
+            context.setFillColor(set.color(layout.entryIndex));
+            context.fillRect(layout.bounds);
+            continue;
+        }
+        for (std::size_t part = 0; part < layout.parts.size(); ++part) {
+            context.setFillColor(set.color(part));
+            context.fillRect(layout.parts[part]);
+        }
+    }
+}
+
+void BarChartView::drawValues(GraphicsContext& context) const
+{
+    for (auto const& layout : barLayouts()) {
+        auto set = std::dynamic_pointer_cast<BarChartDataSet>(data()->dataSet(layout.dataSetIndex));
+        if (!set)
+            continue;
+        drawIconOf(context, *set, layout);
+        if (!set->drawValuesEnabled())
+            continue;
+        auto index = static_cast<int>(layout.dataSetIndex);
+        auto const& entry = *layout.entry;
+        if (layout.parts.empty() || set->drawsStackTotalOnly()) {
+            double value = entry.y();
+            if (!isFiniteValue(value))
+                continue;
+            Rect bar = layout.bounds;
+            bool below = value < 0;
+            Point at { bar.minX() + bar.width() / 2, below ? bar.maxY() + kValueOffset : bar.minY() - kValueOffset };
+            ChartText::draw(context, valueText(*set, value, &entry, index), set->valueFont(), set->valueTextColor(), at,
+                below ? TextPlacement::topCenter() : TextPlacement::bottomCenter());
+            continue;
+        }
+        auto const& values = *entry.yValues();
+        for (std::size_t part = 0; part < layout.parts.size() && part < values.size(); ++part) {
+            if (!isFiniteValue(values[part]) || values[part] == 0)
+                continue;
+            ChartText::draw(context, valueText(*set, values[part], &entry, index), set->valueFont(), set->valueTextColor(),
+                center(layout.parts[part]), TextPlacement::center());
+        }
+    }
+}
+
+void BarChartView::drawIconOf(GraphicsContext& context, BarChartDataSet const& set, BarLayout const& layout) const
+{
+    auto const& icon = layout.entry->icon();
+    if (!set.drawIconsEnabled() || !icon)
+        return;
+    // Above a bar's value (below a negative bar's), so that both can show.
+    bool below = layout.entry->y() < 0;
+    double room = kValueOffset + (set.drawValuesEnabled() ? ChartText::size("0", set.valueFont()).height : 0) + icon->size().height / 2;
+    Rect bar = layout.bounds;
+    drawIcon(context, *icon, { bar.minX() + bar.width() / 2, below ? bar.maxY() + room : bar.minY() - room });
+}
+
+void BarChartView::drawHighlights(GraphicsContext& context) const
+{
+    if (highlighted().empty())
+        return;
+    auto layouts = barLayouts();
+    context.setFillColor(highlightOverlayColor());
+    for (auto const& highlight : highlighted()) {
+        for (auto const& layout : layouts) {
+            if (static_cast<int>(layout.dataSetIndex) != highlight.dataSetIndex || layout.entry->x() != highlight.x)
+                continue;
+            auto stack = static_cast<std::size_t>(highlight.stackIndex);
+            bool part = highlight.stackIndex >= 0 && stack < layout.parts.size();
+            context.fillRect(part ? layout.parts[stack] : layout.bounds);
+            break;
+        }
+    }
 }
 
 }

@@ -40,6 +40,17 @@ public:
 protected:
     ChartData::Range xRangeForData() const override;
     Point drawPositionOf(Highlight const& highlight) const override;
+    // Each bar, or each part of a stacked bar, in its data set's colour for its entry or part.
+    void drawSeries(GraphicsContext& context) const override;
+    // A value above a bar (below a negative one); a stacked bar writes each part's value in
+    // the part, or its total above it when the data set writes totals only. An entry's icon
+    // goes beyond its value.
+    void drawValues(GraphicsContext& context) const override;
+    // The highlighted bar, or part, covered by the highlight colour.
+    void drawHighlights(GraphicsContext& context) const override;
+
+private:
+    void drawIconOf(GraphicsContext& context, BarChartDataSet const& set, BarLayout const& layout) const;
 };
 
 }

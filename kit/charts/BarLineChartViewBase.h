@@ -36,7 +36,20 @@ protected:
     Offsets axisOffsets() const override;
     bool highlightsByDragging() const override { return m_highlightPerDrag; }
 
+    // Grid, series, axes with their labels, values, highlight: in that order, so that the
+    // axes stay readable over the series and values over the axes.
+    void drawData(GraphicsContext& context) const override;
+    virtual void drawSeries(GraphicsContext&) const { }
+    virtual void drawValues(GraphicsContext&) const { }
+    virtual void drawHighlights(GraphicsContext&) const { }
+    // Where a value of that y axis lies, from the top of the view (not clamped).
+    double yPixel(YAxis const& axis, double value) const;
+
 private:
+    void drawGridLines(GraphicsContext& context) const;
+    void drawAxisLines(GraphicsContext& context) const;
+    void drawAxisLabels(GraphicsContext& context) const;
+
     std::shared_ptr<XAxis> m_xAxis;
     std::shared_ptr<YAxis> m_leftAxis;
     std::shared_ptr<YAxis> m_rightAxis;

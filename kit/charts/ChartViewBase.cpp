@@ -5,7 +5,9 @@
 
 #include <fmt/format.h>
 
+#include "kit/charts/ChartText.h"
 #include "kit/ui/Control.h"
+#include "kit/ui/GraphicsContext.h"
 
 namespace kit::charts {
 
@@ -51,12 +53,14 @@ void ChartViewBase::clear()
     m_data.reset();
     m_highlighted.clear();
     m_pressed.reset();
+    setNeedsDisplay();
 }
 
 void ChartViewBase::notifyDataSetChanged()
 {
     ++m_dataChangeCount;
     dropStaleHighlights();
+    setNeedsDisplay();
 }
 
 void ChartViewBase::dropStaleHighlights()
@@ -76,6 +80,7 @@ void ChartViewBase::observeValueForKeyPath(std::string const& keyPath, void cons
     if (object != this || (keyPath != "frame" && keyPath != "bounds"))
         return;
     m_drawingSize = frame().size;
+    setNeedsDisplay();
 }
 
 std::vector<ChartViewBase::LegendEntry> ChartViewBase::legendEntries() const
@@ -106,6 +111,11 @@ std::vector<ChartViewBase::LegendEntry> ChartViewBase::legendEntries() const
     return entries;
 }
 
+double ChartViewBase::legendLineHeight() const
+{
+    return std::max(m_legend.formSize, ChartText::size(" ", m_legend.font).height);
+}
+
 Size ChartViewBase::legendSize() const
 {
     if (!m_legend.enabled)
@@ -113,9 +123,9 @@ Size ChartViewBase::legendSize() const
     auto entries = legendEntries();
     if (entries.empty())
         return {};
-    double lineHeight = std::max(m_legend.formSize, m_legend.font.lineHeight());
+    double lineHeight = legendLineHeight();
     auto entryWidth = [this](LegendEntry const& entry) {
-        return m_legend.formSize + m_legend.formToTextSpace + m_legend.font.widthOf(entry.label);
+        return m_legend.formSize + m_legend.formToTextSpace + ChartText::size(entry.label, m_legend.font).width;
     };
     Size size;
     auto count = static_cast<double>(entries.size());
@@ -177,6 +187,8 @@ Rect ChartViewBase::legendRect() const
 
 ViewPortHandler ChartViewBase::viewPortHandler() const
 {
+    if (m_viewPortWhileDrawing)
+        return *m_viewPortWhileDrawing;
     Offsets legend = legendOffsets();
     Offsets axes = axisOffsets();
     double left = m_minOffset + m_extraOffsets.left + legend.left + axes.left;
@@ -193,6 +205,7 @@ void ChartViewBase::highlightValue(std::optional<Highlight> highlight, bool call
     std::shared_ptr<ChartDataEntry> entry;
     if (highlight && m_data)
         entry = m_data->entryForHighlight(*highlight);
+    setNeedsDisplay();
     if (!entry) {
         m_highlighted.clear();
         if (callDelegate) {
@@ -256,6 +269,97 @@ void ChartViewBase::mouseDragged(Event const& event)
     bool same = highlight && !m_highlighted.empty() && m_highlighted.front().sameValue(*highlight);
     if (!same && (highlight || !m_highlighted.empty()))
         highlightValue(highlight, true);
+}
+
+void ChartViewBase::draw(Rect)
+{
+    if (auto context = GraphicsContext::current())
+        drawChart(*context);
+}
+
+void ChartViewBase::drawChart(GraphicsContext& context) const
+{
+    Size size = m_drawingSize;
+    if (!isFiniteValue(size.width) || !isFiniteValue(size.height) || size.width <= 0 || size.height <= 0)
+        return;
+    context.save();
+    context.setAppearance(effectiveAppearance());
+    context.clipToRect({ 0, 0, size.width, size.height });
+    if (isEmpty()) {
+        drawNoData(context);
+    } else {
+        // Every position drawn comes from the one layout; computing it once spares measuring
+        // each axis label again for every bar, line and label.
+        m_viewPortWhileDrawing = viewPortHandler();
+        drawData(context);
+        drawLegend(context);
+        drawDescription(context);
+        m_viewPortWhileDrawing.reset();
+    }
+    context.restore();
+}
+
+void ChartViewBase::drawNoData(GraphicsContext& context) const
+{
+    if (m_noDataText.empty())
+        return;
+    TextAttributes attributes;
+    attributes.font = m_noDataFont;
+    attributes.foregroundColor = m_noDataTextColor;
+    ParagraphStyle line;
+    line.alignment = m_noDataTextAlignment;
+    line.lineBreakMode = LineBreakMode::ByTruncatingTail;
+    attributes.paragraphStyle = line;
+    AttributedString text(m_noDataText, attributes);
+    double height = ChartText::size(text).height;
+    ChartText::draw(context, text, { 0, (m_drawingSize.height - height) / 2, m_drawingSize.width, height });
+}
+
+void ChartViewBase::drawLegend(GraphicsContext& context) const
+{
+    Rect rect = legendRect();
+    if (rect.isEmpty())
+        return;
+    context.save();
+    context.clipToRect(rect);
+    double lineHeight = legendLineHeight();
+    Point origin = rect.origin;
+    for (auto const& entry : legendEntries()) {
+        context.setFillColor(entry.color);
+        context.fillRect({ origin.x, origin.y + (lineHeight - m_legend.formSize) / 2, m_legend.formSize, m_legend.formSize });
+        double textX = origin.x + m_legend.formSize + m_legend.formToTextSpace;
+        ChartText::draw(context, entry.label, m_legend.font, m_legend.textColor, { textX, origin.y + lineHeight / 2 }, TextPlacement::leftMiddle());
+        if (m_legend.orientation == Legend::Orientation::Vertical)
+            origin.y += lineHeight + m_legend.yEntrySpace;
+        else
+            origin.x = textX + ChartText::size(entry.label, m_legend.font).width + m_legend.xEntrySpace;
+    }
+    context.restore();
+}
+
+void ChartViewBase::drawDescription(GraphicsContext& context) const
+{
+    if (!m_description.enabled || !m_description.text || m_description.text->empty())
+        return;
+    constexpr double kInset = 8;
+    ChartText::draw(context, *m_description.text, m_description.font, m_description.textColor,
+        { m_drawingSize.width - kInset, m_drawingSize.height - kInset }, TextPlacement::bottomRight());
+}
+
+void ChartViewBase::drawIcon(GraphicsContext& context, Image const& icon, Point center)
+{
+    Size size = icon.size();
+    if (!(size.width > 0) || !(size.height > 0))
+        return;
+    context.drawImage(icon, { center.x - size.width / 2, center.y - size.height / 2, size.width, size.height });
+}
+
+std::string ChartViewBase::valueText(ChartDataSet const& set, double value, ChartDataEntry const* entry, int dataSetIndex) const
+{
+    ViewPortHandler handler = viewPortHandler();
+    if (auto formatter = set.valueFormatter())
+        return formatter->stringForValue(value, entry, dataSetIndex, &handler);
+    return DefaultValueFormatter(1).stringForValue(value, entry, dataSetIndex, &handler);
 }
 
 std::string ChartViewBase::describeData() const

@@ -13,6 +13,10 @@
 #include "kit/ui/TextLayout.h"
 #include "kit/ui/View.h"
 
+namespace kit {
+class GraphicsContext;
+}
+
 namespace kit::charts {
 
 class ChartViewBase;
@@ -39,7 +43,8 @@ public:
 
     bool isFlipped() const override { return true; }
 
-    // Data. Setting it clears the highlights and tells the chart that its data changed.
+    // Data. Setting it clears the highlights and tells the chart that its data changed. Each
+    // change of data, highlight or drawing area asks for the chart to be drawn again.
     std::shared_ptr<ChartData> data() const { return m_data; }
     void setData(std::shared_ptr<ChartData> data);
     // Removes the data (the chart then shows its no-data text).
@@ -82,7 +87,8 @@ public:
     Rect contentRect() const { return viewPortHandler().contentRect; }
     // Where the legend goes (empty when it is off or has no entries).
     Rect legendRect() const;
-    // The chart answers a "frame" (or "bounds") change by taking its new size as drawing area.
+    // The chart answers a "frame" (or "bounds") change by taking its new size as drawing area
+    // and asking to be drawn again.
     virtual void observeValueForKeyPath(std::string const& keyPath, void const* object);
 
     // Highlights.
@@ -106,6 +112,13 @@ public:
     void mouseUp(Event const& event) override;
     void mouseDragged(Event const& event) override;
 
+    // Draws the chart from its state into `context`, whose user space is the view's bounds
+    // (flipped, y downwards), in the view's effective appearance: the data, its values and the
+    // highlight, or the no-data text without data; then legend and description. A drawing
+    // area that is empty or not finite draws nothing.
+    void drawChart(GraphicsContext& context) const;
+    void draw(Rect dirtyRect) override;
+
     // The data as indented text, for tests: data sets with their settings, then their entries.
     std::string describeData() const;
     void describeProperties(std::vector<std::string>& parts) const override;
@@ -121,6 +134,15 @@ protected:
     virtual bool highlightsByDragging() const { return false; }
     Point pointInView(Event const& event) const;
 
+    // The chart's own drawing over its data (called only with data to show).
+    virtual void drawData(GraphicsContext&) const { }
+    // The text of a value as the data set writes it while the chart draws.
+    std::string valueText(ChartDataSet const& set, double value, ChartDataEntry const* entry, int dataSetIndex) const;
+    // An entry's icon in its size, centred on `center`; an icon of no size draws nothing.
+    static void drawIcon(GraphicsContext& context, Image const& icon, Point center);
+    // What covers a highlighted bar or slice: black at 120 of 255.
+    static Color highlightOverlayColor() { return Color::rgb(0, 0, 0, 120 / 255.0); }
+
 private:
     struct LegendEntry {
         std::string label;
@@ -128,6 +150,10 @@ private:
     };
     std::vector<LegendEntry> legendEntries() const;
     Size legendSize() const;
+    double legendLineHeight() const;
+    void drawNoData(GraphicsContext& context) const;
+    void drawLegend(GraphicsContext& context) const;
+    void drawDescription(GraphicsContext& context) const;
     Offsets legendOffsets() const;
     void dropStaleHighlights();
 
@@ -142,6 +168,8 @@ private:
     Offsets m_extraOffsets;
     double m_minOffset = 10;
     Size m_drawingSize;
+    // While the chart draws, the layout it computed once at the start; it cannot change then.
+    mutable std::optional<ViewPortHandler> m_viewPortWhileDrawing;
     bool m_highlightPerTap = true;
     std::vector<Highlight> m_highlighted;
     std::optional<Highlight> m_pressed;

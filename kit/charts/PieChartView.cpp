@@ -4,6 +4,9 @@
 #include <cmath>
 #include <numbers>
 
+#include "kit/charts/ChartText.h"
+#include "kit/ui/GraphicsContext.h"
+
 namespace kit::charts {
 
 namespace {
@@ -136,6 +139,117 @@ std::optional<Point> PieChartView::markerPosition(Highlight const& highlight) co
 Point PieChartView::drawPositionOf(Highlight const& highlight) const
 {
     return markerPosition(highlight).value_or(centerCircleBox());
+}
+
+BezierPath PieChartView::slicePath(Slice const& slice, double sliceSpace) const
+{
+    Point center = centerCircleBox();
+    double outer = radius();
+    double inner = m_drawHole ? outer * m_holeRadiusPercent : 0;
+    double start = slice.startAngle;
+    double end = slice.startAngle + slice.sweepAngle;
+    // The space between slices is taken from both ends of each, measured on the outer edge.
+    double gap = outer > 0 && slice.sweepAngle < 360 ? sliceSpace / outer * 180 / std::numbers::pi : 0;
+    if (gap > 0 && gap < slice.sweepAngle) {
+        start += gap / 2;
+        end -= gap / 2;
+    }
+    BezierPath path;
+    auto pointAt = [&](double r, double degrees) {
+        return Point { center.x + r * std::cos(radians(degrees)), center.y + r * std::sin(radians(degrees)) };
+    };
+    path.moveTo(pointAt(outer, start));
+    path.appendArc(center, outer, start, end);
+    if (inner > 0) {
+        path.lineTo(pointAt(inner, end));
+        path.appendArc(center, inner, end, start, true);
+    } else {
+        path.lineTo(center);
+    }
+    path.close();
+    return path;
+}
+
+void PieChartView::drawData(GraphicsContext& context) const
+{
+    auto set = pieData() ? pieData()->pieDataSet() : nullptr;
+    if (!set || !(radius() > 0))
+        return;
+    auto slices = this->slices();
+    for (auto const& slice : slices) {
+        context.setFillColor(set->color(slice.entryIndex));
+        context.fill(slicePath(slice, set->sliceSpace()));
+    }
+    context.setFillColor(highlightOverlayColor());
+    for (auto const& highlight : highlighted()) {
+        for (auto const& slice : slices) {
+            if (highlight.dataSetIndex == 0 && static_cast<double>(slice.entryIndex) == highlight.x)
+                context.fill(slicePath(slice, set->sliceSpace()));
+        }
+    }
+    drawHole(context);
+    drawCenterText(context);
+    drawValuesAndLabels(context);
+}
+
+void PieChartView::drawHole(GraphicsContext& context) const
+{
+    if (!m_drawHole)
+        return;
+    Point center = centerCircleBox();
+    auto circle = [&](double r) { return BezierPath::oval({ center.x - r, center.y - r, 2 * r, 2 * r }); };
+    double r = radius();
+    double hole = r * m_holeRadiusPercent;
+    double transparent = r * m_transparentCircleRadiusPercent;
+    if (transparent > hole) {
+        BezierPath ring = circle(transparent);
+        ring.appendPath(circle(hole));
+        ring.setWindingRule(BezierPath::WindingRule::EvenOdd);
+        context.setFillColor(m_transparentCircleColor);
+        context.fill(ring);
+    }
+    if (hole > 0) {
+        context.setFillColor(m_holeColor);
+        context.fill(circle(hole));
+    }
+}
+
+void PieChartView::drawCenterText(GraphicsContext& context) const
+{
+    if (!m_drawHole || !m_drawCenterText || !m_centerText || m_centerText->string().empty())
+        return;
+    // Laid out in the square inside the hole, centred in it.
+    double side = std::sqrt(2.0) * radius() * m_holeRadiusPercent;
+    Size size = ChartText::size(*m_centerText);
+    double width = std::min(size.width, side);
+    double height = std::min(size.height, side);
+    Point center = centerCircleBox();
+    ChartText::draw(context, *m_centerText, { center.x - width / 2, center.y - height / 2, width, height });
+}
+
+void PieChartView::drawValuesAndLabels(GraphicsContext& context) const
+{
+    auto set = pieData()->pieDataSet();
+    for (auto const& slice : slices()) {
+        auto entry = set->pieEntry(slice.entryIndex);
+        Highlight highlight;
+        highlight.x = static_cast<double>(slice.entryIndex);
+        auto at = markerPosition(highlight);
+        if (!entry || !at)
+            continue;
+        if (set->drawIconsEnabled() && entry->icon())
+            drawIcon(context, *entry->icon(), *at);
+        std::string value = set->drawValuesEnabled() ? valueText(*set, entry->value(), entry.get(), 0) : std::string();
+        std::string label = m_drawEntryLabels ? entry->label().value_or("") : std::string();
+        Color labelColor = set->entryLabelColor().value_or(m_entryLabelColor);
+        if (!value.empty() && !label.empty()) {
+            ChartText::draw(context, value, set->valueFont(), set->valueTextColor(), *at, TextPlacement::bottomCenter());
+            ChartText::draw(context, label, m_entryLabelFont, labelColor, *at, TextPlacement::topCenter());
+            continue;
+        }
+        ChartText::draw(context, value, set->valueFont(), set->valueTextColor(), *at, TextPlacement::center());
+        ChartText::draw(context, label, m_entryLabelFont, labelColor, *at, TextPlacement::center());
+    }
 }
 
 }

@@ -7,6 +7,7 @@
 
 #include "kit/charts/ChartViewBase.h"
 #include "kit/ui/AttributedString.h"
+#include "kit/ui/BezierPath.h"
 
 namespace kit::charts {
 
@@ -70,8 +71,17 @@ public:
 
 protected:
     Point drawPositionOf(Highlight const& highlight) const override;
+    // The slices (rings around the hole when it is on), the highlight over its slice, the
+    // transparent circle and the hole, the centre text, then icons, values and entry labels,
+    // each centred on its slice's marker position.
+    void drawData(GraphicsContext& context) const override;
 
 private:
+    BezierPath slicePath(Slice const& slice, double sliceSpace) const;
+    void drawHole(GraphicsContext& context) const;
+    void drawCenterText(GraphicsContext& context) const;
+    void drawValuesAndLabels(GraphicsContext& context) const;
+
     bool m_drawHole = true;
     double m_holeRadiusPercent = 0.5;
     Color m_holeColor = Color::whiteColor();

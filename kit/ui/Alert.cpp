@@ -1,8 +1,14 @@
 #include "kit/ui/Alert.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "kit/foundation/Fatal.h"
 #include "kit/foundation/Localization.h"
 #include "kit/ui/Button.h"
+#include "kit/ui/ImageView.h"
+#include "kit/ui/Label.h"
+#include "kit/ui/TextRenderer.h"
 #include "kit/ui/View.h"
 #include "kit/ui/Window.h"
 
@@ -92,6 +98,86 @@ void Alert::beginSheetModal(std::shared_ptr<Window> const& window, std::function
         if (completion)
             completion(response);
     });
+}
+
+namespace {
+
+constexpr double kPanelWidth = 420;
+constexpr double kMargin = 20;
+constexpr double kIconSide = 64;
+constexpr double kButtonSpacing = 12;
+constexpr double kMinimumButtonWidth = 80;
+
+// A label of wrapped text `width` wide, as tall as its lines; its height is the return value.
+std::shared_ptr<Label> wrappedLabel(std::string const& text, Font const& font, double width)
+{
+    auto label = Label::wrapping(text);
+    label->setFont(font);
+    TextAttributes attributes;
+    attributes.font = font;
+    double height = std::ceil(TextRenderer::sizeOf(AttributedString(text, attributes), width).height);
+    label->setFrameSize({ width, height });
+    return label;
+}
+
+}
+
+std::shared_ptr<Window> Alert::makePanel()
+{
+    if (m_buttons.empty())
+        addButton(localized("OK", "Title of the default button of an alert."));
+    double textX = kMargin + kIconSide + 16;
+    double textWidth = kPanelWidth - textX - kMargin;
+    // Laid out from the top down in a flipped column, then turned into frames.
+    std::vector<std::pair<std::shared_ptr<View>, Rect>> placed;
+    double y = kMargin;
+    auto message = wrappedLabel(m_messageText, Font::boldSystemFont(13), textWidth);
+    placed.push_back({ message, { textX, y, textWidth, message->frame().height() } });
+    y += message->frame().height();
+    if (!m_informativeText.empty()) {
+        y += 6;
+        auto informative = wrappedLabel(m_informativeText, Font::systemFont(Font::smallSystemFontSize()), textWidth);
+        placed.push_back({ informative, { textX, y, textWidth, informative->frame().height() } });
+        y += informative->frame().height();
+    }
+    if (m_accessoryView) {
+        y += 8;
+        Size size = m_accessoryView->frame().size;
+        placed.push_back({ m_accessoryView, { textX, y, std::min(size.width, textWidth), size.height } });
+        y += size.height;
+    }
+    y = std::max(y, kMargin + kIconSide);
+    if (m_showsSuppressionButton) {
+        y += 12;
+        auto const& checkbox = suppressionButton();
+        Size size = checkbox->intrinsicContentSize();
+        placed.push_back({ checkbox, { textX, y, std::min(size.width, textWidth), size.height } });
+        y += size.height;
+    }
+    y += 16;
+    double x = kPanelWidth - kMargin;
+    double buttonHeight = 21;
+    for (auto const& button : m_buttons) {
+        double width = std::max(kMinimumButtonWidth, std::ceil(button->intrinsicContentSize().width));
+        x -= width;
+        placed.push_back({ button, { x, y, width, buttonHeight } });
+        x -= kButtonSpacing;
+    }
+    y += buttonHeight + kMargin;
+
+    Image icon = m_icon.value_or(Image::systemSymbol(m_style == AlertStyle::Critical ? "exclamationmark.octagon" : "exclamationmark.triangle"))
+                     .withSize({ kIconSide, kIconSide });
+    placed.push_back({ ImageView::make(icon), { kMargin, kMargin, kIconSide, kIconSide } });
+
+    auto panel = Window::make({ 0, 0, kPanelWidth, y }, WindowStyleMask::Borderless);
+    panel->setTitle(m_messageText);
+    auto content = panel->contentView();
+    for (auto& [view, rect] : placed) {
+        view->removeFromSuperview();
+        view->setFrame({ rect.minX(), y - rect.maxY(), rect.width(), rect.height() });
+        content->addSubview(view);
+    }
+    return panel;
 }
 
 std::shared_ptr<AlertPresenter> Alert::setPresenter(std::shared_ptr<AlertPresenter> presenter)

@@ -81,6 +81,13 @@ public:
     // The window of the sheet while it is shown (or waits).
     std::shared_ptr<Window> const& window() const { return m_sheetWindow; }
 
+    // The alert laid out as the platform shows it, in a window of its own for drawing: the icon
+    // on the left (the style's symbol when none is set), the message in bold and the
+    // informative text to its right, the accessory view below them, then the suppression
+    // checkbox and, at the bottom right, the buttons (the first rightmost). The buttons, the
+    // checkbox and the accessory view are the alert's own; each call lays them out again.
+    std::shared_ptr<Window> makePanel();
+
     // Installs the presenter for every alert that runs from now on; returns the one it replaces.
     static std::shared_ptr<AlertPresenter> setPresenter(std::shared_ptr<AlertPresenter> presenter);
     static std::shared_ptr<AlertPresenter> presenter();

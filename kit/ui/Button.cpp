@@ -2,6 +2,10 @@
 
 #include <algorithm>
 
+#include "kit/ui/ControlDrawing.h"
+#include "kit/ui/GraphicsContext.h"
+#include "kit/ui/TextRenderer.h"
+
 namespace kit {
 
 namespace {
@@ -92,6 +96,7 @@ void Button::setState(ControlStateValue state)
     if (state == ControlStateValue::Mixed && !m_allowsMixedState)
         state = ControlStateValue::On;
     m_state = state;
+    setNeedsDisplay();
 }
 
 bool Button::togglesState() const
@@ -198,6 +203,125 @@ void Button::describeProperties(std::vector<std::string>& parts) const
     if (m_type == ButtonType::Switch || m_type == ButtonType::Radio || togglesState())
         parts.push_back("state=" + stateDescription(m_state));
     Control::describeProperties(parts);
+}
+
+void Button::drawContent(Rect content, Color const& textColor)
+{
+    auto& context = drawing::currentContext();
+    bool hasImage = m_image && m_imagePosition != ImagePosition::NoImage;
+    bool hasTitle = !title().empty() && m_imagePosition != ImagePosition::ImageOnly;
+    double alpha = isEnabled() ? 1.0 : 0.5;
+    Rect textRect = content;
+    if (hasImage) {
+        Size size = m_image->size();
+        Rect imageRect = drawing::centredRect(size, content);
+        double step = size.width + (hasTitle ? kImageSpacing : 0);
+        switch (m_imagePosition) {
+        case ImagePosition::ImageLeft:
+        case ImagePosition::ImageLeading:
+            if (hasTitle) {
+                double total = std::min(content.width(), step + font().widthOf(title()));
+                imageRect.origin.x = content.minX() + (content.width() - total) / 2;
+                textRect = { imageRect.minX() + step, content.minY(), content.maxX() - imageRect.minX() - step, content.height() };
+            }
+            break;
+        case ImagePosition::ImageRight:
+        case ImagePosition::ImageTrailing:
+            if (hasTitle) {
+                double total = std::min(content.width(), step + font().widthOf(title()));
+                double start = content.minX() + (content.width() - total) / 2;
+                imageRect.origin.x = start + total - size.width;
+                textRect = { start, content.minY(), total - step, content.height() };
+            }
+            break;
+        default:
+            break;
+        }
+        drawing::drawImage(context, *m_image, imageRect, textColor, alpha);
+    }
+    if (!hasTitle)
+        return;
+    if (m_attributedTitle) {
+        AttributedString text = *m_attributedTitle;
+        text.modifyAttributesOfWholeString([&](TextAttributes& attributes) {
+            if (!attributes.font)
+                attributes.font = font();
+            if (!attributes.foregroundColor)
+                attributes.foregroundColor = textColor;
+        });
+        Size size = TextRenderer::sizeOf(text);
+        Rect line { textRect.minX(), textRect.minY() + (textRect.height() - size.height) / 2, textRect.width(), size.height };
+        context.drawAttributedString(text, line);
+        return;
+    }
+    TextAlignment alignment = titleAlignment(m_type == ButtonType::Switch || m_type == ButtonType::Radio);
+    drawing::drawTextLine(context, title(), font(), textColor, textRect, alignment, lineBreakMode());
+}
+
+TextAlignment Button::titleAlignment(bool leading) const
+{
+    if (alignment() != TextAlignment::Natural)
+        return alignment();
+    return leading ? TextAlignment::Left : TextAlignment::Center;
+}
+
+void Button::draw(Rect)
+{
+    auto& context = drawing::currentContext();
+    Rect b = bounds();
+    Color text = isEnabled() ? Color::controlTextColor() : Color::disabledControlTextColor();
+    if (m_type == ButtonType::Switch || m_type == ButtonType::Radio) {
+        double side = 14;
+        Rect box { b.minX() + 1, b.minY() + (b.height() - side) / 2, side, side };
+        bool on = m_state != ControlStateValue::Off;
+        Color face = on ? Color::controlAccentColor() : drawing::controlFaceColor();
+        double alpha = isEnabled() ? 1.0 : 0.5;
+        context.save();
+        if (alpha < 1)
+            context.beginTransparencyLayer(alpha);
+        drawing::drawBezel(context, box, m_type == ButtonType::Radio ? side / 2 : 3, face, drawing::controlBorderColor());
+        if (m_type == ButtonType::Radio && on) {
+            context.setFillColor(Color::whiteColor());
+            context.fill(BezierPath::oval(drawing::centredRect({ 6, 6 }, box)));
+        } else if (m_state == ControlStateValue::On) {
+            drawing::drawCheckmark(context, box, Color::whiteColor());
+        } else if (m_state == ControlStateValue::Mixed) {
+            context.setFillColor(Color::whiteColor());
+            context.fillRect(drawing::centredRect({ 8, 2 }, box));
+        }
+        if (alpha < 1)
+            context.endTransparencyLayer();
+        context.restore();
+        drawContent({ b.minX() + kCheckboxBoxWidth, b.minY(), std::max(0.0, b.width() - kCheckboxBoxWidth), b.height() }, text);
+        return;
+    }
+    bool chosen = togglesState() && m_state == ControlStateValue::On;
+    bool isDefault = m_keyEquivalent == "\r" && isEnabled();
+    if (m_bordered) {
+        double height = std::min(b.height(), m_bezelStyle == BezelStyle::Rounded ? kPushButtonHeight : b.height());
+        Rect face = drawing::centredRect({ b.width(), height }, b).insetBy(0.5, 0.5);
+        double radius = 5;
+        if (m_bezelStyle == BezelStyle::Circular || m_bezelStyle == BezelStyle::HelpButton || m_bezelStyle == BezelStyle::Recessed
+            || m_bezelStyle == BezelStyle::Inline)
+            radius = face.height() / 2;
+        else if (m_bezelStyle == BezelStyle::RegularSquare || m_bezelStyle == BezelStyle::ShadowlessSquare || m_bezelStyle == BezelStyle::SmallSquare)
+            radius = 2;
+        Color fill = drawing::controlFaceColor();
+        if (isDefault || chosen) {
+            fill = Color::controlAccentColor();
+            text = Color::whiteColor();
+        }
+        if (m_highlighted)
+            fill = isDefault ? Color::selectedContentBackgroundColor() : drawing::pressedFaceColor();
+        drawing::drawBezel(context, face, radius, fill, drawing::controlBorderColor());
+        drawContent(b.insetBy(kPushButtonPadding / 2, 0), text);
+        return;
+    }
+    if (m_highlighted || chosen) {
+        context.setFillColor(drawing::pressedFaceColor().withAlphaComponent(0.6));
+        context.fill(BezierPath::roundedRect(b, 4, 4));
+    }
+    drawContent(b, text);
 }
 
 }

@@ -99,7 +99,11 @@ public:
     rx::ControlProperty<ControlStateValue> stateProperty();
 
     bool isHighlighted() const { return m_highlighted; }
-    void highlight(bool highlighted) { m_highlighted = highlighted; }
+    void highlight(bool highlighted)
+    {
+        m_highlighted = highlighted;
+        setNeedsDisplay();
+    }
 
     std::string stringValue() const override { return title(); }
     void setStringValue(std::string value) override { setTitle(std::move(value)); }
@@ -107,6 +111,9 @@ public:
     void performClick() override;
     bool performKeyEquivalent(Event const& event) override;
     Size intrinsicContentSize() const override;
+    // The face for its type, bezel and state (pressed, on, default, disabled), the image where
+    // its position puts it and the title, in the control's appearance.
+    void draw(Rect dirtyRect) override;
 
     std::string kindName() const override;
     void describeProperties(std::vector<std::string>& parts) const override;
@@ -115,6 +122,10 @@ protected:
     double textWidth() const override;
     std::string displayedText() const override { return title(); }
     bool togglesState() const;
+    // The image and title inside `content`, in `textColor`.
+    void drawContent(Rect content, Color const& textColor);
+    // The title's alignment: the control's own, else leading for checkboxes, centred otherwise.
+    TextAlignment titleAlignment(bool leading) const;
 
 private:
     std::string m_title;

@@ -4,6 +4,8 @@
 
 #include "kit/foundation/NotificationCenter.h"
 #include "kit/ui/Describe.h"
+#include "kit/ui/ControlDrawing.h"
+#include "kit/ui/GraphicsContext.h"
 
 namespace kit {
 
@@ -107,4 +109,13 @@ void ClipView::describeProperties(std::vector<std::string>& parts) const
         parts.push_back("scrolled=(" + numberForDescription(bounds().minX()) + " " + numberForDescription(bounds().minY()) + ")");
 }
 
+
+void ClipView::draw(Rect dirtyRect)
+{
+    if (!m_drawsBackground)
+        return;
+    auto& context = drawing::currentContext();
+    context.setFillColor(Color::controlBackgroundColor());
+    context.fillRect(dirtyRect);
+}
 }

@@ -34,6 +34,8 @@ public:
 
     bool isFlipped() const override;
     void layout() override;
+    // The control background behind the document, when it draws one.
+    void draw(Rect dirtyRect) override;
     std::string kindName() const override { return "ClipView"; }
     void describeProperties(std::vector<std::string>& parts) const override;
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "kit/foundation/Fatal.h"
+#include "kit/ui/ControlDrawing.h"
+#include "kit/ui/GraphicsContext.h"
 
 namespace kit {
 
@@ -314,4 +316,17 @@ void CollectionView::describeProperties(std::vector<std::string>& parts) const
     parts.push_back("items=" + std::to_string(total));
 }
 
+
+void CollectionView::draw(Rect dirtyRect)
+{
+    auto& context = drawing::currentContext();
+    context.setFillColor(Color::controlBackgroundColor());
+    context.fillRect(dirtyRect);
+    for (auto const& item : visibleItems()) {
+        if (!item->isSelected() || !item->isViewLoaded())
+            continue;
+        Rect frame = item->view()->frame().insetBy(-2, -2);
+        drawing::drawBezel(context, frame, 6, Color::selectedContentBackgroundColor().withAlphaComponent(0.25), Color::selectedContentBackgroundColor());
+    }
+}
 }

@@ -163,6 +163,8 @@ public:
 
     bool isFlipped() const override { return true; }
     void layout() override;
+    // The background and, behind each selected item, a rounded selection.
+    void draw(Rect dirtyRect) override;
     std::string kindName() const override { return "CollectionView"; }
     void describeProperties(std::vector<std::string>& parts) const override;
 

@@ -65,6 +65,17 @@ Color Color::windowBackgroundColor() { return dynamic("windowBackgroundColor", {
 Color Color::controlBackgroundColor() { return dynamic("controlBackgroundColor", { 1, 1, 1, 1 }, { 0.118, 0.118, 0.118, 1 }); }
 Color Color::separatorColor() { return dynamic("separatorColor", { 0, 0, 0, 0.1 }, { 1, 1, 1, 0.1 }); }
 Color Color::controlAccentColor() { return dynamic("controlAccentColor", { 0, 0.478, 1, 1 }, { 0.039, 0.518, 1, 1 }); }
+Color Color::linkColor() { return dynamic("linkColor", { 0, 0.408, 0.855, 1 }, { 0.255, 0.612, 1, 1 }); }
+Color Color::gridColor() { return dynamic("gridColor", { 0.902, 0.902, 0.902, 1 }, { 0.102, 0.102, 0.102, 1 }); }
+Color Color::controlColor() { return dynamic("controlColor", { 1, 1, 1, 1 }, { 1, 1, 1, 0.25 }); }
+Color Color::controlTextColor() { return dynamic("controlTextColor", { 0, 0, 0, 0.85 }, { 1, 1, 1, 0.85 }); }
+Color Color::disabledControlTextColor() { return dynamic("disabledControlTextColor", { 0, 0, 0, 0.25 }, { 1, 1, 1, 0.25 }); }
+Color Color::selectedContentBackgroundColor() { return dynamic("selectedContentBackgroundColor", { 0, 0.392, 0.882, 1 }, { 0, 0.349, 0.82, 1 }); }
+Color Color::unemphasizedSelectedContentBackgroundColor() { return dynamic("unemphasizedSelectedContentBackgroundColor", { 0.863, 0.863, 0.863, 1 }, { 0.275, 0.275, 0.275, 1 }); }
+Color Color::alternatingContentBackgroundColor() { return dynamic("alternatingContentBackgroundColor", { 0.957, 0.961, 0.961, 1 }, { 1, 1, 1, 0.05 }); }
+Color Color::placeholderTextColor() { return dynamic("placeholderTextColor", { 0, 0, 0, 0.25 }, { 1, 1, 1, 0.25 }); }
+Color Color::headerBackgroundColor() { return dynamic("headerBackgroundColor", { 0.965, 0.965, 0.965, 1 }, { 0.165, 0.165, 0.165, 1 }); }
+Color Color::underPageBackgroundColor() { return dynamic("underPageBackgroundColor", { 0.588, 0.588, 0.588, 0.9 }, { 0.157, 0.157, 0.157, 1 }); }
 Color Color::systemRed() { return dynamic("systemRed", { 1, 0.231, 0.188, 1 }, { 1, 0.271, 0.227, 1 }); }
 Color Color::systemGreen() { return dynamic("systemGreen", { 0.157, 0.804, 0.255, 1 }, { 0.196, 0.843, 0.294, 1 }); }
 Color Color::systemBlue() { return dynamic("systemBlue", { 0, 0.478, 1, 1 }, { 0.039, 0.518, 1, 1 }); }

@@ -36,6 +36,17 @@ public:
     static Color controlBackgroundColor();
     static Color separatorColor();
     static Color controlAccentColor();
+    static Color linkColor();
+    static Color gridColor();
+    static Color controlColor();
+    static Color controlTextColor();
+    static Color disabledControlTextColor();
+    static Color selectedContentBackgroundColor();
+    static Color unemphasizedSelectedContentBackgroundColor();
+    static Color alternatingContentBackgroundColor();
+    static Color placeholderTextColor();
+    static Color headerBackgroundColor();
+    static Color underPageBackgroundColor();
     static Color systemRed();
     static Color systemGreen();
     static Color systemBlue();

@@ -33,7 +33,11 @@ public:
     long tag() const override { return m_tag; }
     void setTag(long tag) { m_tag = tag; }
     bool isEnabled() const { return m_enabled; }
-    void setEnabled(bool enabled) { m_enabled = enabled; }
+    void setEnabled(bool enabled)
+    {
+        m_enabled = enabled;
+        setNeedsDisplay();
+    }
 
     virtual std::string stringValue() const { return m_stringValue; }
     virtual void setStringValue(std::string value);

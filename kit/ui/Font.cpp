@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "kit/ui/TextLayout.h"
+#include "kit/ui/TextRenderer.h"
 
 namespace kit {
 
@@ -62,11 +63,15 @@ double Font::characterAdvance() const
 
 double Font::widthOf(std::string_view text) const
 {
+    if (TextRenderer::measurement() == TextMeasurement::Pango)
+        return TextRenderer::widthOf(text, *this);
     return static_cast<double>(codePointCount(text)) * characterAdvance();
 }
 
 double Font::lineHeight() const
 {
+    if (TextRenderer::measurement() == TextMeasurement::Pango)
+        return std::ceil(TextRenderer::lineHeightOf(*this) - 1e-6);
     return std::ceil(m_size * 1.2);
 }
 

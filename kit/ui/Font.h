@@ -10,11 +10,11 @@ enum class FontWeight { UltraLight, Thin, Light, Regular, Medium, Semibold, Bold
 // The platform's raw weight value (-0.8 for ultra-light ... 0 regular ... 0.62 black).
 double fontWeightRawValue(FontWeight weight);
 
-// A font as a value: name, size, weight and whether its digits are monospaced. Without a text
-// renderer, text is measured with fixed metrics: every character (code point) advances 0.55
-// of the point size (0.6 from semibold up), a line is 1.2 point sizes high, rounded up. They
-// stand in for the system font well enough for layout arithmetic, and they are the same on
-// every machine.
+// A font as a value: name, size, weight and whether its digits are monospaced. Text is
+// measured by Pango in the project's own fonts (see TextRenderer); a line is that font's line
+// height rounded up to a whole point. Unit tests of layout arithmetic may choose fixed metrics
+// instead: every character (code point) advances 0.55 of the point size (0.6 from semibold
+// up), a line is 1.2 point sizes high, rounded up.
 class Font {
 public:
     static constexpr auto kSystemFontName = ".AppleSystemUIFont";
@@ -41,7 +41,8 @@ public:
     bool isMonospaced() const { return m_monospaced; }
     Font withSize(double size) const;
 
-    // Advance of one character, width of a text on one line, height of one line.
+    // Advance of one character under the fixed metrics; width of a text on one line and
+    // height of one line as text is measured.
     double characterAdvance() const;
     double widthOf(std::string_view text) const;
     double lineHeight() const;

@@ -2,8 +2,11 @@
 
 #include <cairo.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
+
+#include "kit/ui/TextRenderer.h"
 
 namespace kit {
 
@@ -188,6 +191,43 @@ void GraphicsContext::clipToRect(Rect rect)
     clip(BezierPath::rect(rect));
 }
 
+Rect GraphicsContext::clipBoundingBox() const
+{
+    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    cairo_clip_extents(m_cairo.get(), &x0, &y0, &x1, &y1);
+    if (!(x1 > x0) || !(y1 > y0))
+        return {};
+    return { x0, y0, x1 - x0, y1 - y0 };
+}
+
+void GraphicsContext::beginTransparencyLayer(double alpha)
+{
+    if (!std::isfinite(alpha))
+        alpha = 0;
+    m_layerAlphas.push_back(std::clamp(alpha, 0.0, 1.0));
+    save();
+    cairo_push_group(m_cairo.get());
+}
+
+void GraphicsContext::endTransparencyLayer()
+{
+    KIT_ASSERT(!m_layerAlphas.empty(), "endTransparencyLayer without a matching beginTransparencyLayer");
+    double alpha = m_layerAlphas.back();
+    m_layerAlphas.pop_back();
+    cairo_t* cr = m_cairo.get();
+    cairo_pop_group_to_source(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+    cairo_paint_with_alpha(cr, alpha);
+    restore();
+}
+
+void GraphicsContext::drawAttributedString(AttributedString const& text, Rect rect)
+{
+    if (!isFiniteRect(rect) || rect.isEmpty() || text.length() == 0)
+        return;
+    TextRenderer::draw(*this, text, rect);
+}
+
 void GraphicsContext::setLineWidth(double width)
 {
     if (!std::isfinite(width) || width < 0)
@@ -247,6 +287,16 @@ void GraphicsContext::strokeRect(Rect rect)
 
 void GraphicsContext::drawImage(Image const& image, Rect rect, double alpha)
 {
+    paintImage(image, rect, alpha, nullptr);
+}
+
+void GraphicsContext::drawTintedImage(Image const& image, Rect rect, Color const& tint, double alpha)
+{
+    paintImage(image, rect, alpha, &tint);
+}
+
+void GraphicsContext::paintImage(Image const& image, Rect rect, double alpha, Color const* tint)
+{
     if (!image.hasPixels() || !isFiniteRect(rect) || rect.isEmpty() || !std::isfinite(alpha) || alpha <= 0)
         return;
     cairo_t* cr = m_cairo.get();
@@ -264,13 +314,20 @@ void GraphicsContext::drawImage(Image const& image, Rect rect, double alpha)
         return;
     cairo_save(cr);
     cairo_set_matrix(cr, &matrix);
-    cairo_set_source_surface(cr, surface.get(), 0, 0);
-    cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
     applyOperation();
     cairo_new_path(cr);
     cairo_rectangle(cr, 0, 0, pw, ph);
     cairo_clip(cr);
-    cairo_paint_with_alpha(cr, std::min(alpha, 1.0));
+    if (tint) {
+        // A template image: its alpha masks the tint colour.
+        auto c = tint->resolved(appearance());
+        cairo_set_source_rgba(cr, c.red, c.green, c.blue, c.alpha * std::min(alpha, 1.0));
+        cairo_mask_surface(cr, surface.get(), 0, 0);
+    } else {
+        cairo_set_source_surface(cr, surface.get(), 0, 0);
+        cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
+        cairo_paint_with_alpha(cr, std::min(alpha, 1.0));
+    }
     cairo_restore(cr);
     // Cairo may keep a snapshot of a source; detaching here lets the surface go with the image.
     cairo_surface_finish(surface.get());

@@ -6,6 +6,7 @@
 #include "kit/foundation/Geometry.h"
 #include "kit/foundation/Result.h"
 #include "kit/ui/Appearance.h"
+#include "kit/ui/AttributedString.h"
 #include "kit/ui/BezierPath.h"
 #include "kit/ui/Color.h"
 #include "kit/ui/Image.h"
@@ -18,7 +19,7 @@ namespace kit {
 // lower left and y upwards, one unit a pixel; translate, scale and flip change it, save and
 // restore bracket changes of transform, clip, colours, line width and compositing. Colours
 // resolve against the context's appearance. Each thread has its current context.
-class GraphicsContext {
+class GraphicsContext : public std::enable_shared_from_this<GraphicsContext> {
 public:
     enum class CompositingOperation { SourceOver, Copy, Clear };
 
@@ -55,6 +56,14 @@ public:
     // Narrows the clip to the path or rectangle (in user space); restore widens it again.
     void clip(BezierPath const& path);
     void clipToRect(Rect rect);
+    // The smallest rectangle in user space around what the clip leaves (empty when nothing).
+    Rect clipBoundingBox() const;
+
+    // Drawing between the two calls is gathered apart and then laid over what was there,
+    // faded by `alpha` (0 ... 1), so overlapping parts of a faded view do not show through each
+    // other. The calls nest and must pair.
+    void beginTransparencyLayer(double alpha);
+    void endTransparencyLayer();
 
     Appearance const& appearance() const { return m_state.back().appearance; }
     void setAppearance(Appearance appearance) { m_state.back().appearance = std::move(appearance); }
@@ -72,11 +81,19 @@ public:
     // Draws a pixel image upright into `rect` (its top at the rectangle's visual top, flipped
     // or not), faded by `alpha`. An image without pixels draws nothing.
     void drawImage(Image const& image, Rect rect, double alpha = 1.0);
+    // The same for a template image: its alpha masks `tint`.
+    void drawTintedImage(Image const& image, Rect rect, Color const& tint, double alpha = 1.0);
+    // Draws text upright from the visual top of `rect`, laid out in its width as the text's
+    // paragraph style says and clipped to the rectangle (see TextRenderer).
+    void drawAttributedString(AttributedString const& text, Rect rect);
 
     int pixelWidth() const { return m_width; }
     int pixelHeight() const { return m_height; }
     // The bitmap as it stands, as an image at `scale` pixels per point.
     Result<Image> makeImage(double scale) const;
+
+    // The Cairo context underneath, for the text renderer.
+    cairo_t* cairoContext() const { return m_cairo.get(); }
 
 private:
     struct State {
@@ -88,6 +105,7 @@ private:
     };
 
     void setSource(Color const& color);
+    void paintImage(Image const& image, Rect rect, double alpha, Color const* tint);
     void applyOperation();
     bool setPath(BezierPath const& path);
 
@@ -99,6 +117,7 @@ private:
     CairoSurfacePointer m_surface;
     std::unique_ptr<cairo_t, CairoRelease> m_cairo;
     std::vector<State> m_state { State {} };
+    std::vector<double> m_layerAlphas;
 };
 
 }

@@ -45,6 +45,9 @@ public:
     static void registerNamed(std::string name, Image image);
     static void unregisterAllForTesting();
 
+    // A system symbol keeps no pixels: views draw it (like a named image nobody registered or
+    // a file that cannot be read) as the neutral placeholder of drawing::drawImage, a rounded
+    // square outlined in the text colour with a dot at its centre.
     static Image systemSymbol(std::string symbolName, std::string accessibilityDescription = {});
     static Image fromFile(std::string path, Size size);
     static Image make(std::string name, Size size);

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "kit/ui/ControlDrawing.h"
+#include "kit/ui/GraphicsContext.h"
+
 namespace kit {
 
 std::shared_ptr<ImageView> ImageView::make(std::optional<Image> image)
@@ -55,4 +58,14 @@ void ImageView::describeProperties(std::vector<std::string>& parts) const
     Control::describeProperties(parts);
 }
 
+
+void ImageView::draw(Rect)
+{
+    if (!m_image)
+        return;
+    Size size = drawnImageSize();
+    if (!isDrawableSize(size))
+        return;
+    drawing::drawImage(drawing::currentContext(), *m_image, drawing::centredRect(size, bounds()), Color::labelColor());
+}
 }

@@ -24,6 +24,8 @@ public:
     Size drawnImageSize() const;
 
     Size intrinsicContentSize() const override;
+    // The image at drawnImageSize, centred; a template image in the label colour.
+    void draw(Rect dirtyRect) override;
     std::string kindName() const override { return "ImageView"; }
     void describeProperties(std::vector<std::string>& parts) const override;
 

@@ -1,9 +1,13 @@
 #include "kit/ui/Menu.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "kit/foundation/Fatal.h"
 #include "kit/ui/Application.h"
+#include "kit/ui/ControlDrawing.h"
+#include "kit/ui/GraphicsContext.h"
+#include "kit/ui/Image.h"
 #include "kit/ui/MenuItem.h"
 #include "kit/ui/UserInterfaceValidation.h"
 #include "kit/ui/View.h"
@@ -265,6 +269,81 @@ bool Menu::performKeyEquivalent(Event const& event)
         return true;
     }
     return false;
+}
+
+namespace {
+
+constexpr double kItemHeight = 22;
+constexpr double kSeparatorHeight = 11;
+constexpr double kVerticalPadding = 5;
+
+std::string keyEquivalentText(MenuItem const& item)
+{
+    return keyEquivalentDisplayText(item.keyEquivalent(), item.keyEquivalentModifierMask());
+}
+
+}
+
+Result<Image> Menu::renderedImage(double scale, Appearance const& appearance, long highlighted) const
+{
+    Font font = Font::menuFont();
+    double titleWidth = 0, keyWidth = 0;
+    double height = 2 * kVerticalPadding;
+    for (auto const& item : m_items) {
+        if (item->isHidden())
+            continue;
+        if (item->isSeparatorItem()) {
+            height += kSeparatorHeight;
+            continue;
+        }
+        height += kItemHeight;
+        double indent = static_cast<double>(item->indentationLevel()) * 10 + (item->image() ? item->image()->size().width + 6 : 0);
+        titleWidth = std::max(titleWidth, indent + font.widthOf(item->title()));
+        keyWidth = std::max(keyWidth, font.widthOf(keyEquivalentText(*item)));
+    }
+    double width = std::ceil(std::max(120.0, 22 + titleWidth + (keyWidth > 0 ? 24 + keyWidth : 0) + 28));
+    return Image::drawn({ width, height }, scale, [&](GraphicsContext& context) {
+        context.setAppearance(appearance);
+        context.flip(height);
+        drawing::drawBezel(context, { 0, 0, width, height }, 6, Color::windowBackgroundColor(), drawing::controlBorderColor());
+        double y = kVerticalPadding;
+        long index = -1;
+        for (auto const& item : m_items) {
+            ++index;
+            if (item->isHidden())
+                continue;
+            if (item->isSeparatorItem()) {
+                context.setFillColor(Color::separatorColor());
+                context.fillRect({ 10, y + kSeparatorHeight / 2 - 0.5, width - 20, 1 });
+                y += kSeparatorHeight;
+                continue;
+            }
+            Rect line { 5, y, width - 10, kItemHeight };
+            bool lit = index == highlighted && item->isEnabled();
+            Color text = !item->isEnabled() ? Color::disabledControlTextColor() : lit ? Color::whiteColor() : Color::labelColor();
+            if (lit)
+                drawing::drawBezel(context, line, 4, Color::selectedContentBackgroundColor(), Color::clear());
+            if (item->state() == ControlStateValue::On)
+                drawing::drawCheckmark(context, { line.minX() + 3, y + 5, 12, 12 }, text);
+            if (item->state() == ControlStateValue::Mixed) {
+                context.setFillColor(text);
+                context.fillRect({ line.minX() + 5, y + kItemHeight / 2 - 1, 8, 2 });
+            }
+            double x = line.minX() + 17 + static_cast<double>(item->indentationLevel()) * 10;
+            if (item->image()) {
+                Size size = item->image()->size();
+                drawing::drawImage(context, *item->image(), { x, y + (kItemHeight - size.height) / 2, size.width, size.height }, text,
+                    item->isEnabled() ? 1.0 : 0.5);
+                x += size.width + 6;
+            }
+            drawing::drawTextLine(context, item->title(), font, text, { x, y, line.maxX() - x - keyWidth - 24, kItemHeight });
+            if (auto key = keyEquivalentText(*item); !key.empty())
+                drawing::drawTextLine(context, key, font, text, { line.maxX() - 10 - keyWidth, y, keyWidth, kItemHeight }, TextAlignment::Right);
+            if (item->hasSubmenu())
+                drawing::drawDisclosureTriangle(context, { line.maxX() - 16, y, 12, kItemHeight }, false, text);
+            y += kItemHeight;
+        }
+    });
 }
 
 }

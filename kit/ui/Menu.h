@@ -5,11 +5,14 @@
 #include <string>
 #include <vector>
 
+#include "kit/foundation/Result.h"
+#include "kit/ui/Appearance.h"
 #include "kit/ui/Event.h"
 #include "kit/ui/Object.h"
 
 namespace kit {
 
+class Image;
 class Menu;
 class MenuItem;
 class View;
@@ -46,6 +49,11 @@ public:
     void setTitle(std::string title) { m_title = std::move(title); }
 
     std::vector<std::shared_ptr<MenuItem>> const& items() const { return m_items; }
+    // The menu as it shows when open, drawn into an image at `scale` in `appearance`: its
+    // items that are not hidden one a line (image, state mark, title, key equivalent, submenu
+    // arrow; disabled ones faded; separators as lines), the item at `highlighted` on the
+    // selection colour. An error for a scale that is not a positive finite number.
+    Result<Image> renderedImage(double scale, Appearance const& appearance, long highlighted = -1) const;
     std::size_t numberOfItems() const { return m_items.size(); }
     std::shared_ptr<MenuItem> itemAt(std::size_t index) const;
     // The item's index, -1 when it is not in this menu.

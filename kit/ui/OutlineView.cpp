@@ -4,6 +4,9 @@
 
 #include "kit/foundation/Fatal.h"
 #include "kit/foundation/UserDefaults.h"
+#include "kit/ui/ControlDrawing.h"
+#include "kit/ui/GraphicsContext.h"
+#include "kit/ui/TableRowView.h"
 
 namespace kit {
 
@@ -233,7 +236,30 @@ double OutlineView::cellIndentation(long column, long row) const
     auto outline = outlineTableColumn();
     if (!outline || column < 0 || column >= numberOfColumns() || tableColumns()[static_cast<std::size_t>(column)] != outline)
         return 0;
-    return static_cast<double>(std::max(0L, levelForRow(row))) * m_indentationPerLevel;
+    // Room for the disclosure triangle comes before the first level's cells too.
+    return kDisclosureWidth + static_cast<double>(std::max(0L, levelForRow(row))) * m_indentationPerLevel;
+}
+
+void OutlineView::drawRowDecorations(TableRowView& rowView, long row)
+{
+    auto outline = outlineTableColumn();
+    if (!outline || row < 0 || row >= numberOfRows())
+        return;
+    OutlineItem item = itemAtRow(row);
+    auto delegate = outlineDelegate();
+    if (delegate && !delegate->shouldShowOutlineCellForItem(*this, item))
+        return;
+    if (!isExpandable(item))
+        return;
+    long column = -1;
+    for (long c = 0; c < numberOfColumns(); ++c) {
+        if (tableColumns()[static_cast<std::size_t>(c)] == outline)
+            column = c;
+    }
+    Rect cell = frameOfCellAtColumn(column, row);
+    Rect box { cell.minX() - kDisclosureWidth, 0, kDisclosureWidth, rowView.bounds().height() };
+    Color color = rowView.showsEmphasizedSelection() ? Color::whiteColor() : Color::secondaryLabelColor();
+    drawing::drawDisclosureTriangle(drawing::currentContext(), box, isItemExpanded(item), color);
 }
 
 // Autosave.

@@ -72,6 +72,8 @@ public:
     static constexpr auto kItemDidCollapseNotification = "NSOutlineViewItemDidCollapseNotification";
     static constexpr auto kSelectionDidChangeNotification = "NSOutlineViewSelectionDidChangeNotification";
     static constexpr auto kAutosaveKeyPrefix = "NSOutlineView Items ";
+    // The width the disclosure triangle takes before the cell of the outline column.
+    static constexpr double kDisclosureWidth = 16;
 
     static std::shared_ptr<OutlineView> make(Rect frame = {});
     explicit OutlineView(Rect frame = {});
@@ -130,6 +132,8 @@ protected:
     bool acceptDropAt(DraggingInfo const& info, long row, TableViewDropOperation operation) override;
     void notifySortDescriptorsChanged(std::vector<SortDescriptor> const& old) override;
     double cellIndentation(long column, long row) const override;
+    // The disclosure triangle of an expandable row, before its outline column's cell.
+    void drawRowDecorations(TableRowView& rowView, long row) override;
 
 private:
     struct Row {

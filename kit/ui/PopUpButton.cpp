@@ -5,6 +5,8 @@
 #include "kit/ui/Application.h"
 #include "kit/ui/Menu.h"
 #include "kit/ui/MenuItem.h"
+#include "kit/ui/ControlDrawing.h"
+#include "kit/ui/GraphicsContext.h"
 
 namespace kit {
 
@@ -229,4 +231,30 @@ void PopUpButton::describeProperties(std::vector<std::string>& parts) const
     Control::describeProperties(parts);
 }
 
+
+void PopUpButton::draw(Rect)
+{
+    auto& context = drawing::currentContext();
+    Rect b = bounds();
+    Rect face = drawing::centredRect({ b.width(), std::min(b.height(), kHeight) }, b).insetBy(0.5, 0.5);
+    drawing::drawBezel(context, face, 5, drawing::controlFaceColor(), drawing::controlBorderColor());
+    Rect arrows { face.maxX() - 18, face.minY() + 2, 16, face.height() - 4 };
+    drawing::drawBezel(context, arrows, 4, Color::controlAccentColor(), Color::clear());
+    Point centre { arrows.minX() + arrows.width() / 2, arrows.minY() + arrows.height() / 2 };
+    if (pullsDown()) {
+        drawing::drawChevron(context, centre, 7, false, Color::whiteColor());
+    } else {
+        drawing::drawChevron(context, { centre.x, centre.y + 2.5 }, 6, true, Color::whiteColor());
+        drawing::drawChevron(context, { centre.x, centre.y - 2.5 }, 6, false, Color::whiteColor());
+    }
+    Color text = isEnabled() ? Color::controlTextColor() : Color::disabledControlTextColor();
+    Rect title { face.minX() + kPadding, face.minY(), std::max(0.0, face.width() - kPadding - kArrowWidth), face.height() };
+    if (auto item = selectedItem(); item && item->image()) {
+        Size size = item->image()->size();
+        drawing::drawImage(context, *item->image(), drawing::centredRect(size, { title.minX(), title.minY(), size.width, title.height() }), text);
+        title.origin.x += size.width + 4;
+        title.size.width = std::max(0.0, title.width() - size.width - 4);
+    }
+    drawing::drawTextLine(context, titleOfSelectedItem(), font(), text, title, TextAlignment::Left, LineBreakMode::ByTruncatingTail);
+}
 }

@@ -55,6 +55,9 @@ public:
     std::string stringValue() const override { return titleOfSelectedItem(); }
     Size intrinsicContentSize() const override;
 
+    // A rounded face with the selected item's title and the arrows: up and down for a pop-up,
+    // one down for a pull-down.
+    void draw(Rect dirtyRect) override;
     std::string kindName() const override { return "PopUpButton"; }
     void describeProperties(std::vector<std::string>& parts) const override;
 

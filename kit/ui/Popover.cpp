@@ -1,8 +1,12 @@
 #include "kit/ui/Popover.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "kit/foundation/Fatal.h"
+#include "kit/ui/ControlDrawing.h"
+#include "kit/ui/GraphicsContext.h"
+#include "kit/ui/Image.h"
 #include "kit/ui/Screen.h"
 #include "kit/ui/View.h"
 #include "kit/ui/ViewController.h"
@@ -118,6 +122,7 @@ void Popover::showRelativeToRect(Rect positioningRect, std::shared_ptr<View> con
 
     if (!m_window) {
         m_window = std::make_shared<PopoverWindow>(frame);
+        m_window->setAppearance(m_appearance);
         m_window->setContentViewController(m_contentViewController);
     } else if (m_window->contentViewController() != m_contentViewController) {
         m_window->setContentViewController(m_contentViewController);
@@ -181,6 +186,99 @@ void Popover::performClose(std::shared_ptr<Object> const&)
     if (auto delegate = this->delegate(); delegate && !delegate->popoverShouldClose(*this))
         return;
     close();
+}
+
+void Popover::setAppearance(std::optional<Appearance> appearance)
+{
+    m_appearance = std::move(appearance);
+    if (m_window)
+        m_window->setAppearance(m_appearance);
+}
+
+namespace {
+
+Color popoverBackgroundColor()
+{
+    return Color::dynamic("popoverBackground", { 0.98, 0.98, 0.98, 1 }, { 0.2, 0.2, 0.2, 1 });
+}
+
+}
+
+Result<Image> Popover::renderedImage(std::optional<double> scale)
+{
+    if (!m_window)
+        return Error("A popover that was never shown has nothing to draw.");
+    double pixelsPerPoint = scale.value_or(m_window->backingScaleFactor());
+    if (!std::isfinite(pixelsPerPoint) || pixelsPerPoint <= 0)
+        return Error("A popover is drawn at a positive scale.");
+    Rect body = m_window->frame();
+    if (!View::isDrawableSize(body.size))
+        return Error("A popover of no size has nothing to draw.");
+    // Which side faces the positioning rectangle decides where the arrow goes.
+    std::optional<Rect> anchor;
+    if (auto view = positioningView(); view && view->window() && !m_detached) {
+        Rect rect = m_positioningRect.isEmpty() ? view->bounds() : m_positioningRect;
+        anchor = view->window()->convertRectToScreen(view->convertRectToView(rect, nullptr));
+    }
+    RectEdge arrowSide = RectEdge::MaxY;
+    if (anchor) {
+        if (body.minY() >= anchor->maxY())
+            arrowSide = RectEdge::MinY;
+        else if (body.maxY() <= anchor->minY())
+            arrowSide = RectEdge::MaxY;
+        else if (body.maxX() <= anchor->minX())
+            arrowSide = RectEdge::MaxX;
+        else
+            arrowSide = RectEdge::MinX;
+    }
+    double arrow = anchor ? kArrowHeight : 0;
+    bool vertical = arrowSide == RectEdge::MinY || arrowSide == RectEdge::MaxY;
+    Size size { body.width() + (vertical ? 0 : arrow), body.height() + (vertical ? arrow : 0) };
+    Point bodyOrigin { arrowSide == RectEdge::MinX ? arrow : 0, arrowSide == RectEdge::MinY ? arrow : 0 };
+    return Image::drawn(size, pixelsPerPoint, [&](GraphicsContext& context) {
+        context.setAppearance(m_window->effectiveAppearance());
+        Rect bubble { bodyOrigin, body.size };
+        // The body and the tip are filled one after the other: as one path their overlap could
+        // wind to nothing.
+        auto fillShape = [&](double grow) {
+            Rect r = bubble.insetBy(-grow, -grow);
+            context.fill(BezierPath::roundedRect(r, 8 + grow, 8 + grow));
+            if (!anchor)
+                return;
+            // The tip points at the middle of the anchor, kept clear of the rounded corners.
+            BezierPath tip;
+            double half = arrow + grow;
+            if (vertical) {
+                double x = std::clamp(anchor->minX() + anchor->width() / 2 - body.minX(), 8 + half, body.width() - 8 - half);
+                double base = arrowSide == RectEdge::MinY ? bubble.minY() + 1 : bubble.maxY() - 1;
+                double point = arrowSide == RectEdge::MinY ? base - arrow - grow : base + arrow + grow;
+                tip.moveTo({ x - half, base });
+                tip.lineTo({ x, point });
+                tip.lineTo({ x + half, base });
+            } else {
+                double y = std::clamp(anchor->minY() + anchor->height() / 2 - body.minY(), 8 + half, body.height() - 8 - half);
+                double base = arrowSide == RectEdge::MinX ? bubble.minX() + 1 : bubble.maxX() - 1;
+                double point = arrowSide == RectEdge::MinX ? base - arrow - grow : base + arrow + grow;
+                tip.moveTo({ base, y - half });
+                tip.lineTo({ point, y });
+                tip.lineTo({ base, y + half });
+            }
+            tip.close();
+            context.fill(tip);
+        };
+        context.setFillColor(drawing::controlBorderColor());
+        fillShape(1);
+        context.setFillColor(popoverBackgroundColor());
+        fillShape(0);
+        if (auto const& content = m_window->contentViewIfCreated()) {
+            content->layoutSubtreeIfNeeded();
+            context.save();
+            context.clip(BezierPath::roundedRect(bubble, 8, 8));
+            context.translate(bubble.minX() + content->frame().minX(), bubble.minY() + content->frame().minY());
+            content->displayInContext(context);
+            context.restore();
+        }
+    });
 }
 
 }

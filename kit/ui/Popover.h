@@ -1,15 +1,19 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 
 #include "kit/foundation/DisposeBag.h"
 #include "kit/foundation/Geometry.h"
+#include "kit/foundation/Result.h"
 #include "kit/foundation/NotificationCenter.h"
+#include "kit/ui/Appearance.h"
 #include "kit/ui/Responder.h"
 
 namespace kit {
 
 class Popover;
+class Image;
 class View;
 class ViewController;
 class Window;
@@ -59,6 +63,9 @@ public:
     void setBehavior(PopoverBehavior behavior) { m_behavior = behavior; }
     bool animates() const { return m_animates; }
     void setAnimates(bool animates) { m_animates = animates; }
+    // The popover's own appearance, handed to its window; none follows the application.
+    std::optional<Appearance> const& appearance() const { return m_appearance; }
+    void setAppearance(std::optional<Appearance> appearance);
     std::shared_ptr<PopoverDelegate> delegate() const { return m_delegate.lock(); }
     void setDelegate(std::weak_ptr<PopoverDelegate> delegate) { m_delegate = std::move(delegate); }
 
@@ -79,6 +86,12 @@ public:
     std::shared_ptr<View> positioningView() const { return m_positioningView.lock(); }
     Rect positioningRect() const { return m_positioningRect; }
     RectEdge preferredEdge() const { return m_preferredEdge; }
+    // The shown popover drawn into an image: its rounded body with the content and the arrow
+    // pointing at the positioning rectangle, the image as large as the body and the arrow, at
+    // `scale` (by default the backing scale of the content window's screen). An error before
+    // it was first shown, or for a scale that is not a positive finite number.
+    Result<Image> renderedImage(std::optional<double> scale = std::nullopt);
+
     // The window that holds the content; none before the popover was first shown.
     std::shared_ptr<Window> const& contentWindow() const { return m_window; }
 
@@ -89,6 +102,7 @@ private:
     Size m_contentSize;
     PopoverBehavior m_behavior = PopoverBehavior::ApplicationDefined;
     bool m_animates = true;
+    std::optional<Appearance> m_appearance;
     std::weak_ptr<PopoverDelegate> m_delegate;
     std::weak_ptr<View> m_positioningView;
     Rect m_positioningRect;

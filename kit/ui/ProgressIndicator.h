@@ -35,6 +35,9 @@ public:
     bool isShowing() const;
 
     Size intrinsicContentSize() const override;
+    // A bar filled to the value (striped when indeterminate) or a spinner's spokes; nothing
+    // when it is not showing.
+    void draw(Rect dirtyRect) override;
     std::string kindName() const override { return "ProgressIndicator"; }
     void describeProperties(std::vector<std::string>& parts) const override;
 

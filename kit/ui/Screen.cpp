@@ -119,4 +119,10 @@ void Screen::resetForTesting()
     l.screens = builtInScreens();
 }
 
+double Screen::mainBackingScaleFactor()
+{
+    auto screen = main();
+    return screen ? screen->backingScaleFactor() : 1.0;
+}
+
 }

@@ -26,6 +26,8 @@ public:
     static std::vector<std::shared_ptr<Screen>> screens();
     // The screen of the key window, else the first; none without screens.
     static std::shared_ptr<Screen> main();
+    // The main screen's backing scale, 1 without screens.
+    static double mainBackingScaleFactor();
     // The screen that holds the menu bar (the first).
     static std::shared_ptr<Screen> primary();
     // The screen that contains the point, none when it is on no screen.

@@ -5,6 +5,8 @@
 #include "kit/ui/Describe.h"
 #include "kit/ui/TableHeaderView.h"
 #include "kit/ui/TableView.h"
+#include "kit/ui/ControlDrawing.h"
+#include "kit/ui/GraphicsContext.h"
 
 namespace kit {
 
@@ -125,4 +127,14 @@ void ScrollView::describeProperties(std::vector<std::string>& parts) const
     }
 }
 
+
+void ScrollView::draw(Rect)
+{
+    if (m_borderType == BorderType::NoBorder)
+        return;
+    auto& context = drawing::currentContext();
+    context.setStrokeColor(m_borderType == BorderType::LineBorder ? Color::gridColor() : drawing::controlBorderColor());
+    context.setLineWidth(1);
+    context.strokeRect(bounds().insetBy(0.5, 0.5));
+}
 }

@@ -55,6 +55,8 @@ public:
     void reflectScrolledClipView(std::shared_ptr<ClipView> const&) { }
 
     void layout() override;
+    // Its border; the clip view draws the background and the document what it shows.
+    void draw(Rect dirtyRect) override;
     std::string kindName() const override { return "ScrollView"; }
     void describeProperties(std::vector<std::string>& parts) const override;
 

@@ -20,9 +20,13 @@ public:
     // The cancel button inside the field: empties it and sends the action.
     void cancelSearch();
 
+    // A rounded field with a magnifying glass before the text and, while there is text, the
+    // cancel button after it.
+    void draw(Rect dirtyRect) override;
     std::string kindName() const override { return "SearchField"; }
 
 protected:
+    Rect textRect() const override;
     void textDidChangeByUser() override;
 
 private:

@@ -1,6 +1,8 @@
 #include "kit/ui/SegmentedControl.h"
 
 #include "kit/foundation/Fatal.h"
+#include "kit/ui/ControlDrawing.h"
+#include "kit/ui/GraphicsContext.h"
 
 namespace kit {
 
@@ -161,4 +163,46 @@ void SegmentedControl::describeProperties(std::vector<std::string>& parts) const
     Control::describeProperties(parts);
 }
 
+
+void SegmentedControl::draw(Rect)
+{
+    auto& context = drawing::currentContext();
+    Rect b = bounds();
+    Rect face = drawing::centredRect({ b.width(), std::min(b.height(), kHeight) }, b).insetBy(0.5, 0.5);
+    drawing::drawBezel(context, face, 5, drawing::controlFaceColor(), drawing::controlBorderColor());
+    double natural = 0;
+    for (auto const& segment : m_segments)
+        natural += contentWidth(segment);
+    // Segments share out the width the frame gives, in proportion to what each needs.
+    double stretch = natural > 0 ? face.width() / natural : 0;
+    double x = face.minX();
+    for (std::size_t i = 0; i < m_segments.size(); ++i) {
+        auto const& segment = m_segments[i];
+        double width = contentWidth(segment) * stretch;
+        Rect cell { x, face.minY(), width, face.height() };
+        bool enabled = isEnabled() && segment.enabled;
+        Color text = enabled ? Color::controlTextColor() : Color::disabledControlTextColor();
+        if (segment.selected) {
+            drawing::drawBezel(context, cell.insetBy(1, 1), 4, Color::controlAccentColor(), Color::clear());
+            text = Color::whiteColor();
+        }
+        if (i > 0 && !segment.selected && !m_segments[i - 1].selected) {
+            context.setFillColor(drawing::controlBorderColor());
+            context.fillRect({ x - 0.5, face.minY() + 4, 1, std::max(0.0, face.height() - 8) });
+        }
+        Rect content = cell.insetBy(kSegmentPadding / 2, 0);
+        if (segment.image) {
+            Size size = segment.image->size();
+            double total = size.width + (segment.label.empty() ? 0 : 4 + font().widthOf(segment.label));
+            Rect imageRect = drawing::centredRect(size, content);
+            imageRect.origin.x = content.minX() + std::max(0.0, (content.width() - total) / 2);
+            drawing::drawImage(context, *segment.image, imageRect, text, enabled ? 1.0 : 0.5);
+            content = { imageRect.maxX() + 4, content.minY(), std::max(0.0, content.maxX() - imageRect.maxX() - 4), content.height() };
+            drawing::drawTextLine(context, segment.label, font(), text, content, TextAlignment::Left);
+        } else {
+            drawing::drawTextLine(context, segment.label, font(), text, content, TextAlignment::Center);
+        }
+        x += width;
+    }
+}
 }

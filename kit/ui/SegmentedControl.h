@@ -59,6 +59,8 @@ public:
     using View::setToolTip;
 
     Size intrinsicContentSize() const override;
+    // One rounded face divided into the segments, the selected ones in the accent colour.
+    void draw(Rect dirtyRect) override;
     std::string kindName() const override { return "SegmentedControl"; }
     void describeProperties(std::vector<std::string>& parts) const override;
 

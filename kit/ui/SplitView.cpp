@@ -9,6 +9,8 @@
 
 #include "kit/foundation/Fatal.h"
 #include "kit/foundation/UserDefaults.h"
+#include "kit/ui/ControlDrawing.h"
+#include "kit/ui/GraphicsContext.h"
 
 namespace kit {
 
@@ -301,4 +303,25 @@ void SplitView::describeProperties(std::vector<std::string>& parts) const
     parts.push_back(m_vertical ? "vertical" : "horizontal");
 }
 
+
+void SplitView::draw(Rect)
+{
+    auto& context = drawing::currentContext();
+    context.setFillColor(Color::separatorColor());
+    double thickness = dividerThickness();
+    std::shared_ptr<View> previous;
+    for (auto const& pane : m_panes) {
+        if (pane->isHidden() || pane->superview().get() != this)
+            continue;
+        if (previous) {
+            Rect before = previous->frame();
+            Rect after = pane->frame();
+            if (m_vertical)
+                context.fillRect({ before.maxX(), bounds().minY(), std::max(thickness, after.minX() - before.maxX()), bounds().height() });
+            else
+                context.fillRect({ bounds().minX(), std::min(before.maxY(), after.maxY()), bounds().width(), thickness });
+        }
+        previous = pane;
+    }
+}
 }

@@ -63,6 +63,8 @@ public:
     virtual void restoreAutosavedState();
 
     void layout() override;
+    // The dividers between the panes that show.
+    void draw(Rect dirtyRect) override;
     std::string kindName() const override { return "SplitView"; }
     void describeProperties(std::vector<std::string>& parts) const override;
 

@@ -5,6 +5,8 @@
 #include "kit/ui/Menu.h"
 #include "kit/ui/StatusBar.h"
 #include "kit/ui/StatusItem.h"
+#include "kit/ui/ControlDrawing.h"
+#include "kit/ui/GraphicsContext.h"
 
 namespace kit {
 
@@ -81,4 +83,20 @@ void StatusBarButton::describeProperties(std::vector<std::string>& parts) const
         parts.push_back("highlighted");
 }
 
+
+void StatusBarButton::draw(Rect)
+{
+    auto& context = drawing::currentContext();
+    Rect b = bounds();
+    if (isHighlighted()) {
+        context.setFillColor(Color::labelColor().withAlphaComponent(0.15));
+        context.fill(BezierPath::roundedRect(b.insetBy(0, 2), 4, 4));
+    }
+    bool faded = m_appearsDisabled;
+    if (faded)
+        context.beginTransparencyLayer(0.5);
+    drawContent(b.insetBy(kPadding, 0), Color::labelColor());
+    if (faded)
+        context.endTransparencyLayer();
+}
 }

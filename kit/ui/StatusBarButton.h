@@ -19,6 +19,9 @@ public:
 
     void performClick() override;
     Size intrinsicContentSize() const override;
+    // Image and title in the menu bar's colours, on a pressed background while highlighted;
+    // faded when it appears disabled.
+    void draw(Rect dirtyRect) override;
     std::string kindName() const override { return "StatusBarButton"; }
     void describeProperties(std::vector<std::string>& parts) const override;
 

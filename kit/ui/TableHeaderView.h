@@ -16,6 +16,11 @@ public:
 
     std::shared_ptr<TableView> tableView() const { return m_tableView.lock(); }
 
+    // The column titles with the sort indicator of the first sort key's column, lines between
+    // the columns and a line below.
+    void draw(Rect dirtyRect) override;
+    bool isFlipped() const override { return true; }
+
     std::string kindName() const override { return "TableHeaderView"; }
 
 private:

@@ -12,11 +12,18 @@ namespace kit {
 // shows in tests; the base class records the separator it would draw.
 class TableRowView : public View {
 public:
+    // How many of the latest hook calls the drawn...Rects records keep.
+    static constexpr std::size_t kRecordedDrawings = 64;
+
     static std::shared_ptr<TableRowView> make(Rect frame = {});
     explicit TableRowView(Rect frame = {}) : View(frame) { }
 
     bool isSelected() const { return m_selected; }
-    virtual void setSelected(bool selected) { m_selected = selected; }
+    virtual void setSelected(bool selected)
+    {
+        m_selected = selected;
+        setNeedsDisplay();
+    }
     bool isGroupRowStyle() const { return m_groupRowStyle; }
     void setGroupRowStyle(bool group) { m_groupRowStyle = group; }
     bool isEmphasized() const { return m_emphasized; }
@@ -24,8 +31,14 @@ public:
     bool isFloating() const { return m_floating; }
     void setFloating(bool floating) { m_floating = floating; }
 
-    // The separator below the row; the base records `rect` in drawnSeparatorRects.
+    // The separator below the row; the base records `rect` in drawnSeparatorRects and, in a
+    // drawing, fills it in the table's grid colour when the table has horizontal grid lines.
     virtual void drawSeparatorInRect(Rect rect);
+    // The selection (emphasized or not) or group-row background, the table's decorations of
+    // the row, then the separator hook.
+    void draw(Rect dirtyRect) override;
+    // Whether what the row's cells show sits on an emphasized selection (drawn light on it).
+    bool showsEmphasizedSelection() const { return m_selected && m_emphasized; }
     // What the table calls when it draws the row.
     void display();
     std::vector<Rect> const& drawnSeparatorRects() const { return m_drawnSeparators; }

@@ -1,6 +1,7 @@
 #include "kit/ui/TableView.h"
 
 #include <algorithm>
+#include <cmath>
 #include <numeric>
 
 #include "kit/foundation/Fatal.h"
@@ -10,6 +11,8 @@
 #include "kit/ui/Menu.h"
 #include "kit/ui/ScrollView.h"
 #include "kit/ui/Window.h"
+#include "kit/ui/ControlDrawing.h"
+#include "kit/ui/GraphicsContext.h"
 
 namespace kit {
 
@@ -31,6 +34,9 @@ void TableView::addTableColumn(std::shared_ptr<TableColumn> const& column)
 {
     KIT_ASSERT(column, "adding a null column");
     column->m_tableView = weakAs<TableView>();
+    // The header made with the table could not know it yet.
+    if (m_headerView && !m_headerView->tableView())
+        m_headerView->m_tableView = weakAs<TableView>();
     m_columns.push_back(column);
     columnsDidChange();
 }
@@ -475,7 +481,73 @@ void TableView::display()
 
 void TableView::drawGridInClipRect(Rect clipRect)
 {
+    // A window that keeps redrawing would otherwise grow the record without end.
+    if (m_drawnGridRects.size() >= kRecordedDrawings)
+        m_drawnGridRects.erase(m_drawnGridRects.begin());
     m_drawnGridRects.push_back(clipRect);
+    auto context = GraphicsContext::current();
+    if (!context || m_gridStyleMask == TableViewGridLineStyle::None || clipRect.isEmpty())
+        return;
+    context->save();
+    context->clipToRect(clipRect);
+    context->setFillColor(m_gridColor);
+    bool solid = hasFlags(m_gridStyleMask, TableViewGridLineStyle::SolidHorizontal);
+    if (solid || hasFlags(m_gridStyleMask, TableViewGridLineStyle::DashedHorizontal)) {
+        auto line = [&](double bottom) {
+            if (solid) {
+                context->fillRect({ clipRect.minX(), bottom - 1, clipRect.width(), 1 });
+                return;
+            }
+            for (double x = clipRect.minX(); x < clipRect.maxX(); x += 4)
+                context->fillRect({ x, bottom - 1, 2, 1 });
+        };
+        double bottom = 0;
+        for (std::size_t row = 1; row < m_rowOffsets.size(); ++row) {
+            bottom = m_rowOffsets[row];
+            if (bottom >= clipRect.minY() && bottom - 1 <= clipRect.maxY())
+                line(bottom);
+        }
+        // Below the last row the lines go on at the standard height.
+        double step = m_rowHeight + m_intercellSpacing.height;
+        if (step >= 1) {
+            double first = std::max(1.0, std::ceil((clipRect.minY() - bottom) / step));
+            for (double y = bottom + first * step; y <= clipRect.maxY() + 1; y += step)
+                line(y);
+        }
+    }
+    if (hasFlags(m_gridStyleMask, TableViewGridLineStyle::SolidVertical)) {
+        for (long c = 1; c <= numberOfColumns(); ++c) {
+            double x = columnX(c) - m_intercellSpacing.width / 2;
+            if (x >= clipRect.minX() - 1 && x <= clipRect.maxX())
+                context->fillRect({ x - 0.5, clipRect.minY(), 1, clipRect.height() });
+        }
+    }
+    context->restore();
+}
+
+void TableView::draw(Rect dirtyRect)
+{
+    auto& context = drawing::currentContext();
+    context.setFillColor(m_backgroundColor);
+    context.fillRect(dirtyRect);
+    if (m_alternatingRows) {
+        context.setFillColor(Color::alternatingContentBackgroundColor());
+        double step = m_rowHeight + m_intercellSpacing.height;
+        double bottom = m_rowOffsets.empty() ? 0 : m_rowOffsets.back();
+        for (std::size_t row = 1; row + 1 < m_rowOffsets.size(); row += 2)
+            context.fillRect({ dirtyRect.minX(), m_rowOffsets[row], dirtyRect.width(), m_rowOffsets[row + 1] - m_rowOffsets[row] });
+        // The stripes go on below the rows, in step with them.
+        std::size_t next = m_rowOffsets.size() > 0 ? m_rowOffsets.size() - 1 : 0;
+        if (step >= 1) {
+            for (double y = bottom + (next % 2 == 1 ? 0 : step); y < dirtyRect.maxY(); y += 2 * step)
+                context.fillRect({ dirtyRect.minX(), y, dirtyRect.width(), step });
+        }
+    }
+    drawGridInClipRect(dirtyRect);
+}
+
+void TableView::drawRowDecorations(TableRowView&, long)
+{
 }
 
 void TableView::layout()
@@ -766,5 +838,6 @@ void TableView::describeProperties(std::vector<std::string>& parts) const
         parts.push_back(selected);
     }
 }
+
 
 }

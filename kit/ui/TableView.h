@@ -16,6 +16,7 @@
 #include "kit/ui/TableColumn.h"
 #include "kit/ui/TableHeaderView.h"
 #include "kit/ui/TableRowView.h"
+#include "kit/ui/Color.h"
 #include "kit/ui/View.h"
 
 namespace kit {
@@ -222,10 +223,23 @@ public:
 
     // Drawing: display runs each time the table would draw (after it placed its rows): the grid
     // hook with the visible rectangle, then each placed row's. The base hook records the
-    // rectangle in drawnGridRects, so a subclass that skips it shows in tests.
+    // rectangle in drawnGridRects, so a subclass that skips it shows in tests; in a drawing
+    // (a current graphics context) it also draws the grid lines of gridStyleMask in gridColor
+    // across the rectangle, rows and the empty area below them alike, so a subclass that skips
+    // it shows no grid.
     void display();
     virtual void drawGridInClipRect(Rect clipRect);
+    Color const& gridColor() const { return m_gridColor; }
+    void setGridColor(Color color) { m_gridColor = std::move(color); }
+    Color const& backgroundColor() const { return m_backgroundColor; }
+    void setBackgroundColor(Color color) { m_backgroundColor = std::move(color); }
+    // The background (striped when alternating), then the grid hook with the dirty rectangle.
+    void draw(Rect dirtyRect) override;
+    // What a row view draws above its selection: nothing here; an outline's disclosure triangle.
+    virtual void drawRowDecorations(TableRowView& rowView, long row);
+    // The latest TableRowView::kRecordedDrawings rectangles the base hook was given.
     std::vector<Rect> const& drawnGridRects() const { return m_drawnGridRects; }
+    static constexpr std::size_t kRecordedDrawings = TableRowView::kRecordedDrawings;
 
     bool isFlipped() const override { return true; }
     bool acceptsFirstResponder() const override { return !m_refusesFirstResponder; }
@@ -288,6 +302,8 @@ private:
     double m_rowHeight = 17;
     Size m_intercellSpacing { 3, 2 };
     TableViewGridLineStyle m_gridStyleMask = TableViewGridLineStyle::None;
+    Color m_gridColor = Color::gridColor();
+    Color m_backgroundColor = Color::controlBackgroundColor();
     TableViewSelectionHighlightStyle m_highlightStyle = TableViewSelectionHighlightStyle::Regular;
     TableViewRowSizeStyle m_rowSizeStyle = TableViewRowSizeStyle::Default;
     TableViewStyle m_style = TableViewStyle::Automatic;

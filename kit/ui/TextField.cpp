@@ -1,12 +1,17 @@
 #include "kit/ui/TextField.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "kit/desktop/Workspace.h"
 #include "kit/foundation/Log.h"
 #include "kit/foundation/NotificationCenter.h"
 #include "kit/ui/TextFieldEditing.h"
+#include "kit/ui/TableRowView.h"
+#include "kit/ui/TextRenderer.h"
 #include "kit/ui/Window.h"
+#include "kit/ui/ControlDrawing.h"
+#include "kit/ui/GraphicsContext.h"
 
 namespace kit {
 
@@ -86,11 +91,25 @@ rx::ControlProperty<std::string> TextField::textProperty()
         &TextField::stringValue, [](TextField& field, std::string const& text) { field.setStringValue(text); });
 }
 
+AttributedString TextField::withDefaultAttributes(AttributedString text) const
+{
+    text.modifyAttributesOfWholeString([this](TextAttributes& attributes) {
+        if (!attributes.font)
+            attributes.font = font();
+        if (!attributes.foregroundColor)
+            attributes.foregroundColor = m_textColor;
+    });
+    return text;
+}
+
 Size TextField::intrinsicContentSize() const
 {
     double padding = m_bezeled ? 2 * kBezelPadding : 0;
     auto const& shown = stringValue().empty() ? m_placeholder : stringValue();
-    double width = m_editable ? kNoIntrinsicMetric : font().widthOf(shown) + padding;
+    double textWidth = font().widthOf(shown);
+    if (m_attributedStringValue && !stringValue().empty())
+        textWidth = TextRenderer::sizeOf(withDefaultAttributes(*m_attributedStringValue)).width;
+    double width = m_editable ? kNoIntrinsicMetric : std::ceil(textWidth) + padding;
     return { width, font().lineHeight() + padding };
 }
 
@@ -180,4 +199,79 @@ void TextField::describeProperties(std::vector<std::string>& parts) const
     Control::describeProperties(parts);
 }
 
+
+Rect TextField::textRect() const
+{
+    double padding = m_bezeled ? kBezelPadding : 0;
+    Rect b = bounds();
+    return { b.minX() + padding, b.minY() + padding, std::max(0.0, b.width() - 2 * padding), std::max(0.0, b.height() - 2 * padding) };
+}
+
+namespace {
+
+// Text on a row's emphasized selection is drawn light, as the platform does for cells.
+bool sitsOnEmphasizedSelection(View const& view)
+{
+    for (auto ancestor = view.superview(); ancestor; ancestor = ancestor->superview()) {
+        if (auto row = std::dynamic_pointer_cast<TableRowView>(ancestor))
+            return row->showsEmphasizedSelection();
+    }
+    return false;
+}
+
+}
+
+void TextField::drawText(Rect rect)
+{
+    auto& context = drawing::currentContext();
+    Color color = !isEnabled() ? Color::disabledControlTextColor() : m_textColor.value_or(Color::controlTextColor());
+    bool onSelection = sitsOnEmphasizedSelection(*this);
+    if (onSelection && isEnabled())
+        color = Color::whiteColor();
+    std::string const& plain = stringValue();
+    AttributedString text;
+    if (!plain.empty() && m_attributedStringValue) {
+        text = withDefaultAttributes(*m_attributedStringValue);
+        if (onSelection) {
+            text.modifyAttributesOfWholeString([](TextAttributes& attributes) { attributes.foregroundColor = Color::whiteColor(); });
+        }
+    } else {
+        bool placeholder = plain.empty();
+        if (placeholder && m_placeholder.empty())
+            return;
+        TextAttributes attributes;
+        attributes.font = font();
+        attributes.foregroundColor = placeholder ? Color::placeholderTextColor() : color;
+        text = AttributedString(placeholder ? m_placeholder : plain, attributes);
+    }
+    LineBreakMode mode = lineBreakMode();
+    TextAlignment alignment = this->alignment();
+    text.modifyAttributesOfWholeString([&](TextAttributes& attributes) {
+        ParagraphStyle style = attributes.paragraphStyle.value_or(ParagraphStyle {});
+        style.lineBreakMode = mode;
+        if (alignment != TextAlignment::Natural)
+            style.alignment = alignment;
+        attributes.paragraphStyle = style;
+    });
+    context.save();
+    context.clipToRect(rect);
+    context.drawAttributedString(text, rect);
+    context.restore();
+}
+
+void TextField::draw(Rect)
+{
+    auto& context = drawing::currentContext();
+    Rect b = bounds();
+    if (m_drawsBackground && (m_bezeled || m_bordered)) {
+        context.setFillColor(Color::textBackgroundColor());
+        context.fillRect(b);
+    }
+    if (m_bezeled || m_bordered) {
+        context.setStrokeColor(m_editing ? Color::controlAccentColor() : drawing::controlBorderColor());
+        context.setLineWidth(m_editing ? 2 : 1);
+        context.strokeRect(b.insetBy(m_editing ? 1 : 0.5, m_editing ? 1 : 0.5));
+    }
+    drawText(textRect());
+}
 }

@@ -87,6 +87,9 @@ public:
     bool acceptsFirstResponder() const override { return isEnabled() && (m_editable || m_selectable); }
     Size intrinsicContentSize() const override;
 
+    // Background and bezel as set, then the text (rich or plain; the placeholder when empty)
+    // set in the field's font, colour, alignment and line-break mode.
+    void draw(Rect dirtyRect) override;
     std::string kindName() const override { return "TextField"; }
     void describeProperties(std::vector<std::string>& parts) const override;
 
@@ -95,6 +98,12 @@ protected:
     // What typing did to the text, after the delegate heard of the change; a search field
     // sends its action from here.
     virtual void textDidChangeByUser() { }
+
+    // The rectangle the text is drawn in.
+    virtual Rect textRect() const;
+    void drawText(Rect rect);
+    // The rich text with the field's font and colour where its runs have none.
+    AttributedString withDefaultAttributes(AttributedString text) const;
 
 private:
     void post(char const* name, Value userInfo = {});

@@ -47,30 +47,40 @@ std::vector<std::string> codePoints(std::string_view text)
 
 std::string truncatedText(std::string_view text, Font const& font, double width, LineBreakMode mode)
 {
-    if (font.widthOf(text) <= width)
+    auto fits = [&](std::string const& candidate) { return font.widthOf(candidate) <= width + 1e-9; };
+    if (fits(std::string(text)))
         return std::string(text);
     auto parts = codePoints(text);
-    double advance = font.characterAdvance();
-    auto fitting = width <= 0 || advance <= 0 ? std::size_t(0) : static_cast<std::size_t>(std::floor(width / advance + 1e-9));
     bool truncates = mode == LineBreakMode::ByTruncatingHead || mode == LineBreakMode::ByTruncatingTail
         || mode == LineBreakMode::ByTruncatingMiddle;
-    if (!truncates)
-        return join(parts, 0, std::min(fitting, parts.size()));
-    if (fitting == 0)
-        return {};
-    std::size_t kept = fitting - 1;
     std::string const ellipsis = "…";
-    switch (mode) {
-    case LineBreakMode::ByTruncatingHead:
-        return ellipsis + join(parts, parts.size() - kept, parts.size());
-    case LineBreakMode::ByTruncatingTail:
-        return join(parts, 0, kept) + ellipsis;
-    default: {
-        std::size_t head = (kept + 1) / 2;
-        std::size_t tail = kept - head;
-        return join(parts, 0, head) + ellipsis + join(parts, parts.size() - tail, parts.size());
+    // The text keeping `kept` of its characters; widths grow with what is kept, so the longest
+    // that fits is found by halving.
+    auto shortened = [&](std::size_t kept) {
+        switch (truncates ? mode : LineBreakMode::ByClipping) {
+        case LineBreakMode::ByTruncatingHead:
+            return ellipsis + join(parts, parts.size() - kept, parts.size());
+        case LineBreakMode::ByTruncatingTail:
+            return join(parts, 0, kept) + ellipsis;
+        case LineBreakMode::ByTruncatingMiddle: {
+            std::size_t head = (kept + 1) / 2;
+            return join(parts, 0, head) + ellipsis + join(parts, parts.size() - (kept - head), parts.size());
+        }
+        default:
+            return join(parts, 0, kept);
+        }
+    };
+    if (truncates && !fits(ellipsis))
+        return {};
+    std::size_t low = 0, high = truncates ? parts.size() - 1 : parts.size();
+    while (low < high) {
+        std::size_t middle = low + (high - low + 1) / 2;
+        if (fits(shortened(middle)))
+            low = middle;
+        else
+            high = middle - 1;
     }
-    }
+    return shortened(low);
 }
 
 }

@@ -29,7 +29,8 @@ std::vector<std::string> codePoints(std::string_view text);
 // The text as shown on one line `width` points wide in `font`: unchanged when it fits;
 // otherwise, for the truncating modes, with "…" in place of the head, the middle or the tail,
 // keeping as many characters as fit (the first half of them before a middle ellipsis, rounded
-// up); the other modes cut the text at the last character that fits.
+// up); the other modes cut the text at the last character that fits. Widths are the font's
+// (Font::widthOf).
 std::string truncatedText(std::string_view text, Font const& font, double width, LineBreakMode mode);
 
 }

@@ -1,12 +1,16 @@
 #include "kit/ui/View.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "kit/foundation/Fatal.h"
 #include "kit/foundation/NotificationCenter.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/ClipView.h"
 #include "kit/ui/Dragging.h"
+#include "kit/ui/GraphicsContext.h"
+#include "kit/ui/Image.h"
+#include "kit/ui/Screen.h"
 #include "kit/ui/Menu.h"
 #include "kit/ui/ScrollView.h"
 #include "kit/ui/TrackingArea.h"
@@ -253,11 +257,103 @@ std::shared_ptr<View> View::descendantWithIdentifier(std::string const& identifi
     return nullptr;
 }
 
+void View::setAlphaValue(double alpha)
+{
+    m_alpha = alpha;
+    setNeedsDisplay();
+}
+
+void View::draw(Rect)
+{
+}
+
+void View::setNeedsDisplay(bool needsDisplay)
+{
+    m_needsDisplay = needsDisplay;
+    if (!needsDisplay)
+        return;
+    if (auto window = this->window())
+        window->setViewsNeedDisplay(true);
+}
+
+bool View::isDrawableSize(Size size)
+{
+    return std::isfinite(size.width) && std::isfinite(size.height) && size.width > 0 && size.height > 0;
+}
+
+double View::backingScaleFactor() const
+{
+    if (auto window = this->window())
+        return window->backingScaleFactor();
+    return Screen::mainBackingScaleFactor();
+}
+
+void View::displayInContext(GraphicsContext& context)
+{
+    auto previous = GraphicsContext::current();
+    GraphicsContext::setCurrent(context.shared_from_this());
+    displaySubtree(context, false);
+    GraphicsContext::setCurrent(previous);
+}
+
+void View::displaySubtree(GraphicsContext& context, bool superviewIsFlipped)
+{
+    if (!isDrawableSize(m_frame.size) || !std::isfinite(m_alpha) || m_alpha <= 0)
+        return;
+    if (!std::isfinite(m_boundsOrigin.x) || !std::isfinite(m_boundsOrigin.y))
+        return;
+    context.save();
+    bool flipped = isFlipped();
+    if (flipped != superviewIsFlipped)
+        context.flip(m_frame.height());
+    context.clipToRect({ 0, 0, m_frame.width(), m_frame.height() });
+    context.translate(-m_boundsOrigin.x, -m_boundsOrigin.y);
+    Rect dirty = context.clipBoundingBox();
+    if (!dirty.isEmpty()) {
+        bool layered = m_alpha < 1;
+        if (layered)
+            context.beginTransparencyLayer(m_alpha);
+        context.setAppearance(effectiveAppearance());
+        context.save();
+        draw(dirty);
+        context.restore();
+        m_needsDisplay = false;
+        // Drawing may change the tree (a table placing rows); the drawn list stays as it was.
+        auto subviews = m_subviews;
+        for (auto const& subview : subviews) {
+            Rect frame = subview->m_frame;
+            if (subview->isHidden() || !isDrawableSize(frame.size) || !std::isfinite(frame.minX()) || !std::isfinite(frame.minY()))
+                continue;
+            if (frame.intersection(dirty).isEmpty())
+                continue;
+            context.save();
+            context.translate(frame.minX(), frame.minY());
+            subview->displaySubtree(context, flipped);
+            context.restore();
+        }
+        if (layered)
+            context.endTransparencyLayer();
+    }
+    context.restore();
+}
+
+Result<Image> View::renderedImage(std::optional<double> scale)
+{
+    double pixelsPerPoint = scale.value_or(backingScaleFactor());
+    if (!std::isfinite(pixelsPerPoint) || pixelsPerPoint <= 0)
+        return Error("A view is drawn at a positive scale.");
+    if (!isDrawableSize(m_frame.size))
+        return Error("A view with an empty size has nothing to draw.");
+    layoutSubtreeIfNeeded();
+    return Image::drawn(m_frame.size, pixelsPerPoint, [this](GraphicsContext& context) { displayInContext(context); });
+}
+
 void View::setHidden(bool hidden)
 {
     if (m_hidden == hidden)
         return;
     m_hidden = hidden;
+    setNeedsDisplay();
     // A stack leaves room for shown views only.
     invalidateLayoutOfContainer();
     didChangeValueForKey("hidden");
@@ -305,6 +401,8 @@ void View::setTranslatesAutoresizingMaskIntoConstraints(bool translates)
 
 void View::invalidateIntrinsicContentSize()
 {
+    // What the view shows changed with its content.
+    setNeedsDisplay();
     invalidateLayoutOfContainer();
 }
 

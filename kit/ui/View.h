@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "kit/foundation/Geometry.h"
+#include "kit/foundation/Result.h"
 #include "kit/rx/Observable.h"
 #include "kit/ui/Appearance.h"
 #include "kit/ui/Flags.h"
@@ -17,6 +18,8 @@
 namespace kit {
 
 class DraggingInfo;
+class GraphicsContext;
+class Image;
 class Menu;
 class ScrollView;
 class TrackingArea;
@@ -86,7 +89,7 @@ public:
     std::any valueForKey(std::string const& key) const override;
     bool setValueForKey(std::string const& key, std::any const& value) override;
     double alphaValue() const { return m_alpha; }
-    void setAlphaValue(double alpha) { m_alpha = alpha; }
+    void setAlphaValue(double alpha);
     std::string const& toolTip() const { return m_toolTip; }
     void setToolTip(std::string toolTip) { m_toolTip = std::move(toolTip); }
     std::string const& identifier() const { return m_identifier; }
@@ -176,6 +179,28 @@ public:
     virtual bool performDragOperation(DraggingInfo const&) { return false; }
     virtual void concludeDragOperation(DraggingInfo const&) { }
 
+    // Drawing. draw() paints the view's own content into the current graphics context, in
+    // the view's bounds coordinates, clipped to its bounds; `dirtyRect` is the part asked for.
+    // Subviews are drawn after it, above it. The base draws nothing.
+    virtual void draw(Rect dirtyRect);
+    // Whether the view has changed since it was last drawn; drawing clears it.
+    bool needsDisplay() const { return m_needsDisplay; }
+    void setNeedsDisplay(bool needsDisplay = true);
+    // Draws the view and its subtree into `context`, whose user space is taken to be the
+    // view's frame moved to the origin (lower left, y upwards, one unit a point): its own
+    // drawing first, then each subview that is not hidden in order, clipped to its bounds, at
+    // its frame and with its flipping, faded by its alpha value, in its effective appearance.
+    // A view whose frame is empty or not finite draws nothing, nor do its subviews.
+    void displayInContext(GraphicsContext& context);
+    // The view drawn into an image of its size at `scale` pixels a point, by default the
+    // backing scale of its window's screen (else the main screen's, else 1). A scale that is
+    // not a positive finite number, or a size that is empty or not finite, gives an error.
+    Result<Image> renderedImage(std::optional<double> scale = std::nullopt);
+    // The backing scale the view draws at on screen.
+    double backingScaleFactor() const;
+    // True for a finite, positive size.
+    static bool isDrawableSize(Size size);
+
     // Appearance.
     std::optional<Appearance> const& appearance() const { return m_appearance; }
     void setAppearance(std::optional<Appearance> appearance);
@@ -225,6 +250,7 @@ private:
     void propagateDidMoveToWindow();
     void deactivateConstraintsLeavingSubtree();
     void frameDidChange(Size oldSize, bool originChanged);
+    void displaySubtree(GraphicsContext& context, bool superviewIsFlipped);
 
     Rect m_frame;
     Point m_boundsOrigin;
@@ -241,6 +267,7 @@ private:
     bool m_autoresizesSubviews = true;
     bool m_postsFrameChanged = true;
     bool m_inLayout = false;
+    bool m_needsDisplay = true;
     std::vector<std::shared_ptr<LayoutConstraint>> m_constraints;
     // Active constraints that name this view, wherever they are installed.
     std::vector<std::weak_ptr<LayoutConstraint>> m_involvedConstraints;

@@ -1,5 +1,6 @@
 #include "kit/ui/Window.h"
 
+#include <cmath>
 #include <cstdio>
 #include <map>
 #include <sstream>
@@ -11,12 +12,17 @@
 #include "kit/ui/Application.h"
 #include "kit/foundation/DispatchQueue.h"
 #include "kit/ui/Button.h"
+#include "kit/ui/ControlDrawing.h"
 #include "kit/ui/Event.h"
+#include "kit/ui/GraphicsContext.h"
+#include "kit/ui/Image.h"
 #include "kit/ui/MenuItem.h"
 #include "kit/ui/LayoutGuide.h"
+#include "kit/ui/TextRenderer.h"
 #include "kit/ui/Toolbar.h"
 #include "kit/ui/TrackingArea.h"
 #include "kit/ui/Screen.h"
+#include "kit/ui/SearchField.h"
 #include "kit/ui/View.h"
 #include "kit/ui/ViewController.h"
 #include "kit/ui/WindowController.h"
@@ -764,6 +770,170 @@ void Window::placeContentLayoutGuide()
     covered = std::min(covered, bounds.height());
     m_contentLayoutGuide->setFrame({ bounds.minX(), content->isFlipped() ? bounds.minY() + covered : bounds.minY(), bounds.width(),
         bounds.height() - covered });
+}
+
+double Window::backingScaleFactor() const
+{
+    if (auto screen = this->screen())
+        return screen->backingScaleFactor();
+    return Screen::mainBackingScaleFactor();
+}
+
+void Window::displayInContext(GraphicsContext& context)
+{
+    Size size = m_frame.size;
+    if (!View::isDrawableSize(size))
+        return;
+    auto previous = GraphicsContext::current();
+    GraphicsContext::setCurrent(context.shared_from_this());
+    context.save();
+    context.clipToRect({ 0, 0, size.width, size.height });
+    context.setAppearance(effectiveAppearance());
+    context.setFillColor(m_backgroundColor);
+    context.fillRect({ 0, 0, size.width, size.height });
+    if (auto const& content = contentViewIfCreated(); content && !content->isHidden()) {
+        context.save();
+        context.translate(content->frame().minX(), content->frame().minY());
+        content->displayInContext(context);
+        context.restore();
+    }
+    drawTitleBar(context);
+    drawAttachedSheet(context);
+    context.restore();
+    m_viewsNeedDisplay = false;
+    GraphicsContext::setCurrent(previous);
+}
+
+void Window::drawTitleBar(GraphicsContext& context)
+{
+    if (!hasFlags(m_styleMask, WindowStyleMask::Titled))
+        return;
+    Size size = m_frame.size;
+    double band = std::min(size.height, titlebarAndToolbarHeight());
+    Rect bar { 0, size.height - band, size.width, band };
+    bool dark = context.appearance().isDark();
+    if (!m_titlebarAppearsTransparent) {
+        context.setFillColor(dark ? Color::white(0.17) : Color::white(0.91));
+        context.fillRect(bar);
+    }
+    context.setFillColor(Color::separatorColor());
+    context.fillRect({ 0, bar.minY(), size.width, 1 });
+    double centreY = size.height - kTitleBarHeight / 2;
+    Color buttonColors[] = { Color::rgb(1, 0.373, 0.341), Color::rgb(0.996, 0.737, 0.18), Color::rgb(0.157, 0.784, 0.255) };
+    for (int i = 0; i < 3; ++i) {
+        context.setFillColor(buttonColors[i]);
+        context.fill(BezierPath::oval({ 13 + 20.0 * i - 6, centreY - 6, 12, 12 }));
+    }
+    if (m_toolbar && m_toolbar->isVisible() && band > kTitleBarHeight)
+        drawToolbar(context, { 0, bar.minY(), size.width, band - kTitleBarHeight });
+    if (m_titleVisibility == WindowTitleVisibility::Visible && !m_title.empty()) {
+        TextAttributes attributes;
+        attributes.font = Font::systemFont(13, FontWeight::Semibold);
+        attributes.foregroundColor = Color::labelColor();
+        attributes.paragraphStyle = ParagraphStyle { .alignment = TextAlignment::Center, .lineBreakMode = LineBreakMode::ByTruncatingTail };
+        AttributedString title(m_title, attributes);
+        double height = TextRenderer::lineHeightOf(*attributes.font);
+        context.drawAttributedString(title, { 70, centreY - height / 2, std::max(0.0, size.width - 140), height });
+    }
+}
+
+void Window::drawAttachedSheet(GraphicsContext& context)
+{
+    // A sheet hangs from the bottom of the title bar and toolbar, centred, over a dimmed window.
+    auto sheet = m_attachedSheet;
+    if (!sheet || !View::isDrawableSize(sheet->frame().size))
+        return;
+    Size size = m_frame.size;
+    double top = size.height - (hasFlags(m_styleMask, WindowStyleMask::Titled) ? titlebarAndToolbarHeight() : 0);
+    Size sheetSize = sheet->frame().size;
+    context.setFillColor(Color::black().withAlphaComponent(0.15));
+    context.fillRect({ 0, 0, size.width, top });
+    context.save();
+    context.translate((size.width - sheetSize.width) / 2, top - sheetSize.height);
+    context.setFillColor(drawing::controlBorderColor());
+    context.fill(BezierPath::roundedRect({ -1, -1, sheetSize.width + 2, sheetSize.height + 2 }, 7, 7));
+    context.clip(BezierPath::roundedRect({ 0, 0, sheetSize.width, sheetSize.height }, 6, 6));
+    sheet->displayInContext(context);
+    context.restore();
+}
+
+void Window::drawToolbar(GraphicsContext& context, Rect band)
+{
+    Font font = Font::systemFont(Font::smallSystemFontSize());
+    auto mode = m_toolbar->displayMode();
+    bool showsLabels = mode == ToolbarDisplayMode::LabelOnly || mode == ToolbarDisplayMode::IconAndLabel;
+    bool showsImages = mode != ToolbarDisplayMode::LabelOnly;
+    // The width each item takes; flexible spaces share what the others leave.
+    auto widthOf = [&](ToolbarItem const& item) -> double {
+        if (item.itemIdentifier() == kToolbarFlexibleSpaceItemIdentifier)
+            return 0;
+        if (item.itemIdentifier() == kToolbarSpaceItemIdentifier)
+            return 8;
+        if (auto search = dynamic_cast<SearchToolbarItem const*>(&item))
+            return search->preferredWidthForSearchField() > 0 ? search->preferredWidthForSearchField() : 140;
+        if (item.view())
+            return item.view()->frame().width();
+        double width = item.image() && showsImages ? item.image()->size().width + 12 : 0;
+        if (showsLabels || !item.image())
+            width = std::max(width, font.widthOf(item.label()) + 16);
+        return width;
+    };
+    auto const& items = m_toolbar->items();
+    double fixed = 0;
+    int flexible = 0;
+    for (auto const& item : items) {
+        fixed += widthOf(*item) + 4;
+        flexible += item->itemIdentifier() == kToolbarFlexibleSpaceItemIdentifier;
+    }
+    double share = flexible > 0 ? std::max(0.0, band.width() - 16 - fixed) / flexible : 0;
+    double x = band.minX() + 8;
+    for (auto const& item : items) {
+        double width = item->itemIdentifier() == kToolbarFlexibleSpaceItemIdentifier ? share : widthOf(*item);
+        Rect slot { x, band.minY() + 1, width, band.height() - 2 };
+        x += width + 4;
+        if (slot.maxX() > band.maxX())
+            break;
+        Color text = item->isEnabled() ? Color::controlTextColor() : Color::disabledControlTextColor();
+        View* view = item->view().get();
+        if (auto search = std::dynamic_pointer_cast<SearchToolbarItem>(item))
+            view = search->searchField().get();
+        if (view) {
+            // The item's view draws at its own size, centred in its slot and cut to it.
+            Rect placed = drawing::centredRect(view->frame().size, slot);
+            context.save();
+            context.clipToRect(slot);
+            context.translate(placed.minX(), placed.minY());
+            view->displayInContext(context);
+            context.restore();
+            continue;
+        }
+        if (item->isBordered())
+            drawing::drawBezel(context, slot.insetBy(0, 1), 5, drawing::controlFaceColor(), drawing::controlBorderColor());
+        if (item->image() && showsImages && !showsLabels) {
+            drawing::drawImage(context, *item->image(), drawing::centredRect(item->image()->size(), slot), text, item->isEnabled() ? 1.0 : 0.5);
+            continue;
+        }
+        Rect label = slot;
+        if (item->image() && showsImages) {
+            Size imageSize = item->image()->size();
+            drawing::drawImage(context, *item->image(), { slot.minX() + 6, slot.minY() + (slot.height() - imageSize.height) / 2, imageSize.width, imageSize.height },
+                text, item->isEnabled() ? 1.0 : 0.5);
+            label = { slot.minX() + imageSize.width + 8, slot.minY(), std::max(0.0, slot.width() - imageSize.width - 10), slot.height() };
+        }
+        drawing::drawTextLine(context, item->label(), font, text, label, TextAlignment::Center);
+    }
+}
+
+Result<Image> Window::renderedImage(std::optional<double> scale)
+{
+    double pixelsPerPoint = scale.value_or(backingScaleFactor());
+    if (!std::isfinite(pixelsPerPoint) || pixelsPerPoint <= 0)
+        return Error("A window is drawn at a positive scale.");
+    if (!View::isDrawableSize(m_frame.size))
+        return Error("A window with an empty frame has nothing to draw.");
+    if (auto const& content = contentViewIfCreated())
+        content->layoutSubtreeIfNeeded();
+    return Image::drawn(m_frame.size, pixelsPerPoint, [this](GraphicsContext& context) { displayInContext(context); });
 }
 
 }

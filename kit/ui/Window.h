@@ -9,8 +9,10 @@
 #include <vector>
 
 #include "kit/foundation/Geometry.h"
+#include "kit/foundation/Result.h"
 #include "kit/ui/Alert.h"
 #include "kit/ui/Appearance.h"
+#include "kit/ui/Color.h"
 #include "kit/ui/UserInterfaceValidation.h"
 #include "kit/ui/Flags.h"
 #include "kit/ui/Responder.h"
@@ -20,6 +22,8 @@ namespace kit {
 class Button;
 class Event;
 class Screen;
+class GraphicsContext;
+class Image;
 class Toolbar;
 class TouchBar;
 class UndoManager;
@@ -255,6 +259,23 @@ public:
     void setAppearance(std::optional<Appearance> appearance);
     Appearance effectiveAppearance() const;
 
+    // Drawing. The window draws its background colour, its content view and, when titled, its
+    // title bar (the three buttons and the title), a shown toolbar's band and an attached
+    // sheet hanging below them, into `context`, whose user space is taken to be the frame
+    // moved to the origin (lower left, y upwards, one unit a point). A frame that is empty or
+    // not finite draws nothing.
+    void displayInContext(GraphicsContext& context);
+    // The whole window drawn into an image of its frame's size at `scale` pixels a point, by
+    // default the backing scale of its screen (else the main screen's, else 1); a scale that
+    // is not a positive finite number, or an empty frame, gives an error.
+    Result<Image> renderedImage(std::optional<double> scale = std::nullopt);
+    double backingScaleFactor() const;
+    Color const& backgroundColor() const { return m_backgroundColor; }
+    void setBackgroundColor(Color color) { m_backgroundColor = std::move(color); }
+    // Set when a view of the window asked to be drawn again; drawing the window clears it.
+    bool viewsNeedDisplay() const { return m_viewsNeedDisplay; }
+    void setViewsNeedDisplay(bool needsDisplay) { m_viewsNeedDisplay = needsDisplay; }
+
     bool performKeyEquivalent(Event const& event) override;
     std::shared_ptr<Responder> nextResponder() const override;
     // "firstResponder", "frame" and "title" can be observed.
@@ -276,6 +297,10 @@ private:
     friend class Application;
     friend class Popover;
     friend class WindowController;
+
+    void drawTitleBar(GraphicsContext& context);
+    void drawToolbar(GraphicsContext& context, Rect band);
+    void drawAttachedSheet(GraphicsContext& context);
 
     void didBecomeKey();
     void didResignKey();
@@ -306,6 +331,8 @@ private:
     std::shared_ptr<Button> m_standardButtons[3];
     std::weak_ptr<Responder> m_firstResponder;
     std::optional<Appearance> m_appearance;
+    Color m_backgroundColor = Color::windowBackgroundColor();
+    bool m_viewsNeedDisplay = true;
     std::string m_autosaveName;
     std::shared_ptr<UndoManager> m_undoManager;
     bool m_visible = false;

@@ -4,6 +4,7 @@
 
 #include "frameworks/MoviraDatabase/DatabaseMutator.h"
 #include "frameworks/MoviraDatabase/EntityMutation.h"
+#include "frameworks/MoviraDatabase/TeamMembership.h"
 #include "kit/foundation/RunLoop.h"
 #include "kit/foundation/UndoManager.h"
 #include "tests/frameworks/MoviraDatabase/DatabaseTestSupport.h"
@@ -256,4 +257,197 @@ TEST_F(DatabaseUndoTest, TitlesAndTheArchivedFlagComeBackUnlessChangedSince)
     trackerMutates([&](DatabaseMutator& m) { return m.renameProject(a, "Other"); });
     undo->undo();
     EXPECT_EQ(titles(), "- - B0 B10 Mail Other0 ");
+}
+
+namespace {
+
+// Adds to the common rows: subprojects Zulu and Alpha of A, a team with its project T, and the
+// filters Mail (with a rule) and Web; made by the tracker, so the undo stack starts empty.
+class PlacementUndoTest : public DatabaseUndoTest {
+protected:
+    void SetUp() override
+    {
+        DatabaseUndoTest::SetUp();
+        trackerMutates([&](DatabaseMutator& m) -> kit::Status {
+            (void)m.insertProject({ .title = "Zulu", .parentID = a });
+            (void)m.insertProject({ .title = "Alpha", .parentID = a });
+            membership = *m.insertTeamMembership(*m.insertTeam("Team"), TeamMembership::kOwnerRole);
+            t = m.insertProject({ .title = "T", .membershipID = membership })->id;
+            (void)m.insertFilter({ .title = "Mail", .predicate = Predicate::compare(Predicate::Field::bundleIdentifier, Predicate::Operator::equals, "com.apple.mail") });
+            (void)m.insertFilter({ .title = "Web" });
+            return {};
+        });
+    }
+
+public:
+    // Every project's place, list and rule, and every filter's place and rule.
+    std::string places()
+    {
+        std::string text;
+        auto status = db->read([&](SQLiteConnection& connection) -> kit::Status {
+            return connection.query(
+                "SELECT 'project ' || id || ' ' || title || ' in ' || ifnull(parent_id, '-') || ' at ' || sort_order || '/' || rule_list_position"
+                " || ifnull(' team ' || membership_id, '') || ifnull(' rule ' || predicate, '') FROM projects"
+                " UNION ALL SELECT 'filter ' || id || ' ' || title || ' at ' || sort_order || ifnull(' rule ' || predicate, '') FROM filters"
+                " ORDER BY 1",
+                {}, [&](SQLiteRow const& row) { text += row.text(0) + "\n"; });
+        });
+        EXPECT_TRUE(status.ok());
+        return text;
+    }
+
+    std::int64_t membership = 0, t = 0;
+};
+
+}
+
+struct PlacementCase {
+    std::string name;
+    std::function<kit::Status(PlacementUndoTest&, DatabaseMutator&)> change;
+    std::function<kit::Status(PlacementUndoTest&, DatabaseMutator&)> trackerWrites;
+    std::string afterUndo;
+};
+
+namespace {
+
+kit::Status insertedProject(DatabaseMutator& m, NewProject const& project)
+{
+    auto inserted = m.insertProject(project);
+    return inserted ? kit::Status() : inserted.error();
+}
+
+kit::Status insertedFilter(DatabaseMutator& m, std::string const& title)
+{
+    auto inserted = m.insertFilter({ .title = title });
+    return inserted ? kit::Status() : inserted.error();
+}
+
+}
+
+std::vector<PlacementCase> const& placementCases()
+{
+    static std::vector<PlacementCase> const cases {
+        { "moving a project into a team's project",
+            [](PlacementUndoTest& t, DatabaseMutator& m) { return m.moveProject(t.b, t.t); },
+            [](PlacementUndoTest&, DatabaseMutator& m) { return insertedProject(m, { .title = "New" }); },
+            // B and B1 are back at the top of the private list; the new project stays.
+            "filter 1 Mail at 0 rule bundleIdentifier == \"com.apple.mail\"\nfilter 2 Web at 1\n"
+            "project 1 A in - at 0/0\nproject 2 B in - at 1/1 rule windowTitle CONTAINS \"b\"\nproject 3 B1 in 2 at 0/2\n"
+            "project 4 Zulu in 1 at 0/3\nproject 5 Alpha in 1 at 1/4\nproject 6 T in - at 2/0 team 1\nproject 7 New in - at 3/5\n" },
+        { "sorting subprojects",
+            [](PlacementUndoTest& t, DatabaseMutator& m) { return m.sortChildrenAlphabetically(t.a, DatabaseMutator::Recursion::childrenOnly); },
+            [](PlacementUndoTest& t, DatabaseMutator& m) { return insertedProject(m, { .title = "Mike", .parentID = t.a }); },
+            "filter 1 Mail at 0 rule bundleIdentifier == \"com.apple.mail\"\nfilter 2 Web at 1\n"
+            "project 1 A in - at 0/0\nproject 2 B in - at 1/1 rule windowTitle CONTAINS \"b\"\nproject 3 B1 in 2 at 0/2\n"
+            "project 4 Zulu in 1 at 0/3\nproject 5 Alpha in 1 at 1/4\nproject 6 T in - at 2/0 team 1\nproject 7 Mike in 1 at 2/5\n" },
+        { "moving projects in the rule order",
+            [](PlacementUndoTest& t, DatabaseMutator& m) { return Project::MoveToRuleListPosition(5, { t.a, t.b1 }, std::nullopt).enforcePermissionsAndApply(m); },
+            [](PlacementUndoTest&, DatabaseMutator& m) { return insertedProject(m, { .title = "New" }); },
+            "filter 1 Mail at 0 rule bundleIdentifier == \"com.apple.mail\"\nfilter 2 Web at 1\n"
+            "project 1 A in - at 0/0\nproject 2 B in - at 1/1 rule windowTitle CONTAINS \"b\"\nproject 3 B1 in 2 at 0/2\n"
+            "project 4 Zulu in 1 at 0/3\nproject 5 Alpha in 1 at 1/4\nproject 6 T in - at 2/0 team 1\nproject 7 New in - at 3/5\n" },
+        { "moving the projects with rules to the end of the rule order",
+            [](PlacementUndoTest&, DatabaseMutator& m) { return m.moveProjectsWithRulesToEndOfRuleList(std::nullopt); },
+            [](PlacementUndoTest&, DatabaseMutator& m) { return insertedProject(m, { .title = "New" }); },
+            "filter 1 Mail at 0 rule bundleIdentifier == \"com.apple.mail\"\nfilter 2 Web at 1\n"
+            "project 1 A in - at 0/0\nproject 2 B in - at 1/1 rule windowTitle CONTAINS \"b\"\nproject 3 B1 in 2 at 0/2\n"
+            "project 4 Zulu in 1 at 0/3\nproject 5 Alpha in 1 at 1/4\nproject 6 T in - at 2/0 team 1\nproject 7 New in - at 3/5\n" },
+        { "changing a project's rule",
+            [](PlacementUndoTest& t, DatabaseMutator& m) -> kit::Status {
+                (void)m.setProjectPredicate(t.a, Predicate::compare(Predicate::Field::url, Predicate::Operator::contains, "a"));
+                return m.setProjectPredicate(t.b, std::nullopt);
+            },
+            [](PlacementUndoTest& t, DatabaseMutator& m) { return m.renameProject(t.b1, "B1'"); },
+            "filter 1 Mail at 0 rule bundleIdentifier == \"com.apple.mail\"\nfilter 2 Web at 1\n"
+            "project 1 A in - at 0/0\nproject 2 B in - at 1/1 rule windowTitle CONTAINS \"b\"\nproject 3 B1' in 2 at 0/2\n"
+            "project 4 Zulu in 1 at 0/3\nproject 5 Alpha in 1 at 1/4\nproject 6 T in - at 2/0 team 1\n" },
+        { "inserting a filter",
+            [](PlacementUndoTest&, DatabaseMutator& m) { return insertedFilter(m, "New"); },
+            [](PlacementUndoTest&, DatabaseMutator& m) { return insertedFilter(m, "Tracker's"); },
+            "filter 1 Mail at 0 rule bundleIdentifier == \"com.apple.mail\"\nfilter 2 Web at 1\nfilter 4 Tracker's at 3\n"
+            "project 1 A in - at 0/0\nproject 2 B in - at 1/1 rule windowTitle CONTAINS \"b\"\nproject 3 B1 in 2 at 0/2\n"
+            "project 4 Zulu in 1 at 0/3\nproject 5 Alpha in 1 at 1/4\nproject 6 T in - at 2/0 team 1\n" },
+        { "deleting a filter",
+            [](PlacementUndoTest&, DatabaseMutator& m) { return m.deleteFilter(1); },
+            [](PlacementUndoTest&, DatabaseMutator& m) { return insertedFilter(m, "Tracker's"); },
+            // It comes back with its id, place and rule.
+            "filter 1 Mail at 0 rule bundleIdentifier == \"com.apple.mail\"\nfilter 2 Web at 1\nfilter 3 Tracker's at 2\n"
+            "project 1 A in - at 0/0\nproject 2 B in - at 1/1 rule windowTitle CONTAINS \"b\"\nproject 3 B1 in 2 at 0/2\n"
+            "project 4 Zulu in 1 at 0/3\nproject 5 Alpha in 1 at 1/4\nproject 6 T in - at 2/0 team 1\n" },
+        { "editing filters",
+            [](PlacementUndoTest&, DatabaseMutator& m) -> kit::Status {
+                (void)m.setFilterPredicate(1, std::nullopt);
+                (void)m.setFilterPredicate(2, Predicate::compare(Predicate::Field::url, Predicate::Operator::beginsWith, "https"));
+                return m.renameFilter(2, "Browsing");
+            },
+            [](PlacementUndoTest&, DatabaseMutator& m) { return insertedFilter(m, "Tracker's"); },
+            "filter 1 Mail at 0 rule bundleIdentifier == \"com.apple.mail\"\nfilter 2 Web at 1\nfilter 3 Tracker's at 2\n"
+            "project 1 A in - at 0/0\nproject 2 B in - at 1/1 rule windowTitle CONTAINS \"b\"\nproject 3 B1 in 2 at 0/2\n"
+            "project 4 Zulu in 1 at 0/3\nproject 5 Alpha in 1 at 1/4\nproject 6 T in - at 2/0 team 1\n" },
+        { "moving a filter",
+            [](PlacementUndoTest&, DatabaseMutator& m) { return m.moveFilter(2, 0); },
+            [](PlacementUndoTest&, DatabaseMutator& m) { return insertedFilter(m, "Tracker's"); },
+            "filter 1 Mail at 0 rule bundleIdentifier == \"com.apple.mail\"\nfilter 2 Web at 1\nfilter 3 Tracker's at 2\n"
+            "project 1 A in - at 0/0\nproject 2 B in - at 1/1 rule windowTitle CONTAINS \"b\"\nproject 3 B1 in 2 at 0/2\n"
+            "project 4 Zulu in 1 at 0/3\nproject 5 Alpha in 1 at 1/4\nproject 6 T in - at 2/0 team 1\n" },
+    };
+    return cases;
+}
+
+class PlacementUndoTableTest : public PlacementUndoTest, public ::testing::WithParamInterface<std::size_t> { };
+
+TEST_P(PlacementUndoTableTest, UndoPutsBackWhatTheMutationMovedOrEditedAndLeavesTheTrackersRowsAlone)
+{
+    auto const& c = placementCases()[GetParam()];
+    SCOPED_TRACE(c.name);
+    auto before = places();
+    mutateOrFail([&](DatabaseMutator& m) { return c.change(*this, m); });
+    ASSERT_EQ(undo->undoCount(), 1u);
+    EXPECT_NE(places(), before) << "the change must change something";
+    trackerMutates([&](DatabaseMutator& m) { return c.trackerWrites(*this, m); });
+    auto afterChange = places();
+
+    undo->undo();
+    EXPECT_EQ(places(), c.afterUndo);
+    EXPECT_EQ(presentedErrorCount(), 0u);
+    ASSERT_TRUE(undo->canRedo());
+
+    undo->redo();
+    EXPECT_EQ(places(), afterChange);
+    EXPECT_TRUE(undo->canUndo());
+}
+
+INSTANTIATE_TEST_SUITE_P(EachChange, PlacementUndoTableTest, ::testing::Range<std::size_t>(0, placementCases().size()));
+
+TEST_F(PlacementUndoTest, AMovedProjectStaysWhereItIsWhenItMovedSinceOrItsOldPlaceIsGone)
+{
+    struct Case {
+        std::string name;
+        std::function<kit::Status(DatabaseMutator&)> trackerWrites;
+    };
+    std::vector<Case> const cases {
+        { "moved again since", [&](DatabaseMutator& m) { return m.moveProject(b1, std::nullopt); } },
+        // B now lies under B1: putting B1 back under B would make a cycle.
+        { "old parent moved inside it", [&](DatabaseMutator& m) { return m.moveProject(b, b1); } },
+        { "old parent deleted", [&](DatabaseMutator& m) { return m.deleteProject(b); } },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        undo->removeAllActions();
+        ErrorLogger::sharedInstance().resetForTesting();
+        mutateOrFail([&](DatabaseMutator& m) { return m.moveProject(b1, a); });
+        trackerMutates(c.trackerWrites);
+        auto before = places();
+        undo->undo();
+        EXPECT_EQ(places(), before);
+        EXPECT_EQ(presentedErrorCount(), 1u) << "says that nothing was changed";
+        EXPECT_FALSE(undo->canRedo());
+        // Put the rows back for the next case (the last one deletes B).
+        if (c.name != cases.back().name) {
+            trackerMutates([&](DatabaseMutator& m) -> kit::Status {
+                (void)m.moveProject(b, std::nullopt);
+                return m.moveProject(b1, b);
+            });
+        }
+    }
 }

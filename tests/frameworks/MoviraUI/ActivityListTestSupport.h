@@ -37,10 +37,27 @@ struct Entry {
     std::optional<std::string> notes {};
 };
 
+// Keeps a step's result, or gives its error.
+template<typename T>
+kit::Status assign(kit::Result<T> result, T& into)
+{
+    if (!result)
+        return result.error();
+    into = std::move(*result);
+    return {};
+}
+
+// Runs a mutation, failing the test when it is refused.
+inline void mutateOrFail(PotentiallyMutableDatabase& db, PotentiallyMutableDatabase::Mutation const& mutation)
+{
+    auto status = db.mutate(mutation);
+    EXPECT_TRUE(status.ok()) << (status.ok() ? "" : status.error().message);
+}
+
 inline AppActivity storeActivity(PotentiallyMutableDatabase& db, kit::Date origin, Recorded const& recorded)
 {
     AppActivity stored;
-    auto status = db.mutate([&](DatabaseMutator& m) -> kit::Status {
+    mutateOrFail(db, [&](DatabaseMutator& m) -> kit::Status {
         auto application = m.findOrInsertApplication(
             { .bundleIdentifier = "com.example." + recorded.application, .title = recorded.application });
         if (!application)
@@ -54,63 +71,39 @@ inline AppActivity storeActivity(PotentiallyMutableDatabase& db, kit::Date origi
         activity.url = recorded.url;
         activity.projectID = recorded.projectID;
         activity.deviceID = recorded.deviceID;
-        auto inserted = m.insertAppActivity(activity);
-        if (!inserted)
-            return inserted.error();
-        stored = *inserted;
-        return {};
+        return assign(m.insertAppActivity(activity), stored);
     });
-    EXPECT_TRUE(status.ok()) << (status.ok() ? "" : status.error().message);
     return stored;
 }
 
 inline TaskActivity storeEntry(PotentiallyMutableDatabase& db, kit::Date origin, Entry const& entry)
 {
     TaskActivity stored;
-    auto status = db.mutate([&](DatabaseMutator& m) -> kit::Status {
+    mutateOrFail(db, [&](DatabaseMutator& m) -> kit::Status {
         TaskActivity value;
         value.start = origin.addingTimeInterval(entry.from);
         value.end = origin.addingTimeInterval(entry.to);
         value.projectID = entry.projectID;
         value.title = entry.title;
         value.notes = entry.notes;
-        auto inserted = m.insertTaskActivity(value);
-        if (!inserted)
-            return inserted.error();
-        stored = *inserted;
-        return {};
+        return assign(m.insertTaskActivity(value), stored);
     });
-    EXPECT_TRUE(status.ok()) << (status.ok() ? "" : status.error().message);
     return stored;
 }
 
 inline std::int64_t storeDevice(PotentiallyMutableDatabase& db, std::string const& name)
 {
-    std::int64_t id = 0;
-    auto status = db.mutate([&](DatabaseMutator& m) -> kit::Status {
-        auto device = m.findOrInsertDevice(name + "-uuid", name);
-        if (!device)
-            return device.error();
-        id = device->id;
-        return {};
-    });
-    EXPECT_TRUE(status.ok());
-    return id;
+    Device device;
+    mutateOrFail(db, [&](DatabaseMutator& m) { return assign(m.findOrInsertDevice(name + "-uuid", name), device); });
+    return device.id;
 }
 
 inline std::int64_t storeProject(PotentiallyMutableDatabase& db, std::string const& title,
     std::optional<Predicate> rule = std::nullopt)
 {
-    std::int64_t id = 0;
-    auto status = db.mutate([&](DatabaseMutator& m) -> kit::Status {
-        auto project = m.insertProject({ .title = title, .predicate = rule });
-        if (!project)
-            return project.error();
-        id = project->id;
-        return {};
-    });
-    EXPECT_TRUE(status.ok()) << (status.ok() ? "" : status.error().message);
-    return id;
+    Project project;
+    mutateOrFail(db, [&](DatabaseMutator& m) { return assign(m.insertProject({ .title = title, .predicate = rule }), project); });
+    return project.id;
 }
 
 // The window titles of a timeline, in its order.

@@ -81,6 +81,7 @@ TEST_F(UnfilteredActivityListViewModelTest, ARangeChangeWhileTheOldQueryRunsDeli
 TEST_F(UnfilteredActivityListViewModelTest, ARangeChosenBeforeTheOldReadStartedCancelsIt)
 {
     storeActivity(*db, origin, { .windowTitle = "Monday" });
+    clock.runUntilIdle();
     auto model = makeModel();
     kit::testing::RxRecorder<TimelineHolder<AppActivityWithStrings>> recorder(model->prefilteredAppActivities());
     range.accept({ origin.addingTimeInterval(-30 * kDay), origin.addingTimeInterval(kDay) });
@@ -118,6 +119,7 @@ TEST_F(UnfilteredActivityListViewModelTest, AnActivityAcrossBatchesIsReadOnceAnd
 TEST_F(UnfilteredActivityListViewModelTest, ARowWrittenIntoTheShownRangeAppearsAfterTheChangeSignal)
 {
     storeActivity(*db, origin, { .from = 10, .to = 20, .windowTitle = "First" });
+    clock.runUntilIdle();
     db->startObservingChangesByOtherPrograms(1.0);
     auto model = makeModel();
     kit::testing::RxRecorder<TimelineHolder<AppActivityWithStrings>> recorder(model->normalAppActivities());
@@ -175,19 +177,22 @@ TEST_F(UnfilteredActivityListViewModelTest, TheDeviceFilterAndIgnoredKeywordsNar
     storeActivity(*db, origin, { .from = 0, .to = 10, .windowTitle = "Desk work", .deviceID = desk });
     storeActivity(*db, origin, { .from = 10, .to = 20, .windowTitle = "Laptop work", .deviceID = laptop });
     storeActivity(*db, origin, { .from = 20, .to = 30, .windowTitle = "Private BANKING", .deviceID = desk });
-    storeActivity(*db, origin, { .from = 30, .to = 40, .windowTitle = "Notes", .deviceID = desk, .documentTitle = "Bänking plan" });
+    storeActivity(*db, origin, { .from = 30, .to = 40, .windowTitle = "Online-banking/Übersicht", .deviceID = desk });
+    storeActivity(*db, origin, { .from = 40, .to = 50, .windowTitle = "Bankingfolder", .deviceID = desk });
     auto model = makeModel();
     kit::testing::RxRecorder<TimelineHolder<AppActivityWithStrings>> prefiltered(model->prefilteredAppActivities());
     kit::testing::RxRecorder<TimelineHolder<AppActivityWithStrings>> normal(model->normalAppActivities());
     range.accept(day(0));
     clock.runUntilIdle();
-    EXPECT_EQ(titles(normal.values().back()).size(), 4u);
+    EXPECT_EQ(titles(normal.values().back()).size(), 5u);
 
     deviceFilter.accept(std::vector<Device> { Device { desk, "Desk-uuid", "Desk" } });
-    EXPECT_EQ(titles(normal.values().back()), (std::vector<std::string> { "Desk work", "Private BANKING", "Notes" }));
-    keywords.accept({ "banking" });
-    EXPECT_EQ(titles(normal.values().back()), std::vector<std::string> { "Desk work" });
-    EXPECT_EQ(titles(prefiltered.values().back()).size(), 4u);
+    EXPECT_EQ(titles(normal.values().back()),
+        (std::vector<std::string> { "Desk work", "Private BANKING", "Online-banking/Übersicht", "Bankingfolder" }));
+    // A hidden keyword is a word of the title, whatever its case; a longer word holding it stays.
+    keywords.accept({ "Banking" });
+    EXPECT_EQ(titles(normal.values().back()), (std::vector<std::string> { "Desk work", "Bankingfolder" }));
+    EXPECT_EQ(titles(prefiltered.values().back()).size(), 5u);
     deviceFilter.accept(std::vector<Device> {});
     EXPECT_TRUE(normal.values().back().empty());
 }
@@ -219,6 +224,36 @@ TEST_F(UnfilteredActivityListViewModelTest, TheRunningTimerCountsUpToNow)
     EXPECT_EQ(titles(recorder.values().back()), std::vector<std::string> { "Done" });
     clock.advance(10 * UnfilteredActivityListViewModel::kRunningTimerRefreshInterval);
     EXPECT_EQ(recorder.values().size(), count + 1);
+}
+
+TEST_F(UnfilteredActivityListViewModelTest, AChangeWhileARangesResultIsOnTheWayLetsItArriveAndReadsOnceMore)
+{
+    storeActivity(*db, origin, { .from = 10, .to = 20, .windowTitle = "First" });
+    clock.runUntilIdle();
+    auto model = makeModel();
+    kit::testing::RxRecorder<TimelineHolder<AppActivityWithStrings>> recorder(model->normalAppActivities());
+    // A row written just before the range's read, announced while that read's result is on its way.
+    queue->addOperation([&] { storeActivity(*db, origin, { .from = 30, .to = 40, .windowTitle = "Second" }); });
+    range.accept(day(0));
+    clock.runUntilIdle();
+
+    ASSERT_EQ(recorder.values().size(), 2u);
+    EXPECT_EQ(titles(recorder.values()[0]), (std::vector<std::string> { "First", "Second" }));
+    EXPECT_EQ(titles(recorder.values()[1]), (std::vector<std::string> { "First", "Second" }));
+}
+
+TEST_F(UnfilteredActivityListViewModelTest, TheNotificationsOfOneChangeLeadToOneRead)
+{
+    auto model = makeModel();
+    kit::testing::RxRecorder<TimelineHolder<AppActivityWithStrings>> recorder(model->normalAppActivities());
+    range.accept(day(0));
+    clock.runUntilIdle();
+    // A new application and its activity: two entities changed, two notifications.
+    storeActivity(*db, origin, { .application = "Notes", .from = 30, .to = 40, .windowTitle = "Second" });
+    clock.runUntilIdle();
+
+    ASSERT_EQ(recorder.values().size(), 2u);
+    EXPECT_EQ(titles(recorder.values()[1]), std::vector<std::string> { "Second" });
 }
 
 }

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <limits>
 
+#include "ChartImageSupport.h"
+#include "kit/charts/ChartText.h"
 #include "kit/testing/ManualClock.h"
 #include "kit/testing/UIEnvironment.h"
 #include "kit/ui/Describe.h"
@@ -161,8 +163,8 @@ TEST_F(BarChartViewTest, ThePlotLiesInsideTheAxisLabels)
     Rect plot = chart->contentRect();
     // Left labels 0, 20, ... 100: the widest is "100".
     EXPECT_EQ(chart->leftAxis()->entries(), (std::vector<double> { 0, 20, 40, 60, 80, 100 }));
-    double leftLabels = kit::Font::systemFont(10).widthOf("100");
-    double xLabels = kit::Font::systemFont(10).lineHeight();
+    double leftLabels = ChartText::size("100", kit::Font::systemFont(10)).width;
+    double xLabels = ChartText::size("100", kit::Font::systemFont(10)).height;
     EXPECT_DOUBLE_EQ(plot.minX(), 10 + leftLabels + 5);
     EXPECT_DOUBLE_EQ(plot.minY(), 10);
     EXPECT_DOUBLE_EQ(plot.maxX(), 300 - 10);
@@ -229,6 +231,165 @@ TEST_F(BarChartViewTest, DescribeDataPrintsSetsAndEntries)
         "  BarChartDataSet \"Time\" entries=2 colors=#FF0000FF,#0000FFFF novalues stacks=[\"Work\", \"Play\", \"Rest\"]\n"
         "    x=0 y=50 stack=[20, 30]\n"
         "    x=1 y=30 stack=[40, -10, nan]\n");
+}
+
+TEST_F(BarChartViewTest, EachPartOfAStackedBarIsDrawnInItsColourAndTheHighlightDarkensItsPart)
+{
+    using namespace kit::charts::testing;
+    auto chart = stackedChart();
+    auto set = chart->data()->dataSet(0);
+    set->setColors({ kit::Color::rgb(1, 0, 0), kit::Color::rgb(0, 1, 0), kit::Color::rgb(0, 0, 1) });
+    chart->data()->setDrawValues(false);
+    for (auto const& axis : { std::static_pointer_cast<AxisBase>(chart->xAxis()),
+             std::static_pointer_cast<AxisBase>(chart->leftAxis()), std::static_pointer_cast<AxisBase>(chart->rightAxis()) }) {
+        axis->setDrawGridLinesEnabled(false);
+        axis->setDrawAxisLineEnabled(false);
+    }
+    // Zero lies at y 80: bar 0 is 20 (y 60-80) then 30 (30-60); bar 1 is 40 (40-80) then -10 (80-90).
+    struct Case {
+        char const* name;
+        Point point;
+        kit::Image::Pixel pixel;
+    };
+    Case const cases[] = {
+        { "first part of bar 0", { 25, 70 }, opaque(255, 0, 0) },
+        { "second part of bar 0", { 25, 45 }, opaque(0, 255, 0) },
+        { "above bar 0", { 25, 20 }, kTransparent },
+        { "between the bars", { 75, 50 }, kTransparent },
+        { "first part of bar 1", { 125, 60 }, opaque(255, 0, 0) },
+        { "negative part of bar 1, below zero", { 125, 85 }, opaque(0, 255, 0) },
+        { "below bar 1", { 125, 95 }, kTransparent },
+    };
+    auto image = chartImage(*chart);
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_TRUE(pixelNear(pixelAtPoint(image, c.point), c.pixel));
+    }
+
+    chart->highlightValue(0, 0, 1);
+    image = chartImage(*chart);
+    EXPECT_TRUE(pixelNear(pixelAtPoint(image, { 25, 45 }), opaque(0, 135, 0))) << "black at 120 of 255 over green";
+    EXPECT_TRUE(pixelNear(pixelAtPoint(image, { 25, 70 }), opaque(255, 0, 0))) << "the other part stays";
+    EXPECT_TRUE(pixelNear(pixelAtPoint(image, { 125, 60 }), opaque(255, 0, 0)));
+}
+
+TEST_F(BarChartViewTest, GridAxisLinesAndTheZeroLineAreDrawnWhereTheAxesSayAndNotWhenTurnedOff)
+{
+    using namespace kit::charts::testing;
+    auto chart = barePlot({ 0, 0, 150, 100 });
+    chart->setData(BarChartData::make({ BarChartDataSet::make({ BarChartDataEntry::make(0, 10) }) }));
+    chart->data()->setDrawValues(false);
+    chart->xAxis()->setDrawGridLinesEnabled(false);
+    chart->xAxis()->setDrawAxisLineEnabled(false);
+    chart->rightAxis()->setEnabled(false);
+    chart->leftAxis()->setDrawAxisLineEnabled(false);
+    chart->leftAxis()->setGridColor(kit::Color::rgb(0, 0, 1));
+    chart->leftAxis()->setDrawZeroLineEnabled(true);
+    chart->leftAxis()->setZeroLineColor(kit::Color::rgb(1, 0, 0));
+    auto const& entries = chart->leftAxis()->entries();
+    chart->contentRect();
+    ASSERT_FALSE(entries.empty());
+    // At scale 2 a grid line half a point wide covers half of the pixels on either side of its value.
+    auto image = chartImage(*chart, 2);
+    double gridY = 80 - 60;
+    EXPECT_TRUE(pixelNear(pixelAtPoint(image, { 140, gridY - 0.1 }), { 0, 0, 128, 128 })) << "the grid line at 60";
+    EXPECT_EQ(pixelAtPoint(image, { 140, gridY - 0.6 }), kTransparent);
+    EXPECT_TRUE(pixelNear(pixelAtPoint(image, { 140, 80.1 }), opaque(255, 0, 0))) << "the zero line over the grid";
+
+    chart->leftAxis()->setDrawGridLinesEnabled(false);
+    chart->leftAxis()->setDrawZeroLineEnabled(false);
+    image = chartImage(*chart, 2);
+    EXPECT_EQ(pixelAtPoint(image, { 140, gridY - 0.1 }), kTransparent);
+    EXPECT_EQ(pixelAtPoint(image, { 140, 80.1 }), kTransparent);
+}
+
+class FixedLabel : public AxisValueFormatter {
+public:
+    explicit FixedLabel(std::string text) : m_text(std::move(text)) { }
+    std::string stringForValue(double, AxisBase const*) const override { return m_text; }
+
+private:
+    std::string m_text;
+};
+
+TEST_F(BarChartViewTest, AxisLabelsAreDrawnBelowThePlotEvenFromInvalidText)
+{
+    using namespace kit::charts::testing;
+    auto chart = BarChartView::make({ 0, 0, 200, 100 });
+    chart->legend().enabled = false;
+    chart->leftAxis()->setEnabled(false);
+    chart->rightAxis()->setEnabled(false);
+    chart->xAxis()->setLabelPosition(XAxisLabelPosition::Bottom);
+    chart->xAxis()->setGranularity(1);
+    chart->xAxis()->setDrawGridLinesEnabled(false);
+    chart->xAxis()->setDrawAxisLineEnabled(false);
+    auto set = BarChartDataSet::make({ BarChartDataEntry::make(0, 1), BarChartDataEntry::make(1, 2) });
+    set->setColor(kit::Color::clear());
+    set->setDrawValuesEnabled(false);
+    chart->setData(BarChartData::make({ set }));
+    Rect plot = chart->contentRect();
+    auto inkBelowThePlot = [&](kit::Image const& image) {
+        int count = 0;
+        for (int y = static_cast<int>(plot.maxY()) + 2; y < 100; ++y) {
+            for (int x = 0; x < 200; ++x)
+                count += image.pixelAt(x, y).alpha != 0;
+        }
+        return count;
+    };
+    chart->xAxis()->setDrawLabelsEnabled(false);
+    EXPECT_EQ(inkBelowThePlot(chartImage(*chart)), 0);
+    for (std::string label : { "Mon", "\xff\xfe" "Bad\xc3" }) {
+        SCOPED_TRACE(label);
+        chart->xAxis()->setDrawLabelsEnabled(true);
+        chart->xAxis()->setValueFormatter(std::make_shared<FixedLabel>(label));
+        EXPECT_GT(inkBelowThePlot(chartImage(*chart)), 20);
+    }
+}
+
+TEST_F(BarChartViewTest, TheHoverAnchorOfABarLiesOnTheDrawnBar)
+{
+    using namespace kit::charts::testing;
+    auto chart = stackedChart();
+    chart->data()->dataSet(0)->setColor(kit::Color::rgb(1, 0, 0));
+    chart->data()->setDrawValues(false);
+    chart->xAxis()->setEnabled(false);
+    chart->leftAxis()->setEnabled(false);
+    chart->rightAxis()->setEnabled(false);
+    auto image = chartImage(*chart);
+    for (auto const& layout : chart->barLayouts()) {
+        auto bounds = chart->barBounds(*layout.entry);
+        ASSERT_TRUE(bounds);
+        Point inside { bounds->minX() + bounds->width() / 2, bounds->minY() + 1 };
+        EXPECT_TRUE(pixelNear(pixelAtPoint(image, inside), opaque(255, 0, 0)));
+        EXPECT_EQ(pixelAtPoint(image, { inside.x, bounds->minY() - 1 }).red, 0) << "nothing of the bar above its bounds";
+    }
+}
+
+TEST_F(BarChartViewTest, AnEntrysIconSitsAboveItsBarAndItsValue)
+{
+    using namespace kit::charts::testing;
+    auto chart = barePlot({ 0, 0, 150, 100 });
+    auto entry = BarChartDataEntry::make(0, 40);
+    entry->setIcon(filledImage({ 10, 10 }, kit::Color::rgb(1, 0, 0)));
+    auto set = BarChartDataSet::make({ entry, BarChartDataEntry::make(1, 20) });
+    set->setColor(kit::Color::rgb(0, 0, 1));
+    set->setDrawValuesEnabled(false);
+    chart->setData(BarChartData::make({ set }));
+    for (auto const& axis : { std::static_pointer_cast<AxisBase>(chart->xAxis()), std::static_pointer_cast<AxisBase>(chart->leftAxis()) }) {
+        axis->setDrawGridLinesEnabled(false);
+        axis->setDrawAxisLineEnabled(false);
+    }
+    // The bar of 40 reaches up to y 40; the icon's centre is 4.5 + 5 points above it.
+    Rect bar = *chart->barBounds(*entry);
+    Point iconCenter { bar.minX() + bar.width() / 2, bar.minY() - 9.5 };
+    auto image = chartImage(*chart);
+    EXPECT_TRUE(pixelNear(pixelAtPoint(image, iconCenter), opaque(255, 0, 0)));
+    EXPECT_TRUE(pixelNear(pixelAtPoint(image, { iconCenter.x, bar.minY() + 1 }), opaque(0, 0, 255)));
+
+    set->setDrawValuesEnabled(true);
+    double valueHeight = ChartText::size("0", set->valueFont()).height;
+    image = chartImage(*chart);
+    EXPECT_TRUE(pixelNear(pixelAtPoint(image, { iconCenter.x, iconCenter.y - valueHeight }), opaque(255, 0, 0))) << "above the value";
 }
 
 }

@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
 #include "kit/charts/BarChartView.h"
+#include "ChartImageSupport.h"
+#include "kit/charts/ChartText.h"
 #include "kit/testing/ManualClock.h"
 #include "kit/testing/UIEnvironment.h"
 
@@ -127,17 +131,99 @@ TEST_F(ChartViewBaseTest, TheLegendTakesRoomOnItsSide)
     set->setLabel("Hours");
     view->legend().enabled = true;
     Rect bottom = view->contentRect();
-    double height = std::max(8.0, kit::Font::systemFont(10).lineHeight());
+    double height = std::max(8.0, ChartText::size("Hours", kit::Font::systemFont(10)).height);
     EXPECT_DOUBLE_EQ(bottom.height(), 100 - height - 5);
 
     view->legend().orientation = Legend::Orientation::Vertical;
     view->legend().horizontalAlignment = Legend::HorizontalAlignment::Right;
     view->legend().verticalAlignment = Legend::VerticalAlignment::Top;
     Rect right = view->contentRect();
-    double width = 8 + 3 + kit::Font::systemFont(10).widthOf("Hours");
+    double width = 8 + 3 + ChartText::size("Hours", kit::Font::systemFont(10)).width;
     EXPECT_DOUBLE_EQ(right.width(), 200 - width - 5);
     EXPECT_EQ(right.height(), 100);
     EXPECT_DOUBLE_EQ(view->legendRect().maxX(), 200);
+}
+
+TEST_F(ChartViewBaseTest, AnEmptyOrNonFiniteDrawingAreaDrawsNothing)
+{
+    double const nan = std::numeric_limits<double>::quiet_NaN();
+    for (Rect frame : { Rect(0, 0, 0, 50), Rect(0, 0, -10, 50), Rect(0, 0, nan, 50), Rect(0, 0, 50, nan) }) {
+        auto view = chart();
+        view->setFrame(frame);
+        auto image = kit::Image::drawn({ 20, 20 }, 1, [&](kit::GraphicsContext& context) {
+            context.flip(20);
+            view->drawChart(context);
+        });
+        ASSERT_TRUE(image);
+        for (auto word : image->argbWords())
+            ASSERT_EQ(word, 0u) << "frame " << frame.size.width << " x " << frame.size.height;
+    }
+}
+
+TEST_F(ChartViewBaseTest, TheChartDrawsForItsFrameAndItsLegendFormsInTheirColours)
+{
+    using namespace kit::charts::testing;
+    auto view = chart();
+    auto set = view->barData()->dataSet(0);
+    set->setColor(kit::Color::rgb(0, 0, 1));
+    set->setLabel("Hours");
+    set->setDrawValuesEnabled(false);
+    view->xAxis()->setEnabled(false);
+    view->leftAxis()->setEnabled(false);
+    view->rightAxis()->setEnabled(false);
+    view->legend().enabled = true;
+    Rect legend = view->legendRect();
+    auto image = chartImage(*view);
+    EXPECT_EQ(image.pixelWidth(), 200);
+    EXPECT_TRUE(pixelNear(pixelAtPoint(image, { legend.minX() + 4, legend.minY() + legend.height() / 2 }), opaque(0, 0, 255)))
+        << "the form of the data set";
+
+    view->setFrameSize({ 400, 100 });
+    image = chartImage(*view);
+    EXPECT_EQ(image.pixelWidth(), 400);
+    auto bar = view->barLayouts()[1].bounds;
+    EXPECT_GT(bar.minX(), 200);
+    EXPECT_TRUE(pixelNear(pixelAtPoint(image, { bar.minX() + bar.width() / 2, bar.maxY() - 2 }), opaque(0, 0, 255)))
+        << "the second bar in the wider area";
+}
+
+TEST_F(ChartViewBaseTest, DynamicColoursFollowTheChartsAppearance)
+{
+    using namespace kit::charts::testing;
+    auto view = chart();
+    auto set = view->barData()->dataSet(0);
+    set->setColor(kit::Color::textColor());
+    set->setDrawValuesEnabled(false);
+    Rect bar = view->barLayouts()[1].bounds;
+    Point inside { bar.minX() + bar.width() / 2, bar.maxY() - 2 };
+    view->setAppearance(kit::Appearance::aqua());
+    EXPECT_TRUE(pixelNear(pixelAtPoint(chartImage(*view), inside), opaque(0, 0, 0)));
+    view->setAppearance(kit::Appearance::darkAqua());
+    EXPECT_TRUE(pixelNear(pixelAtPoint(chartImage(*view), inside), opaque(255, 255, 255)));
+}
+
+TEST_F(ChartViewBaseTest, ChangesOfDataHighlightOrFrameAskForTheChartToBeDrawnAgain)
+{
+    auto view = chart();
+    struct Case {
+        char const* name;
+        std::function<void(BarChartView&)> change;
+    };
+    Case const cases[] = {
+        { "new data", [](BarChartView& v) { v.setData(BarChartData::make({ BarChartDataSet::make({ BarChartDataEntry::make(0, 1) }) })); } },
+        { "entries changed", [](BarChartView& v) { v.notifyDataSetChanged(); } },
+        { "a highlight", [](BarChartView& v) { v.highlightValue(0, 0); } },
+        { "no highlight", [](BarChartView& v) { v.highlightValue(std::nullopt); } },
+        { "a new frame", [](BarChartView& v) { v.setFrameSize({ 120, 80 }); } },
+        { "no data", [](BarChartView& v) { v.clear(); } },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(view->renderedImage(1));
+        EXPECT_FALSE(view->needsDisplay());
+        c.change(*view);
+        EXPECT_TRUE(view->needsDisplay());
+    }
 }
 
 }

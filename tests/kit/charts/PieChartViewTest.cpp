@@ -6,6 +6,7 @@
 #include <limits>
 #include <numbers>
 
+#include "ChartImageSupport.h"
 #include "kit/testing/ManualClock.h"
 #include "kit/testing/UIEnvironment.h"
 
@@ -132,6 +133,93 @@ TEST_F(PieChartViewTest, WithoutDataThePieShowsItsNoDataText)
     EXPECT_TRUE(view->isEmpty());
     EXPECT_TRUE(view->slices().empty());
     EXPECT_EQ(view->highlightAtPoint({ 50, 20 }), std::nullopt);
+}
+
+TEST_F(PieChartViewTest, SlicesAreDrawnAroundTheHoleInTheirColours)
+{
+    using namespace kit::charts::testing;
+    auto view = pie({ 1, 1, 2 });
+    auto set = view->pieData()->pieDataSet();
+    set->setColors({ kit::Color::rgb(1, 0, 0), kit::Color::rgb(0, 1, 0), kit::Color::rgb(0, 0, 1) });
+    set->setDrawValuesEnabled(false);
+    view->setDrawEntryLabelsEnabled(false);
+    // Centre (150, 100), radius 100, hole 50, transparent circle to 55.
+    struct Case {
+        char const* name;
+        Point point;
+        kit::Image::Pixel pixel;
+    };
+    Case const cases[] = {
+        { "slice 0, upper right", { 210, 40 }, opaque(255, 0, 0) },
+        { "slice 1, lower right", { 210, 160 }, opaque(0, 255, 0) },
+        { "slice 2, left", { 70, 100 }, opaque(0, 0, 255) },
+        { "the hole", { 150, 100 }, opaque(255, 255, 255) },
+        { "the transparent circle over slice 2", { 97, 100 }, opaque(105, 105, 255) },
+        { "outside the pie", { 20, 20 }, kTransparent },
+    };
+    auto image = chartImage(*view);
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_TRUE(pixelNear(pixelAtPoint(image, c.point), c.pixel));
+    }
+
+    view->setHoleColor(kit::Color::clear());
+    view->setTransparentCircleRadiusPercent(0);
+    view->highlightValue(2, 0);
+    image = chartImage(*view);
+    EXPECT_EQ(pixelAtPoint(image, { 150, 100 }), kTransparent) << "a clear hole shows what lies below";
+    EXPECT_TRUE(pixelNear(pixelAtPoint(image, { 70, 100 }), opaque(0, 0, 135))) << "the highlighted slice darkened";
+    EXPECT_TRUE(pixelNear(pixelAtPoint(image, { 97, 100 }), opaque(0, 0, 135))) << "no transparent circle";
+    EXPECT_TRUE(pixelNear(pixelAtPoint(image, { 210, 40 }), opaque(255, 0, 0)));
+    auto marker = view->markerPosition(view->highlighted().front());
+    ASSERT_TRUE(marker);
+    EXPECT_TRUE(pixelNear(pixelAtPoint(image, *marker), opaque(0, 0, 135))) << "the hover anchor lies on the drawn slice";
+
+    view->setDrawHoleEnabled(false);
+    view->highlightValue(std::nullopt);
+    image = chartImage(*view);
+    EXPECT_TRUE(pixelNear(pixelAtPoint(image, { 149, 101 }), opaque(0, 0, 255))) << "without a hole the slices meet at the centre";
+}
+
+TEST_F(PieChartViewTest, SliceSpaceLeavesAGapBetweenSlices)
+{
+    using namespace kit::charts::testing;
+    auto view = pie({ 1, 1, 2 });
+    view->pieData()->pieDataSet()->setDrawValuesEnabled(false);
+    view->setDrawEntryLabelsEnabled(false);
+    // Slices 0 and 1 meet on the horizontal through the centre, right of it.
+    Point border { 230, 100 };
+    EXPECT_NE(pixelAtPoint(chartImage(*view), border).alpha, 0);
+    view->pieData()->pieDataSet()->setSliceSpace(10);
+    EXPECT_EQ(pixelAtPoint(chartImage(*view), border), kit::charts::testing::kTransparent);
+}
+
+TEST_F(PieChartViewTest, EntryIconsAreDrawnInTheirSizeOnTheirSlicesWhenTheSetDrawsIcons)
+{
+    using namespace kit::charts::testing;
+    auto view = pie({ 1, 1, 2 });
+    auto set = view->pieData()->pieDataSet();
+    set->setColor(kit::Color::rgb(0, 0, 1));
+    set->setDrawValuesEnabled(false);
+    view->setDrawEntryLabelsEnabled(false);
+    auto red = filledImage({ 12, 12 }, kit::Color::rgb(1, 0, 0), 2);
+    set->pieEntry(2)->setIcon(red);
+    set->pieEntry(1)->setIcon(red.withSize({ 0, 0 }));
+    Highlight left;
+    left.x = 2;
+    Highlight lowerRight;
+    lowerRight.x = 1;
+    Point marker = *view->markerPosition(left);
+    Point hidden = *view->markerPosition(lowerRight);
+
+    auto image = chartImage(*view);
+    EXPECT_TRUE(pixelNear(pixelAtPoint(image, marker), opaque(255, 0, 0)));
+    EXPECT_TRUE(pixelNear(pixelAtPoint(image, { marker.x + 5, marker.y - 5 }), opaque(255, 0, 0))) << "12 points wide";
+    EXPECT_TRUE(pixelNear(pixelAtPoint(image, { marker.x + 7, marker.y }), opaque(0, 0, 255)));
+    EXPECT_TRUE(pixelNear(pixelAtPoint(image, hidden), opaque(0, 0, 255))) << "an icon of size 0 stays invisible";
+
+    set->setDrawIconsEnabled(false);
+    EXPECT_TRUE(pixelNear(pixelAtPoint(chartImage(*view), marker), opaque(0, 0, 255)));
 }
 
 }

@@ -13,6 +13,7 @@
 #include "kit/testing/TemporaryHome.h"
 #include "kit/testing/UIEnvironment.h"
 #include "kit/ui/Describe.h"
+#include "kit/ui/Image.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/ScrollView.h"
 
@@ -342,6 +343,58 @@ TEST(OutlineViewDrawing, TheBaseHooksRecordWhatTheyWouldDraw)
     outline->reloadData();
     EXPECT_EQ(outline->drawnGridRects(), (std::vector<kit::Rect> { { 0, 0, 80, 50 } }));
     EXPECT_EQ(outline->rowViewAtRow(0, false)->drawnSeparatorRects(), (std::vector<kit::Rect> { { 0, 18, 80, 1 } }));
+}
+
+// Counts the pixels of an image drawn in exactly `color`.
+long pixelsOfColor(kit::Image const& image, kit::Image::Pixel color)
+{
+    long count = 0;
+    for (int y = 0; y < image.pixelHeight(); ++y)
+        for (int x = 0; x < image.pixelWidth(); ++x)
+            count += image.pixelAt(x, y) == color;
+    return count;
+}
+
+class SilentGridOutline : public OutlineView {
+public:
+    void drawGridInClipRect(kit::Rect) override { }
+};
+
+class SilentSeparatorRow : public kit::TableRowView {
+public:
+    void drawSeparatorInRect(kit::Rect) override { }
+};
+
+class SilentRows : public TreeSource {
+public:
+    using TreeSource::TreeSource;
+    std::shared_ptr<kit::TableRowView> rowViewForItem(OutlineView&, OutlineItem const&) override { return std::make_shared<SilentSeparatorRow>(); }
+};
+
+TEST(OutlineViewDrawing, AnOutlineWhoseGridHookDrawsNothingShowsNoGridInItsImage)
+{
+    kit::testing::ManualClock clock;
+    kit::testing::UIEnvironment ui;
+    kit::Image::Pixel const red { 255, 0, 0, 255 };
+    auto render = [&](std::shared_ptr<OutlineView> const& outline, std::shared_ptr<TreeSource> const& source) {
+        outline->setFrame({ 0, 0, 100, 120 });
+        outline->addTableColumn(kit::TableColumn::make("Name"));
+        outline->setGridStyleMask(kit::TableViewGridLineStyle::SolidHorizontal);
+        outline->setGridColor(kit::Color::rgb(1, 0, 0));
+        outline->setDataSource(source);
+        outline->setDelegate(source);
+        outline->reloadData();
+        auto image = outline->renderedImage(1);
+        EXPECT_TRUE(image.ok());
+        return image.ok() ? pixelsOfColor(*image, red) : -1;
+    };
+    auto tree = [] { return std::vector { node("A"), node("B"), node("C") }; };
+    // The base draws a line under each of the three rows and goes on below them.
+    long base = render(OutlineView::make(), std::make_shared<TreeSource>(tree()));
+    EXPECT_GE(base, 100 * 6);
+    // Without the grid only the rows' own separators are left, one under each row.
+    EXPECT_EQ(render(std::make_shared<SilentGridOutline>(), std::make_shared<TreeSource>(tree())), 100 * 3);
+    EXPECT_EQ(render(std::make_shared<SilentGridOutline>(), std::make_shared<SilentRows>(tree())), 0);
 }
 
 }
