@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <limits>
-#include <unordered_map>
 
 #include "frameworks/MoviraDatabase/PerformanceLogger.h"
 #include "frameworks/MoviraDatabase/PotentiallyMutableDatabase.h"
@@ -78,7 +77,10 @@ struct RowKeyHash {
             hash = hash * 31 + std::hash<std::string_view> {}(*key.notes);
         if (key.timespan)
             hash = hash * 31 + std::hash<double> {}(key.timespan->first.timeIntervalSince1970() * 3 + key.timespan->second.timeIntervalSince1970());
-        return hash;
+        // The table takes the low bits, so every bit is mixed into them.
+        hash ^= hash >> 31;
+        hash *= 0xbf58476d1ce4e5b9ULL;
+        return hash ^ (hash >> 29);
     }
 };
 
@@ -132,22 +134,64 @@ private:
     {
         if (m_last && key == m_lastKey)
             return *m_last;
-        auto found = m_index.find(key);
-        if (found == m_index.end()) {
-            // The table's key views the row's own texts, which lie together, not the records'.
+        auto hash = RowKeyHash {}(key);
+        auto at = slotFor(key, hash);
+        auto number = m_slots[at].row;
+        if (number == kEmpty) {
+            // The table's keys view the rows' own texts, which lie together, not the records'.
+            number = static_cast<std::uint32_t>(m_rows.size());
             auto row = std::make_shared<ReportRowGroup>(ReportRowDescriptorWithHash(key.descriptor()), m_apps, m_tasks);
-            found = m_index.emplace(RowKey::viewing(row->descriptor()), m_rows.size()).first;
+            m_slots[at] = { static_cast<std::uint32_t>(hash), number };
+            m_keys.push_back(RowKey::viewing(row->descriptor()));
+            m_hashes.push_back(hash);
             m_rows.push_back(std::move(row));
+            if (m_rows.size() * 2 > m_slots.size())
+                grow();
         }
-        m_lastKey = found->first;
-        m_last = m_rows[found->second].get();
+        m_lastKey = m_keys[number];
+        m_last = m_rows[number].get();
         return *m_last;
+    }
+
+    // An open table of hashes and row numbers, small enough to stay in the cache while a year of
+    // records is looked up in it.
+    struct Slot {
+        std::uint32_t hash = 0;
+        std::uint32_t row = kEmpty;
+    };
+    static constexpr std::uint32_t kEmpty = std::numeric_limits<std::uint32_t>::max();
+
+    std::size_t slotFor(RowKey const& key, std::size_t hash) const
+    {
+        auto mask = m_slots.size() - 1;
+        for (auto at = hash & mask;; at = (at + 1) & mask) {
+            auto const& slot = m_slots[at];
+            if (slot.row == kEmpty || (slot.hash == static_cast<std::uint32_t>(hash) && m_keys[slot.row] == key))
+                return at;
+        }
+    }
+
+    void grow()
+    {
+        std::vector<Slot> slots(m_slots.size() * 2);
+        auto mask = slots.size() - 1;
+        for (auto const& slot : m_slots) {
+            if (slot.row == kEmpty)
+                continue;
+            auto at = m_hashes[slot.row] & mask;
+            while (slots[at].row != kEmpty)
+                at = (at + 1) & mask;
+            slots[at] = slot;
+        }
+        m_slots = std::move(slots);
     }
 
     ReportColumnGrouping const& m_grouping;
     std::shared_ptr<AppActivityList const> m_apps;
     std::shared_ptr<TaskActivityList const> m_tasks;
-    std::unordered_map<RowKey, std::size_t, RowKeyHash> m_index;
+    std::vector<Slot> m_slots = std::vector<Slot>(1024);
+    std::vector<RowKey> m_keys;
+    std::vector<std::size_t> m_hashes;
     std::vector<std::shared_ptr<ReportRowGroup>> m_rows;
     RowKey m_lastKey;
     ReportRowGroup* m_last = nullptr;
