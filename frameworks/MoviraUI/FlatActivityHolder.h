@@ -48,16 +48,8 @@ public:
     virtual std::vector<ActivityEntry> appActivities() const = 0;
 };
 
-// Where a row of a flat list leads when double-clicked: a file to reveal or a page to open.
-struct ExternalLocation {
-    enum class Kind { filePath, url };
-    Kind kind = Kind::filePath;
-    std::string value {};
-    bool operator==(ExternalLocation const&) const = default;
-};
-
 // One row of a flat list: the app activities of one application, title, keyword or location.
-class FlatActivityGroup final : public ActivityListDisplayable, public FlatActivityGroupProtocol {
+class FlatActivityGroup final : public ActivityListDisplayable, public FlatActivityGroupProtocol, public ExternallyLocatable {
 public:
     // The group of the activities at `numbers` in `activities`.
     FlatActivityGroup(FlatAppActivityGroupingModeNodeType nodeType, std::shared_ptr<TimelineHolder<AppActivityWithStrings> const> activities,
@@ -65,7 +57,7 @@ public:
 
     FlatAppActivityGroupingModeNodeType const& nodeType() const { return m_nodeType; }
     std::vector<ActivityEntry> appActivities() const override;
-    std::optional<ExternalLocation> externalLocation() const;
+    std::optional<ExternalLocation> externalLocation() const override;
 
     std::optional<DateRangeHolder> dateRange() const override { return m_dateRange; }
     double duration() const override { return m_duration; }
