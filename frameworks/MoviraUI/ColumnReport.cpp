@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr std::size_t kCancellationCheckInterval = 4096;
+constexpr std::size_t kCancellationCheckInterval = 1024;
 
 struct Span {
     double start;
