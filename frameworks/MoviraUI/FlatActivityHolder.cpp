@@ -176,9 +176,9 @@ std::optional<BackgroundRebuilder::Work> FlatActivityHolder::makeRebuild()
             [&] { return makeGroups(grouping, activities, threshold, sorting, cancelled); });
         if (!groups)
             return {};
-        return [weak, groups = std::move(*groups), grouping] {
+        return [weak, groups = std::move(*groups)] {
             if (auto self = weak.lock())
-                self->m_data.accept(ActivityList { groups, ReportColumnGroupingWithContext { grouping } });
+                self->m_data.accept(ActivityList { groups, std::nullopt, {} });
         };
     };
 }
@@ -257,5 +257,31 @@ std::vector<ActivityHolder::Item> FlatActivityHolder::children(Item const& item)
     auto const& list = m_data.value();
     if (!list)
         return {};
+    if (list->context)
+        return { list->reportRows.begin(), list->reportRows.end() };
     return { list->groups.begin(), list->groups.end() };
+}
+
+void FlatActivityHolder::prepare(std::shared_ptr<PotentiallyMutableDatabase> const&, rx::Observable<std::optional<ColumnReport>> activityList)
+{
+    activityList.observeOn(rx::MainScheduler::instance())
+        .subscribe([weak = weak_from_this()](std::optional<ColumnReport> const& report) {
+            auto self = weak.lock();
+            if (!self)
+                return;
+            if (!report) {
+                self->m_data.accept(std::nullopt);
+                return;
+            }
+            self->m_data.accept(ActivityList { {}, report->context, report->rows });
+        })
+        .disposedBy(m_disposeBag);
+}
+
+std::optional<std::vector<std::string>> FlatActivityHolder::visibleColumns() const
+{
+    auto const& list = m_data.value();
+    if (!list || !list->context)
+        return std::nullopt;
+    return list->context->grouping().columnIdentifiers();
 }

@@ -6,6 +6,7 @@
 
 #include "frameworks/MoviraUI/URLHandler.h"
 #include "kit/foundation/URL.h"
+#include "kit/testing/ModalResponder.h"
 #include "tests/frameworks/MoviraUI/MoviraUITestSupport.h"
 
 namespace {
@@ -39,6 +40,9 @@ Dispatched dispatch(std::string const& text)
 TEST(EditTimeEntryFromURLCommandTest, OneTableOfTheLinksOfBothHandlers)
 {
     movirauitest::TemporaryHome home;
+    // The stop links only ask the user; here the answer is always Cancel.
+    kit::testing::ModalResponder responder;
+    responder.setDefaultAnswer(kit::testing::AlertAnswer::buttonTitled("Cancel"));
     struct Case {
         char const* url;
         bool urlHandler;
