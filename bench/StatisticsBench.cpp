@@ -1,5 +1,5 @@
-// The overview's statistics over a generated year (GeneratedYear: 600,000 app activities, 5,000
-// time entries, 200 projects). Run: bench_statistics (built with -DMOVIRA_BENCHMARKS=ON), in a
+// The overview's statistics over the generated year (LoadedYear: 600,000 app activities, 5,000
+// time entries, 200 projects, its rules applied). Run: bench_statistics (built with -DMOVIRA_BENCHMARKS=ON), in a
 // release build.
 //   timeGroupedRebuild: the hour-of-day and weekday statistics of the whole year, as after a
 //     change of the range.
@@ -23,9 +23,7 @@
 
 #include <malloc.h>
 
-#include "bench/GeneratedYear.h"
-#include "frameworks/MoviraDatabase/PotentiallyMutableDatabase.h"
-#include "frameworks/MoviraDatabase/Project.h"
+#include "bench/LoadedYear.h"
 #include "frameworks/MoviraUI/TimeGroupedActivityList.h"
 #include "frameworks/MoviraUI/TimeUnitGroupedActivityList.h"
 #include "frameworks/MoviraUI/TotalDurations.h"
@@ -67,30 +65,21 @@ void operator delete[](void* memory, std::size_t) noexcept { release(memory); }
 
 namespace {
 
-// The year read into the lists the statistics take, four in five activities given one of the
-// projects in turn (the generated year leaves projects to its rules), every project rated.
+// The shared loaded year (its rules applied) as the statistics take it, over the span of its
+// activities, with days starting at 04:00.
 StatisticsInputs const& year()
 {
     static StatisticsInputs const inputs = [] {
-        auto generated = GeneratedYear::generateInTemporaryHome();
-        auto apps = AppActivityWithStrings::fetchInRange(*generated.db, kit::Date::distantPast(), kit::Date::distantFuture());
-        auto tasks = TaskActivity::fetchInRange(*generated.db, kit::Date::distantPast(), kit::Date::distantFuture(),
-            TaskActivity::IncludeDeleted::No);
-        auto projects = Project::fetchAll(*generated.db);
-        if (!apps || !tasks || !projects || projects->empty())
-            kit::fatal("cannot read the generated year");
-        for (std::size_t index = 0; index < apps->size(); ++index) {
-            if (index % 5 != 4)
-                (*apps)[index].activity.projectID = (*projects)[index % projects->size()].id;
-        }
-        for (std::size_t index = 0; index < projects->size(); ++index)
-            (*projects)[index].productivityScore = static_cast<double>(index % 5) / 2 - 1;
+        auto const& loaded = LoadedYear::shared();
+        auto const& apps = loaded.appActivities.activities();
+        if (apps.empty())
+            kit::fatal("the generated year holds no activities");
         StatisticsInputs result;
-        result.range = { generated.start, generated.end };
-        result.appActivities = TimelineHolder<AppActivityWithStrings>(std::move(*apps));
-        result.taskActivities = TimelineHolder<TaskActivity>(std::move(*tasks));
+        result.range = { apps.front().activity.start, apps.back().activity.end };
+        result.appActivities = loaded.appActivities;
+        result.taskActivities = loaded.taskActivities;
         result.hourShift = 4;
-        result.projects = std::make_shared<CombinedProjectsHolder const>(*projects);
+        result.projects = loaded.projects;
         return result;
     }();
     return inputs;
