@@ -21,6 +21,16 @@ long long MainAppPreferences::hourShift() const
     return getInt(kHourShiftKey).value_or(0);
 }
 
+bool MainAppPreferences::includeTaskActivitiesInProductivityScore() const
+{
+    return getBool(kIncludeTaskActivitiesInProductivityScoreKey).value_or(true);
+}
+
+void MainAppPreferences::setIncludeTaskActivitiesInProductivityScore(bool include)
+{
+    setBool(include, kIncludeTaskActivitiesInProductivityScoreKey);
+}
+
 std::vector<std::string> MainAppPreferences::ignoredAppActivityKeywords() const
 {
     return getStrings(kIgnoredAppActivityKeywordsKey);

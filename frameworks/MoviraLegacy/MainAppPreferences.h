@@ -18,6 +18,7 @@ public:
 
     static constexpr auto kOnboardingHasCompletedKey = "MainAppPreferences_onboardingHasCompleted";
     static constexpr auto kHourShiftKey = "MainAppPreferences_hourShift";
+    static constexpr auto kIncludeTaskActivitiesInProductivityScoreKey = "MainAppPreferences_includeTaskActivitiesInProductivityScore";
     // Words that hide the app activities whose titles hold them, an array of texts.
     static constexpr auto kIgnoredAppActivityKeywordsKey = "MainAppPreferences_ignoredAppActivityKeywords";
     static std::string ignoredAppActivityKeywordsKey() { return kIgnoredAppActivityKeywordsKey; }
@@ -35,6 +36,11 @@ public:
 
     // The hour at which the user's day begins, in whole hours after midnight; 0 while unset.
     long long hourShift() const;
+
+    // Whether time entries count in productivity scores; true while unset, since an entry is
+    // time the user recorded on purpose.
+    bool includeTaskActivitiesInProductivityScore() const;
+    void setIncludeTaskActivitiesInProductivityScore(bool include);
 
     // The hidden keywords in their stored order; elements that are not texts are skipped, and a
     // value of another type reads as none.
