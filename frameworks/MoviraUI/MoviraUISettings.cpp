@@ -25,11 +25,6 @@ kit::rx::Observable<T> settingStream(std::shared_ptr<MainAppPreferences> const& 
         .distinctUntilChanged();
 }
 
-long long readHourShift(MainAppPreferences const& preferences)
-{
-    return preferences.hourShift();
-}
-
 }
 
 std::optional<TopLevelProjectColorScheme> topLevelProjectColorSchemeFromRawValue(long long rawValue)
@@ -93,11 +88,6 @@ ChildProjectColorScheme childProjectColorScheme(MainAppPreferences const& prefer
 void setChildProjectColorScheme(MainAppPreferences& preferences, ChildProjectColorScheme scheme)
 {
     preferences.setInt(static_cast<int>(scheme), kChildProjectColorSchemeKey);
-}
-
-kit::rx::Observable<long long> hourShiftStream(std::shared_ptr<MainAppPreferences> const& preferences)
-{
-    return settingStream<long long>(preferences, MainAppPreferences::kHourShiftKey, &readHourShift);
 }
 
 kit::rx::Observable<double> activityDurationThresholdStream(std::shared_ptr<MainAppPreferences> const& preferences)

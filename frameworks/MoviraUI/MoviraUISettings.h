@@ -79,8 +79,7 @@ void setTopLevelProjectColorScheme(MainAppPreferences& preferences, TopLevelProj
 ChildProjectColorScheme childProjectColorScheme(MainAppPreferences const& preferences);
 void setChildProjectColorScheme(MainAppPreferences& preferences, ChildProjectColorScheme scheme);
 
-// The hour shift (MainAppPreferences::hourShift) and the duration threshold as streams: the
-// current value, then one element per change of the stored value. Equal consecutive values are
-// not repeated.
-kit::rx::Observable<long long> hourShiftStream(std::shared_ptr<MainAppPreferences> const& preferences);
+// The duration threshold as a stream: the current value, then one element per change of the
+// stored value; equal consecutive values are not repeated. (The hour shift's stream is
+// hourShiftObservable, MainAppPreferencesStreams.h.)
 kit::rx::Observable<double> activityDurationThresholdStream(std::shared_ptr<MainAppPreferences> const& preferences);

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "frameworks/MoviraUI/MainAppPreferencesStreams.h"
 #include "kit/testing/RxRecorder.h"
 #include "tests/frameworks/MoviraUI/MoviraUITestSupport.h"
 
@@ -63,7 +64,7 @@ TEST(MoviraUISettings, AStreamReplaysTheCurrentValueThenEachChangeOnceAndNoRepea
     movirauitest::TemporaryHome home;
     auto preferences = MainAppPreferences::sharedInstance();
     preferences->setInt(4, MainAppPreferences::kHourShiftKey);
-    kit::testing::RxRecorder<long long> hourShift(hourShiftStream(preferences));
+    kit::testing::RxRecorder<long long> hourShift(hourShiftObservable(preferences));
     kit::testing::RxRecorder<double> threshold(activityDurationThresholdStream(preferences));
     EXPECT_EQ(hourShift.takeValues(), (std::vector<long long> { 4 }));
     EXPECT_EQ(threshold.takeValues(), (std::vector<double> { 0 }));
@@ -83,7 +84,7 @@ TEST(MoviraUISettings, AChangeWrittenByTheTrackerReachesTheStreamOnce)
     movirauitest::TemporaryHome home;
     auto preferences = MainAppPreferences::sharedInstance();
     kit::testing::RxRecorder<double> threshold(activityDurationThresholdStream(preferences));
-    kit::testing::RxRecorder<long long> hourShift(hourShiftStream(preferences));
+    kit::testing::RxRecorder<long long> hourShift(hourShiftObservable(preferences));
     setInOtherProcess(MainAppPreferencesKeys::kActivityDurationThresholdKey, kit::Value(45.0));
     EXPECT_EQ(threshold.values(), (std::vector<double> { 0 })) << "nothing until the domain is read again";
     preferences->defaults()->synchronize();
