@@ -804,13 +804,14 @@ kit::Status DatabaseMutator::setProjectsOfAppActivities(std::map<std::int64_t, s
     std::sort(rows.begin(), rows.end());
     constexpr std::size_t kRowsPerStatement = 512;
     for (std::size_t first = 0; first < rows.size(); first += kRowsPerStatement) {
-        std::string pairs = "[";
+        // A JSON object from each activity's id to its project: its values need no parsing per row.
+        std::string projectsByID = "{";
         for (std::size_t index = first; index < std::min(rows.size(), first + kRowsPerStatement); ++index)
-            fmt::format_to(std::back_inserter(pairs), "{}[{},{}]", index == first ? "" : ",", rows[index].first, rows[index].second);
-        pairs += ']';
-        auto set = m_connection.execute("UPDATE app_activities SET project_id = changed.value ->> 1"
-                                        " FROM json_each(?1) AS changed WHERE app_activities.id = changed.value ->> 0",
-            { pairs });
+            fmt::format_to(std::back_inserter(projectsByID), "{}\"{}\":{}", index == first ? "" : ",", rows[index].first, rows[index].second);
+        projectsByID += '}';
+        auto set = m_connection.execute("UPDATE app_activities SET project_id = changed.value"
+                                        " FROM json_each(?1) AS changed WHERE app_activities.id = CAST(changed.key AS INTEGER)",
+            { projectsByID });
         if (!set)
             return fail(set.error());
     }
