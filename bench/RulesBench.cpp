@@ -41,16 +41,7 @@ namespace fs = std::filesystem;
 GeneratedYear const& year()
 {
     static GeneratedYear const generated = [] {
-        std::string pattern = (fs::temp_directory_path() / "movira-bench-XXXXXX").string();
-        if (!::mkdtemp(pattern.data()))
-            kit::fatal("cannot create a temporary folder");
-        static fs::path const root = pattern;
-        ::setenv("MOVIRA_HOME", root.c_str(), 1);
-        std::atexit([] {
-            std::error_code ignored;
-            fs::remove_all(root, ignored);
-        });
-        return GeneratedYear::generate();
+        return GeneratedYear::generateInTemporaryHome();
     }();
     return generated;
 }
