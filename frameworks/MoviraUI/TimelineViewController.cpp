@@ -1,0 +1,47 @@
+#include "frameworks/MoviraUI/TimelineViewController.h"
+
+#include "kit/foundation/Fatal.h"
+
+void TimelineViewController::loadView() { setView(TimelineView::make({ 0, 0, 600, 60 })); }
+
+std::shared_ptr<TimelineView> TimelineViewController::timelineView() { return std::static_pointer_cast<TimelineView>(view()); }
+
+void TimelineViewController::prepare(std::shared_ptr<TimelineDataSource> timelineDataSource, kit::rx::Observable<DateRangeHolder> dateRange)
+{
+    KIT_ASSERT(!m_dataSource, "a timeline view controller is prepared once");
+    m_dataSource = std::move(timelineDataSource);
+    std::weak_ptr<TimelineView> weakView = timelineView();
+    dateRange.distinctUntilChanged()
+        .subscribe([weakView](DateRangeHolder const& range) {
+            auto view = weakView.lock();
+            if (!view)
+                return;
+            view->setRepresentedRange(range);
+            if (view->selectionRange())
+                view->setSelectionRange(std::nullopt);
+        })
+        .disposedBy(m_disposeBag);
+    auto weakSelf = std::weak_ptr(std::static_pointer_cast<TimelineViewController>(shared_from_this()));
+    m_dataSource->completeTimeline()
+        .asObservable()
+        .subscribe([weakSelf](std::optional<TimelineDataSource::CompleteTimeline> const& timeline) {
+            auto self = weakSelf.lock();
+            if (!self || !timeline)
+                return;
+            auto const heightBefore = self->preferredHeight();
+            self->timelineView()->setTimelines(timeline->timelines);
+            if (self->preferredHeight() != heightBefore)
+                if (auto delegate = self->delegate.lock())
+                    delegate->timelineViewControllerDidChangeHeight(*self);
+        })
+        .disposedBy(m_disposeBag);
+}
+
+std::optional<std::int64_t> TimelineViewController::guessProjectForSelection()
+{
+    auto const& selection = timelineView()->selectionRange();
+    auto delegate = this->delegate.lock();
+    if (!selection || !delegate || !m_dataSource)
+        return std::nullopt;
+    return delegate->guessProjectID(*selection, *m_dataSource);
+}
