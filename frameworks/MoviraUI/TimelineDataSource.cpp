@@ -118,14 +118,13 @@ std::optional<TimelineDataSource::CompleteTimeline> TimelineDataSource::makeTime
     return result;
 }
 
-kit::rx::Observable<BatchCreateTaskPreviewFactory::BackgroundPreview> TimelineDataSource::connectBatchCreateTaskPreviewObservable(
-    kit::rx::Observable<GroupingListElement::Elements> selectedProjects) const
+void TimelineDataSource::connectBatchCreateTaskPreviewObservable(kit::rx::Observable<BatchCreateTaskPreviewFactory::BackgroundPreview> preview)
 {
-    KIT_ASSERT(m_prepared, "the timeline data source is prepared before its preview is read");
-    auto apps = m_inputs.activityList->filteredAppActivitiesByTime().map(
-        [](FilteredTimelineHolder<AppActivityWithStrings> const& holder) { return holder.presentedActivities(); });
-    auto tasks = m_inputs.activityList->filteredTaskActivities().map(
-        [](FilteredTimelineHolder<TaskActivity> const& holder) { return holder.presentedActivities(); });
-    return BatchCreateTaskPreviewFactory::previewObservable(std::move(selectedProjects), std::move(apps), std::move(tasks),
-        m_inputs.dateRange, m_inputs.queueForLongRunningTasks);
+    std::weak_ptr<TimelineDataSource> weak = weak_from_this();
+    preview
+        .subscribe([weak](BatchCreateTaskPreviewFactory::BackgroundPreview const& value) {
+            if (auto self = weak.lock())
+                self->m_preview.accept(value);
+        })
+        .disposedBy(m_disposeBag);
 }

@@ -10,7 +10,6 @@
 #include "frameworks/MoviraUI/ActivityListViewModel.h"
 #include "frameworks/MoviraUI/BatchCreateTaskPreviewFactory.h"
 #include "frameworks/MoviraUI/FilteredTimelineHolder.h"
-#include "frameworks/MoviraUI/GroupingListElement.h"
 #include "frameworks/MoviraUI/TimelineContainerView.h"
 #include "kit/foundation/DisposeBag.h"
 #include "kit/foundation/OperationQueue.h"
@@ -65,9 +64,13 @@ public:
     {
         return m_allAppActivities.value();
     }
-    // The entries creating from the shown activities would propose, with the given selection.
-    kit::rx::Observable<BatchCreateTaskPreviewFactory::BackgroundPreview> connectBatchCreateTaskPreviewObservable(
-        kit::rx::Observable<GroupingListElement::Elements> selectedProjects) const;
+    // The entries creating from the shown activities would propose, which the timeline shows
+    // in a row of its own; connected once, after prepare.
+    void connectBatchCreateTaskPreviewObservable(kit::rx::Observable<BatchCreateTaskPreviewFactory::BackgroundPreview> preview);
+    kit::rx::BehaviorRelay<std::optional<BatchCreateTaskPreviewFactory::BackgroundPreview>> const& batchCreateTaskPreview() const
+    {
+        return m_preview;
+    }
 
     // The rows for one input; none once `operation` is cancelled.
     struct RowInput {
@@ -85,5 +88,6 @@ private:
     bool m_prepared = false;
     kit::rx::BehaviorRelay<std::optional<CompleteTimeline>> m_completeTimeline { std::nullopt };
     kit::rx::BehaviorRelay<std::optional<FilteredTimelineHolder<AppActivityWithStrings>>> m_allAppActivities { std::nullopt };
+    kit::rx::BehaviorRelay<std::optional<BatchCreateTaskPreviewFactory::BackgroundPreview>> m_preview { std::nullopt };
     kit::DisposeBag m_disposeBag;
 };

@@ -1,6 +1,22 @@
 #include "frameworks/MoviraUI/TimelineViewController.h"
 
 #include "kit/foundation/Fatal.h"
+#include "kit/rx/CombineLatest.h"
+#include "kit/ui/Color.h"
+
+namespace {
+
+// The entries batch creation would make, faint below the recorded rows.
+std::vector<TimelineEvent> previewRow(BatchCreateTaskPreviewFactory::BackgroundPreview const& preview)
+{
+    std::vector<TimelineEvent> row;
+    for (auto const& proposal : preview.proposedTaskActivities)
+        if (proposal.end)
+            row.push_back({ { proposal.start, *proposal.end }, proposal.title.value_or(""), kit::Color::systemGreen().withAlphaComponent(0.4) });
+    return row;
+}
+
+}
 
 void TimelineViewController::loadView() { setView(TimelineView::make({ 0, 0, 600, 60 })); }
 
@@ -22,14 +38,17 @@ void TimelineViewController::prepare(std::shared_ptr<TimelineDataSource> timelin
         })
         .disposedBy(m_disposeBag);
     auto weakSelf = std::weak_ptr(std::static_pointer_cast<TimelineViewController>(shared_from_this()));
-    m_dataSource->completeTimeline()
-        .asObservable()
-        .subscribe([weakSelf](std::optional<TimelineDataSource::CompleteTimeline> const& timeline) {
+    kit::rx::combineLatest(m_dataSource->completeTimeline().asObservable(), m_dataSource->batchCreateTaskPreview().asObservable())
+        .subscribe([weakSelf](auto const& input) {
+            auto const& [timeline, preview] = input;
             auto self = weakSelf.lock();
             if (!self || !timeline)
                 return;
             auto const heightBefore = self->preferredHeight();
-            self->timelineView()->setTimelines(timeline->timelines);
+            auto rows = timeline->timelines;
+            if (preview && !preview->proposedTaskActivities.empty())
+                rows.push_back(previewRow(*preview));
+            self->timelineView()->setTimelines(std::move(rows));
             if (self->preferredHeight() != heightBefore)
                 if (auto delegate = self->delegate.lock())
                     delegate->timelineViewControllerDidChangeHeight(*self);

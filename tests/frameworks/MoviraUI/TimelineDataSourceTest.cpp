@@ -140,16 +140,22 @@ TEST_F(TimelineDataSourceTest, AnInactiveTimelineIsNotComputedAndTheSearchNarrow
     EXPECT_EQ(all->timeFilteredTimeline->size(), 1u) << "those the lists show";
 }
 
-TEST_F(TimelineDataSourceTest, ThePreviewIsTheFactorysForTheShownActivities)
+TEST_F(TimelineDataSourceTest, TheConnectedPreviewShowsAsARowBelowTheRecordedOnes)
 {
-    kit::testing::RxRecorder<BatchCreateTaskPreviewFactory::BackgroundPreview> preview(
-        dataSource->connectBatchCreateTaskPreviewObservable(kit::rx::just(GroupingListElement::Elements {})));
-    clock.runUntilIdle();
-    ASSERT_FALSE(preview.values().empty());
-    auto expected = BatchCreateTaskPreviewFactory::makePreview(std::nullopt, apps.value().sortedActivities(),
-        entries.value().sortedActivities(), dateRange.value());
-    EXPECT_EQ(preview.values().back(), expected);
-    EXPECT_FALSE(preview.values().back().proposedTaskActivities.empty());
+    auto controller = TimelineViewController::make();
+    controller->prepare(dataSource, dateRange.asObservable());
+    kit::rx::BehaviorRelay<BatchCreateTaskPreviewFactory::BackgroundPreview> preview { {} };
+    dataSource->connectBatchCreateTaskPreviewObservable(preview.asObservable());
+    auto const& container = *controller->timelineView()->timelineContainer();
+    rows();
+    EXPECT_EQ(container.timelines().size(), 3u) << "no proposals, no row";
+
+    auto proposed = BatchCreateTaskPreviewFactory::makePreview(std::nullopt, apps.value().sortedActivities(), {}, dateRange.value());
+    ASSERT_TRUE(proposed && !proposed->proposedTaskActivities.empty());
+    preview.accept(*proposed);
+    ASSERT_EQ(container.timelines().size(), 4u);
+    EXPECT_EQ(container.timelines().back().size(), proposed->proposedTaskActivities.size());
+    EXPECT_EQ(container.timelines().back().front().range.start, proposed->proposedTaskActivities.front().start);
 }
 
 TEST_F(TimelineDataSourceTest, TheControllerShowsTheRowsTellsOfNewHeightsAndClearsTheSelectionForANewRange)
