@@ -64,15 +64,25 @@ void BatchCreateTasksBehavior::createTasks(std::shared_ptr<PotentiallyMutableDat
                 finish(false);
                 return;
             }
-            BatchTaskSuggestionViewController::Preview preview { *proposed, 0 };
-            for (auto const& entry : *proposed)
-                preview.totalDuration += entry.end ? entry.end->timeIntervalSince(entry.start) : 0;
-            auto sheet = BatchTaskSuggestionViewController::make(std::move(preview),
-                [db, finish](std::vector<TaskActivityDescriptor> const& chosen) {
-                    db->mutateAsynchronouslyOrPresentError(__FILE__, __LINE__,
-                        [chosen](DatabaseMutator& mutator) { return insert(mutator, chosen); }, finish);
-                });
-            host->presentAsSheet(sheet);
+            presentSheet(db, *proposed, host, finish);
         });
     });
+}
+
+void BatchCreateTasksBehavior::presentSheet(std::shared_ptr<PotentiallyMutableDatabase> db, std::vector<TaskActivityDescriptor> proposals,
+    std::shared_ptr<kit::ViewController> const& host, std::function<void(bool created)> completion)
+{
+    BatchTaskSuggestionViewController::Preview preview { std::move(proposals), 0 };
+    for (auto const& entry : preview.proposedTaskActivities)
+        preview.totalDuration += entry.end ? entry.end->timeIntervalSince(entry.start) : 0;
+    auto sheet = BatchTaskSuggestionViewController::make(std::move(preview),
+        [db, completion](std::vector<TaskActivityDescriptor> const& chosen) {
+            db->mutateAsynchronouslyOrPresentError(__FILE__, __LINE__,
+                [chosen](DatabaseMutator& mutator) { return insert(mutator, chosen); },
+                [completion](bool applied) {
+                    if (completion)
+                        completion(applied);
+                });
+        });
+    host->presentAsSheet(sheet);
 }

@@ -28,6 +28,9 @@ public:
         std::optional<Project> suggestedProject, bool createImmediately, std::shared_ptr<kit::OperationQueue> queueForLongRunningTasks,
         std::shared_ptr<kit::ViewController> sheetHostingViewController, std::function<void(bool created)> completion = {});
 
+    // Offers the proposals in a sheet on `host`; Create inserts them in one mutation.
+    static void presentSheet(std::shared_ptr<PotentiallyMutableDatabase> db, std::vector<TaskActivityDescriptor> proposals,
+        std::shared_ptr<kit::ViewController> const& host, std::function<void(bool created)> completion = {});
     // Inserts all proposals, stopping at the first refusal (which fails the whole mutation).
     static kit::Status insert(DatabaseMutator& mutator, std::vector<TaskActivityDescriptor> const& proposals);
     // The proposals for the activities, given the entries already stored in the range.
