@@ -2,8 +2,8 @@
 // query) on the real X11 and AT-SPI desktop, against the same tick on a simulated desktop of
 // the same shape: the real tree of the frontmost program is copied into a simulated desktop
 // first. Under callgrind each loop is counted on its own (instrumentation runs only inside the
-// loops; the two are dumped as "real" and "simulated"). Also prints the X requests and the
-// AT-SPI calls per tick of the real loop. Run by bench/real-desktop-tick, which starts the
+// loops; the two are dumped as "real" and "simulated"). Also prints the X requests, the AT-SPI
+// calls and the accessibility events per tick of the real loop. Run by bench/real-desktop-tick, which starts the
 // display, openbox and the widget factory.
 
 #include <cstdio>
@@ -150,6 +150,7 @@ int main()
         tick();
     std::printf("front: %s, \"%s\"\n", first.bundleIdentifier.value_or("nothing").c_str(), first.title.value_or("").c_str());
     auto atspiBefore = accessibility.value()->callCount();
+    auto eventsBefore = accessibility.value()->eventCount();
     auto requestsBefore = real.value()->connection().nextSequenceNumber();
     CALLGRIND_START_INSTRUMENTATION;
     for (int i = 0; i < kTicks; ++i)
@@ -158,13 +159,14 @@ int main()
     CALLGRIND_DUMP_STATS_AT("real");
     auto requests = real.value()->connection().nextSequenceNumber() - requestsBefore - 1;
     auto atspiCalls = accessibility.value()->callCount() - atspiBefore;
+    auto events = accessibility.value()->eventCount() - eventsBefore;
     // The program's own calls are counted apart, so that the counting costs the loop nothing.
     auto counting = capture_testing::CountingAccessibilityBackend::installOver(accessibility.value());
     for (int i = 0; i < kTicks; ++i)
         tick();
-    std::printf("real: per tick %.2f X requests, %.2f accessibility calls of the program, %.2f AT-SPI calls\n",
+    std::printf("real: per tick %.2f X requests, %.2f accessibility calls of the program, %.2f AT-SPI calls, %.2f events\n",
         double(requests) / kTicks, double(counting->counts().total()) / kTicks,
-        double(atspiCalls) / kTicks);
+        double(atspiCalls) / kTicks, double(events) / kTicks);
 
     auto simulated = sameShape(*real.value());
     kit::AccessibilityBackend::install(nullptr);

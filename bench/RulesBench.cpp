@@ -4,6 +4,10 @@
 //   reapplyAllRules: one full reapply of the 20 rules per repetition; the first assigns the
 //     activities ("changed"), the next ones find nothing to change. "regex_evaluations" counts the
 //     runs of a regular expression, to compare with the number of distinct titles.
+//   readActivitiesAsAReapplyDoes: the reapply's read of every activity alone, in a mutation of
+//     its own: the floor under reapplyAllRules.
+//   Under callgrind with --instr-atstart=no, only these two are counted, each run dumped on its
+//     own ("reapply", "read"), so that the generation of the year costs no instrumentation.
 //   monthTotalsPerApplication/N: the totals per application of month N of the year (0 = the
 //     oldest), through the span index bounded at both ends.
 //   monthTotalsThroughEndDateIndex/N: the same totals as version 1 read them, bounded only by the
@@ -19,12 +23,14 @@
 #include <string>
 
 #include <unistd.h>
+#include <valgrind/callgrind.h>
 
 #include "bench/GeneratedYear.h"
 #include "frameworks/MoviraDatabase/AppActivity.h"
 #include "frameworks/MoviraDatabase/DatabaseMutator.h"
 #include "frameworks/MoviraDatabase/PotentiallyMutableDatabase.h"
 #include "frameworks/MoviraDatabase/RuleSet.h"
+#include "frameworks/MoviraDatabase/SQLiteConnection.h"
 #include "kit/foundation/Fatal.h"
 
 namespace {
@@ -35,16 +41,7 @@ namespace fs = std::filesystem;
 GeneratedYear const& year()
 {
     static GeneratedYear const generated = [] {
-        std::string pattern = (fs::temp_directory_path() / "movira-bench-XXXXXX").string();
-        if (!::mkdtemp(pattern.data()))
-            kit::fatal("cannot create a temporary folder");
-        static fs::path const root = pattern;
-        ::setenv("MOVIRA_HOME", root.c_str(), 1);
-        std::atexit([] {
-            std::error_code ignored;
-            fs::remove_all(root, ignored);
-        });
-        return GeneratedYear::generate();
+        return GeneratedYear::generateInTemporaryHome();
     }();
     return generated;
 }
@@ -57,6 +54,7 @@ void reapplyAllRules(benchmark::State& state)
     std::size_t examined = 0;
     std::size_t changed = 0;
     for (auto _ : state) {
+        CALLGRIND_START_INSTRUMENTATION;
         auto status = generated.db->mutate([&](DatabaseMutator& m) -> kit::Status {
             auto rules = RuleSet::load(m);
             if (!rules)
@@ -70,6 +68,8 @@ void reapplyAllRules(benchmark::State& state)
             changed += applied->changed;
             return {};
         });
+        CALLGRIND_STOP_INSTRUMENTATION;
+        CALLGRIND_DUMP_STATS_AT("reapply");
         if (!status)
             kit::fatal(status.error().message);
     }
@@ -78,6 +78,37 @@ void reapplyAllRules(benchmark::State& state)
     state.counters["distinct_titles"] = GeneratedYear::kDistinctTitles;
     state.counters["distinct_activities"] = static_cast<double>(distinct);
     state.counters["regex_evaluations"] = static_cast<double>(regexEvaluations);
+}
+
+void readActivitiesAsAReapplyDoes(benchmark::State& state)
+{
+    auto const& generated = year();
+    std::size_t rows = 0;
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        rows = 0;
+        CALLGRIND_START_INSTRUMENTATION;
+        auto status = generated.db->mutate([&](DatabaseMutator& m) {
+            return m.read([&](SQLiteConnection& connection) {
+                return connection.query("SELECT id, application_id, window_title, document_path, url, path_components, project_id"
+                                        " FROM app_activities",
+                    {}, [&](SQLiteRow const& row) {
+                        ++rows;
+                        for (int column : { 2, 3, 4, 5 }) {
+                            if (auto text = row.optionalTextView(column))
+                                bytes += text->size();
+                        }
+                        bytes += static_cast<std::size_t>(row.integer(0) + row.integer(1) + row.optionalInteger(6).value_or(0));
+                    });
+            });
+        });
+        CALLGRIND_STOP_INSTRUMENTATION;
+        CALLGRIND_DUMP_STATS_AT("read");
+        if (!status)
+            kit::fatal(status.error().message);
+    }
+    benchmark::DoNotOptimize(bytes);
+    state.counters["activities"] = static_cast<double>(rows);
 }
 
 void monthTotalsPerApplication(benchmark::State& state)
@@ -129,6 +160,7 @@ void monthTotalsThroughEndDateIndex(benchmark::State& state)
 }
 
 BENCHMARK(reapplyAllRules)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(false);
+BENCHMARK(readActivitiesAsAReapplyDoes)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(false);
 BENCHMARK(monthTotalsPerApplication)->Arg(0)->Arg(5)->Arg(9)->Unit(benchmark::kMillisecond);
 BENCHMARK(monthTotalsThroughEndDateIndex)->Arg(0)->Arg(5)->Arg(9)->Unit(benchmark::kMillisecond);
 

@@ -49,16 +49,7 @@ struct LoadedYear {
 LoadedYear const& year()
 {
     static LoadedYear const loaded = [] {
-        std::string pattern = (fs::temp_directory_path() / "movira-bench-XXXXXX").string();
-        if (!::mkdtemp(pattern.data()))
-            kit::fatal("cannot create a temporary folder");
-        static fs::path const root = pattern;
-        ::setenv("MOVIRA_HOME", root.c_str(), 1);
-        std::atexit([] {
-            std::error_code ignored;
-            fs::remove_all(root, ignored);
-        });
-        auto generated = GeneratedYear::generate();
+        auto generated = GeneratedYear::generateInTemporaryHome();
         auto status = generated.db->mutate([](DatabaseMutator& m) -> kit::Status {
             auto rules = RuleSet::load(m);
             if (!rules)

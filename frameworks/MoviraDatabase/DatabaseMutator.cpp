@@ -784,6 +784,31 @@ kit::Status DatabaseMutator::setProjectOfAppActivities(std::vector<std::int64_t>
     return {};
 }
 
+kit::Status DatabaseMutator::setProjectsOfAppActivities(std::map<std::int64_t, std::vector<std::int64_t>> const& activitiesByProject)
+{
+    std::vector<std::pair<std::int64_t, std::int64_t>> rows;
+    for (auto const& [projectID, ids] : activitiesByProject) {
+        if (auto project = requireProject(projectID); !project)
+            return project.error();
+        auto recorded = recordColumn(ColumnRestore::Column::appActivityProject, ids, projectValue(projectID));
+        if (!recorded)
+            return recorded;
+        for (auto id : ids)
+            rows.emplace_back(id, projectID);
+    }
+    // Row by row in id order, so that each page of the table is changed once. A statement per
+    // project changed every page once per project, and copied each page it changed into its
+    // statement journal first: fewer instructions, twice the time.
+    std::sort(rows.begin(), rows.end());
+    for (auto const& [id, projectID] : rows) {
+        if (auto set = m_connection.execute("UPDATE app_activities SET project_id = ?1 WHERE id = ?2", { projectID, id }); !set)
+            return fail(set.error());
+    }
+    if (!rows.empty())
+        noteChanged(ChangedEntity::appActivities);
+    return {};
+}
+
 kit::Status DatabaseMutator::deleteAppActivities(std::vector<std::int64_t> const& ids)
 {
     for (auto id : ids) {

@@ -118,6 +118,8 @@ public:
     // Marks the entries deleted at `date`; they stay in the table.
     kit::Status deleteTaskActivities(std::vector<std::int64_t> const& ids, kit::Date date);
     kit::Status setProjectOfAppActivities(std::vector<std::int64_t> const& ids, std::optional<std::int64_t> projectID);
+    // A reapply's changes: the activities each project gets (see RuleSet::reapply).
+    kit::Status setProjectsOfAppActivities(std::map<std::int64_t, std::vector<std::int64_t>> const& activitiesByProject);
     kit::Status deleteAppActivities(std::vector<std::int64_t> const& ids);
 
     kit::Result<std::int64_t> insertTeam(std::string const& title);

@@ -24,6 +24,20 @@ bool triedBefore(Project const& a, Project const& b)
     return a.id < b.id;
 }
 
+std::uint32_t bitOf(Predicate::Field field)
+{
+    return 1u << static_cast<unsigned>(field);
+}
+
+// The fields a predicate compares, one bit each.
+std::uint32_t fieldsOf(Predicate const& predicate)
+{
+    std::uint32_t fields = predicate.kind == Predicate::Kind::comparison ? bitOf(predicate.comparison.field) : 0;
+    for (auto const& operand : predicate.operands)
+        fields |= fieldsOf(operand);
+    return fields;
+}
+
 void appendField(std::string& key, std::optional<std::string_view> text)
 {
     // A marker tells a missing text from an empty one; the length keeps fields apart.
@@ -155,6 +169,7 @@ RuleSet RuleSet::fromProjects(std::vector<Project> const& projects)
             set.m_problems.push_back({ project->id, parsed.error().message });
             continue;
         }
+        set.m_fieldsRead |= fieldsOf(*parsed);
         Rule rule { project->id, CompiledPredicate(*parsed) };
         for (auto const& problem : rule.predicate.problems())
             set.m_problems.push_back({ project->id, problem });
@@ -251,14 +266,23 @@ kit::Result<RuleSet::ReapplyResult> RuleSet::reapply(DatabaseMutator& mutator, s
     InternedTexts componentTexts;
     std::vector<std::vector<std::string>> decodedComponents;
     FlatTable<RememberedProject> remembered;
-    // Per project, in id order: one statement per project writes its activities.
+    // The activities each project gets, in the order they were read.
     std::map<std::int64_t, std::vector<std::int64_t>> changes;
 
+    // A field that no rule compares is neither read nor part of the key: activities that differ
+    // only there share one evaluation.
+    auto reads = [&](Predicate::Field field) { return (m_fieldsRead & bitOf(field)) != 0; };
+    bool const readsTitle = reads(Predicate::Field::windowTitle);
+    bool const readsDocumentPath = reads(Predicate::Field::documentPath);
+    bool const readsURL = reads(Predicate::Field::url);
+    bool const readsPathComponents = reads(Predicate::Field::pathComponents);
     auto onRow = [&](SQLiteRow const& row) {
         ++result.examined;
         ActivityKey key { row.integer(1),
-            { .windowTitle = titles.idOf(row.optionalTextView(2)), .documentPath = documentPaths.idOf(row.optionalTextView(3)),
-                .url = urls.idOf(row.optionalTextView(4)), .pathComponents = componentTexts.idOf(row.optionalTextView(5)) } };
+            { .windowTitle = readsTitle ? titles.idOf(row.optionalTextView(2)) : 0,
+                .documentPath = readsDocumentPath ? documentPaths.idOf(row.optionalTextView(3)) : 0,
+                .url = readsURL ? urls.idOf(row.optionalTextView(4)) : 0,
+                .pathComponents = readsPathComponents ? componentTexts.idOf(row.optionalTextView(5)) : 0 } };
         auto current = row.optionalInteger(6);
         auto hash = key.hash();
         auto& known = remembered.find(hash, [&](RememberedProject const& entry) { return entry.key == key; });
@@ -309,10 +333,9 @@ kit::Result<RuleSet::ReapplyResult> RuleSet::reapply(DatabaseMutator& mutator, s
     if (!status)
         return mutator.fail(status.error());
 
-    for (auto const& [project, ids] : changes) {
-        if (auto written = mutator.setProjectOfAppActivities(ids, project); !written)
-            return written.error();
+    if (auto written = mutator.setProjectsOfAppActivities(changes); !written)
+        return written.error();
+    for (auto const& [project, ids] : changes)
         result.changed += ids.size();
-    }
     return result;
 }

@@ -74,6 +74,8 @@ private:
     std::vector<Rule> m_rules;
     std::vector<Problem> m_problems;
     std::int64_t m_generation = 0;
+    // The fields the rules compare, one bit per Predicate::Field.
+    std::uint32_t m_fieldsRead = 0;
     std::unordered_map<std::string, std::optional<std::int64_t>> m_remembered;
     std::string m_key;
     FoldedTextCache m_folded;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -10,6 +11,7 @@
 #include "frameworks/MoviraDatabase/AppActivityWithStrings.h"
 #include "frameworks/MoviraDatabase/DateRangeHolder.h"
 #include "frameworks/MoviraDatabase/Predicate.h"
+#include "frameworks/MoviraDatabase/ProjectWrapper.h"
 #include "frameworks/MoviraDatabase/TaskActivity.h"
 
 // One record under a row of an activity list: a recorded app activity or a time entry. The
@@ -30,6 +32,17 @@ private:
     std::variant<std::shared_ptr<AppActivityWithStrings const>, std::shared_ptr<TaskActivity const>> m_value;
 };
 
+// Widens `span` to hold [start, end]; an empty span becomes that range.
+inline void extendSpan(std::optional<DateRangeHolder>& span, kit::Date start, kit::Date end)
+{
+    if (!span) {
+        span = DateRangeHolder { start, end };
+        return;
+    }
+    span->start = std::min(span->start, start);
+    span->end = std::max(span->end, end);
+}
+
 // A record that a row's "Delete" removes.
 struct BatchDeletable {
     enum class Kind { appActivity, taskActivity };
@@ -45,6 +58,28 @@ struct ActivityInfoPresentation {
     bool isPlaceholder = false;
     std::optional<std::string> color {};
     bool operator==(ActivityInfoPresentation const&) const = default;
+};
+
+// A row that stands for a project (its editor opens on "Edit").
+class ProjectRepresentable {
+public:
+    virtual ~ProjectRepresentable() = default;
+    virtual std::optional<ProjectWrapper> representedProject() const = 0;
+};
+
+// Where a row leads when double-clicked: a file to reveal or a page to open.
+struct ExternalLocation {
+    enum class Kind { filePath, url };
+    Kind kind = Kind::filePath;
+    std::string value {};
+    bool operator==(ExternalLocation const&) const = default;
+};
+
+// A row that leads somewhere outside the program.
+class ExternallyLocatable {
+public:
+    virtual ~ExternallyLocatable() = default;
+    virtual std::optional<ExternalLocation> externalLocation() const = 0;
 };
 
 // The object behind one row of an activity list (a tree node or a flat group): its span, its

@@ -1,6 +1,7 @@
 #include "frameworks/MoviraUI/ActivityListHierarchyNode.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -52,10 +53,13 @@ std::shared_ptr<ActivityListHierarchyNode> ActivityListHierarchyNode::addChild(s
     return child;
 }
 
-void ActivityListHierarchyNode::setOwnRecords(std::shared_ptr<ActivityTreeRecords const> records, std::vector<std::uint32_t> numbers)
+void ActivityListHierarchyNode::setOwnRecords(std::shared_ptr<ActivityTreeRecords const> records, std::vector<std::uint32_t> numbers,
+    double duration, std::optional<DateRangeHolder> span)
 {
     m_records = std::move(records);
     m_ownRecords = std::move(numbers);
+    m_ownDuration = duration;
+    m_ownSpan = span;
 }
 
 std::vector<ActivityEntry> ActivityListHierarchyNode::ownActivities() const
@@ -73,24 +77,12 @@ std::vector<ActivityEntry> ActivityListHierarchyNode::ownActivities() const
 
 void ActivityListHierarchyNode::summarize()
 {
-    double duration = 0;
-    std::optional<DateRangeHolder> range;
-    auto widen = [&](kit::Date start, kit::Date end) {
-        if (!range)
-            range = DateRangeHolder { start, end };
-        range->start = std::min(range->start, start);
-        range->end = std::max(range->end, end);
-    };
-    for (auto record : m_ownRecords) {
-        auto start = m_records->start(record);
-        auto end = m_records->end(record);
-        duration += end.timeIntervalSince(start);
-        widen(start, end);
-    }
+    double duration = m_ownDuration;
+    std::optional<DateRangeHolder> range = m_ownSpan;
     for (auto const& child : m_children) {
         duration += child->m_duration;
         if (child->m_dateRange)
-            widen(child->m_dateRange->start, child->m_dateRange->end);
+            extendSpan(range, child->m_dateRange->start, child->m_dateRange->end);
     }
     m_duration = duration;
     m_dateRange = range;
@@ -105,6 +97,9 @@ void ActivityListHierarchyNode::absorbOnlyChild()
     if (!m_records)
         m_records = child->m_records;
     m_ownRecords.insert(m_ownRecords.end(), child->m_ownRecords.begin(), child->m_ownRecords.end());
+    m_ownDuration += child->m_ownDuration;
+    if (child->m_ownSpan)
+        extendSpan(m_ownSpan, child->m_ownSpan->start, child->m_ownSpan->end);
     reparentChildren();
 }
 
@@ -224,4 +219,38 @@ std::optional<ActivityListHierarchyNode::TimerSuggestion> ActivityListHierarchyN
     }
     apply(*own);
     return result;
+}
+
+std::optional<ProjectWrapper> ActivityListHierarchyNode::representedProject() const
+{
+    for (auto type = m_types.rbegin(); type != m_types.rend(); ++type) {
+        if (auto project = type->specifier.as<ProjectGroup>())
+            return project->project;
+    }
+    return std::nullopt;
+}
+
+std::optional<ActivityListHierarchyNode::ClosestItem> ActivityListHierarchyNode::closestItem(kit::Date date,
+    bool onlyCalculateDistanceToEdges) const
+{
+    std::optional<ClosestItem> best;
+    auto consider = [&](std::shared_ptr<ActivityListHierarchyNode> const& node, kit::Date start, kit::Date end) {
+        bool inside = date >= start && date <= end;
+        double toStart = std::abs(date.timeIntervalSince(start));
+        double toEnd = std::abs(date.timeIntervalSince(end));
+        double distance = inside && !onlyCalculateDistanceToEdges ? 0 : std::min(toStart, toEnd);
+        kit::Date nearest = inside && !onlyCalculateDistanceToEdges ? date : (toStart <= toEnd ? start : end);
+        if (!best || distance < best->distance)
+            best = ClosestItem { node, nearest, distance };
+    };
+    // Rows in the order the list shows them: of equal distances the first shown wins.
+    std::vector<std::shared_ptr<ActivityListHierarchyNode>> pending(m_children.rbegin(), m_children.rend());
+    while (!pending.empty()) {
+        auto node = pending.back();
+        pending.pop_back();
+        for (auto record : node->m_ownRecords)
+            consider(node, node->m_records->start(record), node->m_records->end(record));
+        pending.insert(pending.end(), node->m_children.rbegin(), node->m_children.rend());
+    }
+    return best;
 }

@@ -28,6 +28,7 @@ struct ActivityTreeRecords {
 // rebuilt tree and expansion and selection survive rebuilds. Built off the main thread by the
 // holder, then only read.
 class ActivityListHierarchyNode final : public ActivityListDisplayable,
+                                        public ProjectRepresentable,
                                         public std::enable_shared_from_this<ActivityListHierarchyNode> {
 public:
     using Wrapper = ActivityEntry;
@@ -56,14 +57,30 @@ public:
     std::vector<Predicate> predicates() const override;
     std::vector<BatchDeletable> deletableRecords() const override;
 
+    // The project of a project row (the last project among its groups).
+    std::optional<ProjectWrapper> representedProject() const override;
+
+    // The row below this one whose own records lie nearest to `date` (distance 0 inside a
+    // record, unless only the distances to the records' edges count), the nearest point and the
+    // distance in seconds; none for a tree without records. Of rows at the same distance, the
+    // first in the order the list shows them.
+    struct ClosestItem {
+        std::shared_ptr<ActivityListHierarchyNode> item;
+        kit::Date date;
+        double distance = 0;
+    };
+    std::optional<ClosestItem> closestItem(kit::Date date, bool onlyCalculateDistanceToEdges) const;
+
     std::optional<TimerSuggestion> ownTimerSuggestion() const;
     std::optional<TimerSuggestion> makeTimerSuggestion() const;
 
     // Building, for the tree builder only.
     std::shared_ptr<ActivityListHierarchyNode> addChild(std::vector<DetailedGroupSpecifierWithHash> types);
-    void setOwnRecords(std::shared_ptr<ActivityTreeRecords const> records, std::vector<std::uint32_t> numbers);
+    // The node's own records, with their total duration and span as the builder found them.
+    void setOwnRecords(std::shared_ptr<ActivityTreeRecords const> records, std::vector<std::uint32_t> numbers, double duration,
+        std::optional<DateRangeHolder> span);
     bool hasOwnRecords() const { return !m_ownRecords.empty(); }
-    // Works out duration and span from the own records and the children's (children first).
+    // Works out duration and span from the own records' and the children's (children first).
     void summarize();
     // Takes the only child's groups, children and records into this node.
     void absorbOnlyChild();
@@ -82,6 +99,8 @@ private:
     DetailedGroupSpecifierChain m_id;
     std::shared_ptr<ActivityTreeRecords const> m_records;
     std::vector<std::uint32_t> m_ownRecords;
+    double m_ownDuration = 0;
+    std::optional<DateRangeHolder> m_ownSpan;
     double m_duration = 0;
     std::optional<DateRangeHolder> m_dateRange;
 };

@@ -8,37 +8,31 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "frameworks/MoviraUI/WebSiteHost.h"
 #include "kit/foundation/Calendar.h"
 
 namespace {
 
 using namespace groupspecifier;
 
+// A record's group at one level, with its hash worked out once: the maps do not keep hashes, so
+// they would otherwise hash every title again each time they grow.
 struct Key {
+    Key(std::int64_t number, std::string_view text = {}, std::size_t textHash = 0)
+        : number(number)
+        , text(text)
+        , hash(textHash ^ (static_cast<std::size_t>(number) * 0x9e3779b97f4a7c15ULL))
+    {
+    }
     std::int64_t number = 0;
     std::string_view text {};
-    bool operator==(Key const&) const = default;
+    std::size_t hash = 0;
+    bool operator==(Key const& other) const { return hash == other.hash && number == other.number && text == other.text; }
 };
 
 struct KeyHash {
-    std::size_t operator()(Key const& key) const
-    {
-        return std::hash<std::string_view> {}(key.text) ^ (std::hash<std::int64_t> {}(key.number) * 0x9e3779b97f4a7c15ULL);
-    }
+    std::size_t operator()(Key const& key) const { return key.hash; }
 };
-
-std::string_view hostOf(std::string_view url)
-{
-    auto scheme = url.find("://");
-    if (scheme == std::string_view::npos)
-        return {};
-    auto rest = url.substr(scheme + 3);
-    auto end = rest.find_first_of("/?#");
-    auto host = rest.substr(0, end);
-    if (auto at = host.rfind('@'); at != std::string_view::npos)
-        host = host.substr(at + 1);
-    return host;
-}
 
 // Day starts found by the calendar, remembered for the span they cover: records come roughly in
 // order, so nearly every look-up is the one before.
@@ -79,9 +73,33 @@ public:
             for (auto const& [id, wrapper] : input.projects->wrappersByID())
                 m_parents[id] = wrapper.backingEntity ? wrapper.backingEntity->parentID : std::nullopt;
         }
-        m_all.resize(m_appCount + taskCount);
-        for (std::uint32_t i = 0; i < m_all.size(); ++i)
+        auto count = m_appCount + taskCount;
+        m_all.resize(count);
+        m_spans.resize(count);
+        m_projects.resize(count);
+        m_groups.resize(count);
+        m_titles.resize(count);
+        // Titles are numbered in one pass in the records' own order; the levels then compare
+        // numbers instead of reading texts spread over the whole year.
+        std::unordered_map<std::string_view, std::uint32_t> titleNumbers;
+        auto numberOf = [&](std::optional<std::string> const& title) -> std::uint32_t {
+            if (!title)
+                return 0;
+            return titleNumbers.try_emplace(*title, static_cast<std::uint32_t>(titleNumbers.size() + 1)).first->second;
+        };
+        for (std::uint32_t i = 0; i < count; ++i) {
             m_all[i] = i;
+            m_spans[i] = { m_records->start(i), m_records->end(i) };
+            auto id = projectID(i);
+            m_projects[i] = id && m_parents.contains(*id) ? *id : -1;
+            if (isApp(i)) {
+                m_groups[i] = app(i).application.id;
+                m_titles[i] = numberOf(app(i).activity.windowTitle);
+            } else {
+                m_groups[i] = task(i).id;
+                m_titles[i] = numberOf(task(i).title);
+            }
+        }
     }
 
     std::shared_ptr<ActivityListHierarchyNode> build()
@@ -97,7 +115,7 @@ private:
     bool isApp(std::uint32_t record) const { return record < m_appCount; }
     AppActivityWithStrings const& app(std::uint32_t record) const { return m_records->appActivity(record); }
     TaskActivity const& task(std::uint32_t record) const { return m_records->taskActivity(record); }
-    kit::Date start(std::uint32_t record) const { return m_records->start(record); }
+    kit::Date start(std::uint32_t record) const { return m_spans[record].first; }
     std::optional<std::int64_t> projectID(std::uint32_t record) const
     {
         return isApp(record) ? app(record).activity.projectID : task(record).projectID;
@@ -132,7 +150,7 @@ private:
         bool appRecord = isApp(record);
         switch (level) {
         case GroupingLevel::project:
-            return Key { projectChain(projectID(record)).back(), {} };
+            return Key { m_projects[record] };
         case GroupingLevel::projectHierarchy: {
             auto const& chain = projectChain(projectID(record));
             if (depth >= chain.size())
@@ -144,28 +162,27 @@ private:
         case GroupingLevel::taskTitle: {
             if (appRecord)
                 return std::nullopt;
-            auto const& title = task(record).title;
-            return title ? Key { 1, *title } : Key { 0, {} };
+            return Key { m_titles[record] };
         }
         case GroupingLevel::taskActivity:
         case GroupingLevel::timeEntryInContext:
-            return appRecord ? std::nullopt : std::optional<Key>(Key { task(record).id, {} });
+            return appRecord ? std::nullopt : std::optional<Key>(Key { m_groups[record] });
         case GroupingLevel::application:
-            return appRecord ? std::optional<Key>(Key { app(record).application.id, {} }) : std::nullopt;
+            return appRecord ? std::optional<Key>(Key { m_groups[record] }) : std::nullopt;
         case GroupingLevel::windowTitle:
             if (!appRecord)
                 return std::nullopt;
-            return Key { 0, app(record).activity.windowTitle ? std::string_view(*app(record).activity.windowTitle) : std::string_view() };
+            return Key { m_titles[record] };
         case GroupingLevel::location: {
             if (!appRecord)
                 return std::nullopt;
             auto const& activity = app(record).activity;
             if (activity.url) {
-                if (auto host = hostOf(*activity.url); !host.empty())
-                    return Key { 1, host };
+                if (auto host = webSiteHost(*activity.url); !host.empty())
+                    return Key { 1, host, std::hash<std::string_view> {}(host) };
             }
             if (activity.documentPath && !activity.documentPath->empty())
-                return Key { 2, *activity.documentPath };
+                return Key { 2, *activity.documentPath, std::hash<std::string> {}(*activity.documentPath) };
             return std::nullopt;
         }
         case GroupingLevel::day:
@@ -202,7 +219,7 @@ private:
         case GroupingLevel::application:
             return ApplicationGroup { app(record).application };
         case GroupingLevel::windowTitle:
-            return WindowTitle { std::string(key.text) };
+            return WindowTitle { app(record).activity.windowTitle.value_or("") };
         case GroupingLevel::location:
             if (key.number == 1)
                 return Domain { std::string(key.text) };
@@ -248,7 +265,7 @@ private:
         if (records.empty())
             return true;
         if (levelIndex >= levels.size()) {
-            node.setOwnRecords(m_records, { records.begin(), records.end() });
+            keepOwnRecords(node, { records.begin(), records.end() });
             return !cancelledNow();
         }
         auto level = levels[levelIndex];
@@ -285,7 +302,9 @@ private:
         }
         bool nested = level == GroupingLevel::projectHierarchy;
         for (auto& [key, members] : groups) {
-            auto child = node.addChild({ DetailedGroupSpecifierWithHash(specifierOf(level, members.front(), key)) });
+            std::vector<DetailedGroupSpecifierWithHash> types;
+            types.emplace_back(specifierOf(level, members.front(), key));
+            auto child = node.addChild(std::move(types));
             bool built = nested ? partition(*child, members, levelIndex, depth + 1) : partition(*child, members, levelIndex + 1, 0);
             if (!built)
                 return false;
@@ -294,7 +313,7 @@ private:
         if (nested) {
             // Records of this very project stay on the project's row.
             if (!passed.empty())
-                node.setOwnRecords(m_records, std::move(passed));
+                keepOwnRecords(node, std::move(passed));
             return true;
         }
         if (!passed.empty()) {
@@ -304,6 +323,18 @@ private:
             return partition(node, passed, levelIndex + 1, 0);
         }
         return partition(node, skipped, levelIndex + 1, 0);
+    }
+
+    void keepOwnRecords(ActivityListHierarchyNode& node, std::vector<std::uint32_t> records)
+    {
+        double duration = 0;
+        std::optional<DateRangeHolder> span;
+        for (auto record : records) {
+            auto const& [start, end] = m_spans[record];
+            duration += end.timeIntervalSince(start);
+            extendSpan(span, start, end);
+        }
+        node.setOwnRecords(m_records, std::move(records), duration, span);
     }
 
     void finish(ActivityListHierarchyNode& node, bool isRoot)
@@ -325,6 +356,13 @@ private:
     std::shared_ptr<ActivityTreeRecords const> m_records;
     std::size_t m_appCount = 0;
     std::vector<std::uint32_t> m_all;
+    // What the levels read of each record, one array per field, so that a level's pass over
+    // records spread across the year reads only what it needs: the span, the known project (-1
+    // for none), the application (an entry's own id for a time entry) and the title's number.
+    std::vector<std::pair<kit::Date, kit::Date>> m_spans;
+    std::vector<std::int64_t> m_projects;
+    std::vector<std::int64_t> m_groups;
+    std::vector<std::uint32_t> m_titles;
     std::unordered_map<std::int64_t, std::optional<std::int64_t>> m_parents;
     std::unordered_map<std::int64_t, std::vector<std::int64_t>> m_chains;
     DayStarts m_days;
@@ -337,26 +375,34 @@ private:
 void sortDisplayables(std::vector<std::shared_ptr<ActivityListHierarchyNode>>& nodes, kit::SortDescriptor const& sort)
 {
     auto key = sort.key.value_or("");
-    std::vector<std::pair<std::string, std::shared_ptr<ActivityListHierarchyNode>>> titled;
-    titled.reserve(nodes.size());
-    for (auto& node : nodes)
-        titled.emplace_back(node->presentation().title, std::move(node));
+    // Titles decide only between rows the sort key finds equal, so each is made when first needed.
+    std::vector<std::optional<std::string>> titles(nodes.size());
+    std::vector<std::size_t> order(nodes.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    auto titleOf = [&](std::size_t index) -> std::string const& {
+        if (!titles[index])
+            titles[index] = nodes[index]->presentation().title;
+        return *titles[index];
+    };
     auto startOf = [](ActivityListHierarchyNode const& node) { return node.dateRange() ? node.dateRange()->start : kit::Date(); };
-    std::stable_sort(titled.begin(), titled.end(), [&](auto const& a, auto const& b) {
-        auto const& x = *a.second;
-        auto const& y = *b.second;
-        int order = 0;
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        auto const& x = *nodes[a];
+        auto const& y = *nodes[b];
+        int comparison = 0;
         if (key == "duration")
-            order = x.duration() < y.duration() ? -1 : (x.duration() > y.duration() ? 1 : 0);
+            comparison = x.duration() < y.duration() ? -1 : (x.duration() > y.duration() ? 1 : 0);
         else if (key == "dateRange.start")
-            order = startOf(x) < startOf(y) ? -1 : (startOf(x) > startOf(y) ? 1 : 0);
-        if (order == 0)
-            return a.first < b.first;
-        return sort.ascending ? order < 0 : order > 0;
+            comparison = startOf(x) < startOf(y) ? -1 : (startOf(x) > startOf(y) ? 1 : 0);
+        if (comparison == 0)
+            return titleOf(a) < titleOf(b);
+        return sort.ascending ? comparison < 0 : comparison > 0;
     });
-    nodes.clear();
-    for (auto& [title, node] : titled)
-        nodes.push_back(std::move(node));
+    std::vector<std::shared_ptr<ActivityListHierarchyNode>> sorted;
+    sorted.reserve(nodes.size());
+    for (auto index : order)
+        sorted.push_back(std::move(nodes[index]));
+    nodes = std::move(sorted);
 }
 
 std::shared_ptr<ActivityListHierarchyNode> buildActivityTree(ActivityTreeInput const& input, std::function<bool()> const& isCancelled)

@@ -9,6 +9,9 @@
 #include "frameworks/MoviraDatabase/PotentiallyMutableDatabase.h"
 #include "frameworks/MoviraDatabase/Project.h"
 #include "frameworks/MoviraDatabase/ProjectTree.h"
+#include "frameworks/MoviraDatabase/ProjectsHolder.h"
+#include "frameworks/MoviraDatabase/TeamMembership.h"
+#include "frameworks/MoviraUI/ProjectSelectionView.h"
 #include "kit/foundation/Calendar.h"
 #include "kit/foundation/DateFormatter.h"
 #include "kit/foundation/DispatchQueue.h"
@@ -83,27 +86,12 @@ std::optional<kit::DateComponents> timeOfDay(std::string const& text)
     return components;
 }
 
-void addProjects(kit::PopUpButton& popUp, std::vector<ProjectTree::Node> const& nodes, long depth,
-    std::optional<std::int64_t> keep)
-{
-    for (auto const& node : nodes) {
-        bool shown = !node.project.isArchived || node.project.id == keep;
-        if (shown) {
-            auto item = popUp.addItem(node.project.title);
-            item->setRepresentedObject(node.project.id);
-            item->setIndentationLevel(depth);
-        }
-        addProjects(popUp, node.children, shown ? depth + 1 : depth, keep);
-    }
-}
-
 std::optional<std::int64_t> projectIDOf(std::shared_ptr<kit::MenuItem> const& item)
 {
     if (!item)
         return std::nullopt;
-    if (auto const* id = std::any_cast<std::int64_t>(&item->representedObject()))
-        return *id;
-    return std::nullopt;
+    auto wrapper = ProjectSelectionView::projectWrapper(*item);
+    return wrapper ? wrapper->projectID() : std::nullopt;
 }
 
 // The windows that show editors, each kept (with the observer of its closing) until it closes.
@@ -368,20 +356,33 @@ void AddOrEditTaskActivityController::setSelectedProjectID(std::optional<std::in
     m_selectedProjectID = selectedProjectID();
 }
 
+void AddOrEditTaskActivityController::setSuggestedProjectID(std::optional<std::int64_t> projectID)
+{
+    if (!projectID)
+        return;
+    if (m_purpose == Purpose::editing && m_entryBeingEdited && m_entryBeingEdited->projectID)
+        return;
+    setSelectedProjectID(projectID);
+}
+
 void AddOrEditTaskActivityController::reloadProjects()
 {
     if (!isViewLoaded())
         return;
     auto keep = m_selectedProjectID;
     m_projectPopUpButton->removeAllItems();
-    m_projectPopUpButton->addItem(kit::localized("No Project", "Project choice of a time entry that belongs to no project."));
+    std::optional<CombinedProjectsHolder> projects;
+    std::optional<TeamMembershipsHolder> memberships;
     if (m_db) {
-        auto tree = Project::fetchTree(*m_db);
-        if (tree)
-            addProjects(*m_projectPopUpButton, tree->roots, 0, keep);
+        if (auto all = Project::fetchAll(*m_db))
+            projects.emplace(*all);
         else
-            kit::logError("The time-entry editor could not read the projects: {}", tree.error().message);
+            kit::logError("The time-entry editor could not read the projects: {}", all.error().message);
+        if (auto all = TeamMembership::fetchAll(*m_db))
+            memberships.emplace(*all);
     }
+    ProjectSelectionView::addProjects(projects ? &*projects : nullptr, memberships ? &*memberships : nullptr,
+        *m_projectPopUpButton->menu(), {}, ProjectSelectionView::noProjectTitle(), keep);
     setSelectedProjectID(keep);
 }
 

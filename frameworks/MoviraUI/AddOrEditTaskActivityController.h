@@ -91,9 +91,13 @@ public:
     // The chosen project; an id that names no project (or none) selects "No Project".
     std::optional<std::int64_t> selectedProjectID();
     void setSelectedProjectID(std::optional<std::int64_t> projectID);
+    // A guess of the project (from the span's activities, or the list's selection): preselected
+    // for a new entry or a timer, and for an edited entry only when it has no project yet.
+    void setSuggestedProjectID(std::optional<std::int64_t> projectID);
     // Reads the projects again (they are read when the view loads).
     void reloadProjects();
 
+    // The completion: Save calls it with a descriptor of the edited values.
     using SaveHandler = std::function<void(TaskActivityDescriptor const&)>;
     void setSaveHandler(SaveHandler handler) { m_saveHandler = std::move(handler); }
     std::function<void()> onCancel;

@@ -57,3 +57,10 @@ void BackgroundRebuilder::rebuildIfNeeded()
         });
     });
 }
+
+void BackgroundRebuilder::releaseOnQueue(std::shared_ptr<void const> replaced)
+{
+    if (!replaced || !m_queue)
+        return;
+    m_queue->addOperation([replaced = std::move(replaced)]() mutable { replaced.reset(); });
+}

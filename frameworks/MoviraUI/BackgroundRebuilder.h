@@ -22,8 +22,20 @@ public:
     using MakeWork = std::function<std::optional<Work>()>;
 
     static std::shared_ptr<BackgroundRebuilder> make(MakeWork makeWork);
+    // A rebuilder that asks `owner` (held weakly) for the work of each rebuild.
+    template<typename Owner>
+    static std::shared_ptr<BackgroundRebuilder> makeFor(std::shared_ptr<Owner> const& owner, std::optional<Work> (Owner::*makeWork)())
+    {
+        return make([weak = std::weak_ptr<Owner>(owner), makeWork]() -> std::optional<Work> {
+            auto self = weak.lock();
+            return self ? ((*self).*makeWork)() : std::nullopt;
+        });
+    }
 
     void setQueue(std::shared_ptr<kit::OperationQueue> queue) { m_queue = std::move(queue); }
+    // Lets go of a replaced result on the queue: freeing a year's tree takes tens of
+    // milliseconds that the main thread should not spend.
+    void releaseOnQueue(std::shared_ptr<void const> replaced);
     void setActive(bool active);
     void setNeedsRebuild();
 

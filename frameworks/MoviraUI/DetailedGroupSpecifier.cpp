@@ -131,10 +131,40 @@ DetailedGroupSpecifierWithHash::DetailedGroupSpecifierWithHash(DetailedGroupSpec
 
 DetailedGroupSpecifierChain DetailedGroupSpecifierChain::appending(std::vector<DetailedGroupSpecifierWithHash> const& types) const
 {
-    DetailedGroupSpecifierChain chain = *this;
+    auto link = std::make_shared<Link>();
+    link->parent = m_link;
+    link->hash = hash();
+    link->depth = m_link ? m_link->depth + 1 : 1;
     for (auto const& type : types) {
-        chain.m_keys.push_back(type.key);
-        chain.m_hash ^= type.hash + 0x9e3779b97f4a7c15ULL + (chain.m_hash << 6) + (chain.m_hash >> 2);
+        link->keys.push_back(type.key);
+        link->hash ^= type.hash + 0x9e3779b97f4a7c15ULL + (link->hash << 6) + (link->hash >> 2);
     }
+    DetailedGroupSpecifierChain chain;
+    chain.m_link = std::move(link);
     return chain;
+}
+
+std::vector<GroupSpecifierKey> DetailedGroupSpecifierChain::keys() const
+{
+    std::vector<GroupSpecifierKey> keys;
+    for (auto link = m_link.get(); link; link = link->parent.get())
+        keys.insert(keys.begin(), link->keys.begin(), link->keys.end());
+    return keys;
+}
+
+bool DetailedGroupSpecifierChain::operator==(DetailedGroupSpecifierChain const& other) const
+{
+    if (hash() != other.hash())
+        return false;
+    auto a = m_link.get();
+    auto b = other.m_link.get();
+    // Chains of the same groups may be split into links differently (a row that absorbed its
+    // child holds both groups in one link), so they are compared key by key when links differ.
+    while (a && b && a != b) {
+        if (a->depth != b->depth || a->keys != b->keys)
+            return keys() == other.keys();
+        a = a->parent.get();
+        b = b->parent.get();
+    }
+    return a == b;
 }

@@ -116,19 +116,26 @@ struct DetailedGroupSpecifierWithHash {
 };
 
 // A node's place in a tree: the keys of its own and its ancestors' specifiers, from the top. The
-// same groups give the same chain however often the tree is rebuilt.
+// same groups give the same chain however often the tree is rebuilt. A chain shares its
+// ancestors' part, so making one for a child copies nothing of its parent's.
 class DetailedGroupSpecifierChain {
 public:
     DetailedGroupSpecifierChain() = default;
     DetailedGroupSpecifierChain appending(std::vector<DetailedGroupSpecifierWithHash> const& types) const;
 
-    std::vector<GroupSpecifierKey> const& keys() const { return m_keys; }
-    std::size_t hash() const { return m_hash; }
-    bool operator==(DetailedGroupSpecifierChain const& other) const { return m_hash == other.m_hash && m_keys == other.m_keys; }
+    // Every key from the top.
+    std::vector<GroupSpecifierKey> keys() const;
+    std::size_t hash() const { return m_link ? m_link->hash : 0; }
+    bool operator==(DetailedGroupSpecifierChain const& other) const;
 
 private:
-    std::vector<GroupSpecifierKey> m_keys;
-    std::size_t m_hash = 0;
+    struct Link {
+        std::shared_ptr<Link const> parent;
+        std::vector<GroupSpecifierKey> keys;
+        std::size_t hash = 0;
+        std::size_t depth = 0;
+    };
+    std::shared_ptr<Link const> m_link;
 };
 
 template<>

@@ -12,10 +12,7 @@ std::shared_ptr<FilterGroupingListViewModel> FilterGroupingListViewModel::make(s
 {
     auto model = std::make_shared<FilterGroupingListViewModel>(Private {}, std::move(db), std::move(filters));
     std::weak_ptr<FilterGroupingListViewModel> weak = model;
-    model->m_rebuilder = BackgroundRebuilder::make([weak]() -> std::optional<BackgroundRebuilder::Work> {
-        auto self = weak.lock();
-        return self ? self->makeBadges() : std::nullopt;
-    });
+    model->m_rebuilder = BackgroundRebuilder::makeFor(model, &FilterGroupingListViewModel::makeBadges);
     model->m_rebuilder->setQueue(std::move(queueForLongRunningTasks));
     normalAppActivities.observeOn(rx::MainScheduler::instance())
         .subscribe([weak](TimelineHolder<AppActivityWithStrings> const& activities) {
@@ -134,15 +131,10 @@ GroupingListDropResult FilterGroupingListViewModel::acceptDrop(kit::Pasteboard c
     if (auto activities = readPasteboardActivities(pasteboard)) {
         auto filter = item->filterWrapper()->backingEntity;
         result.dropResult = m_db->mutateOrPresentError(file, __LINE__, [&](DatabaseMutator& mutator) -> kit::Status {
-            std::vector<Predicate> rules;
-            if (filter->predicate) {
-                auto current = Predicate::parse(*filter->predicate);
-                if (!current.ok())
-                    return current.error();
-                rules.push_back(*current);
-            }
-            rules.insert(rules.end(), activities->predicates.begin(), activities->predicates.end());
-            return mutator.setFilterPredicate(filter->id, mergeAsOrPredicate(rules, PredicateOptimizationLevel::flattenAndDeduplicate));
+            auto widened = GroupingListViewModel::widenedRule(filter->predicate, activities->predicates);
+            if (!widened)
+                return widened.error();
+            return mutator.setFilterPredicate(filter->id, *widened);
         });
         if (result.dropResult)
             result.dropTypes.insert(GroupingListDropType::predicate());

@@ -7,21 +7,10 @@
 
 #include "frameworks/MoviraDatabase/PerformanceLogger.h"
 #include "frameworks/MoviraUI/ActivityKeywords.h"
+#include "frameworks/MoviraUI/WebSiteHost.h"
 #include "kit/foundation/Localization.h"
 
 namespace {
-
-std::string_view hostOfURL(std::string_view url)
-{
-    auto scheme = url.find("://");
-    if (scheme == std::string_view::npos)
-        return {};
-    auto rest = url.substr(scheme + 3);
-    auto host = rest.substr(0, rest.find_first_of("/?#"));
-    if (auto at = host.rfind('@'); at != std::string_view::npos)
-        host = host.substr(at + 1);
-    return host;
-}
 
 // Texts are views into the activities (or into the keywords kept for the build).
 struct GroupKey {
@@ -82,10 +71,7 @@ FlatActivityGroup::FlatActivityGroup(FlatAppActivityGroupingModeNodeType nodeTyp
     for (auto number : m_numbers) {
         auto const& activity = m_source->activities()[number].activity;
         m_duration += activity.duration();
-        if (!m_dateRange)
-            m_dateRange = DateRangeHolder { activity.start, activity.end };
-        m_dateRange->start = std::min(m_dateRange->start, activity.start);
-        m_dateRange->end = std::max(m_dateRange->end, activity.end);
+        extendSpan(m_dateRange, activity.start, activity.end);
     }
 }
 
@@ -142,10 +128,7 @@ std::vector<Predicate> FlatActivityGroup::predicates() const
 std::shared_ptr<FlatActivityHolder> FlatActivityHolder::make()
 {
     auto holder = std::make_shared<FlatActivityHolder>(Private {});
-    holder->m_rebuilder = BackgroundRebuilder::make([weak = std::weak_ptr(holder)]() -> std::optional<BackgroundRebuilder::Work> {
-        auto self = weak.lock();
-        return self ? self->makeRebuild() : std::nullopt;
-    });
+    holder->m_rebuilder = BackgroundRebuilder::makeFor(holder, &FlatActivityHolder::makeRebuild);
     return holder;
 }
 
@@ -193,9 +176,9 @@ std::optional<BackgroundRebuilder::Work> FlatActivityHolder::makeRebuild()
             [&] { return makeGroups(grouping, activities, threshold, sorting, cancelled); });
         if (!groups)
             return {};
-        return [weak, groups = std::move(*groups), grouping] {
+        return [weak, groups = std::move(*groups)] {
             if (auto self = weak.lock())
-                self->m_data.accept(ActivityList { groups, ReportColumnGroupingWithContext { grouping } });
+                self->m_data.accept(ActivityList { groups, std::nullopt, {} });
         };
     };
 }
@@ -239,7 +222,7 @@ std::optional<std::vector<FlatActivityHolder::Group>> FlatActivityHolder::makeGr
             break;
         case FlatAppActivityGroupingMode::location: {
             if (a.url) {
-                if (auto host = hostOfURL(*a.url); !host.empty()) {
+                if (auto host = webSiteHost(*a.url); !host.empty()) {
                     add({ 1, host }, [&] { return FlatAppActivityGroupingModeNodeType { grouping, {}, std::string(host), true }; });
                     break;
                 }
@@ -274,5 +257,31 @@ std::vector<ActivityHolder::Item> FlatActivityHolder::children(Item const& item)
     auto const& list = m_data.value();
     if (!list)
         return {};
+    if (list->context)
+        return { list->reportRows.begin(), list->reportRows.end() };
     return { list->groups.begin(), list->groups.end() };
+}
+
+void FlatActivityHolder::prepare(std::shared_ptr<PotentiallyMutableDatabase> const&, rx::Observable<std::optional<ColumnReport>> activityList)
+{
+    activityList.observeOn(rx::MainScheduler::instance())
+        .subscribe([weak = weak_from_this()](std::optional<ColumnReport> const& report) {
+            auto self = weak.lock();
+            if (!self)
+                return;
+            if (!report) {
+                self->m_data.accept(std::nullopt);
+                return;
+            }
+            self->m_data.accept(ActivityList { {}, report->context, report->rows });
+        })
+        .disposedBy(m_disposeBag);
+}
+
+std::optional<std::vector<std::string>> FlatActivityHolder::visibleColumns() const
+{
+    auto const& list = m_data.value();
+    if (!list || !list->context)
+        return std::nullopt;
+    return list->context->grouping().columnIdentifiers();
 }

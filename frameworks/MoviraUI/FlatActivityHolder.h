@@ -10,6 +10,7 @@
 #include "frameworks/MoviraUI/ActivityHolder.h"
 #include "frameworks/MoviraUI/ActivityTreeBuilder.h"
 #include "frameworks/MoviraUI/BackgroundRebuilder.h"
+#include "frameworks/MoviraUI/ColumnReport.h"
 #include "frameworks/MoviraUI/FilteredTimelineHolder.h"
 #include "kit/foundation/OperationQueue.h"
 #include "kit/rx/Rx.h"
@@ -47,16 +48,8 @@ public:
     virtual std::vector<ActivityEntry> appActivities() const = 0;
 };
 
-// Where a row of a flat list leads when double-clicked: a file to reveal or a page to open.
-struct ExternalLocation {
-    enum class Kind { filePath, url };
-    Kind kind = Kind::filePath;
-    std::string value {};
-    bool operator==(ExternalLocation const&) const = default;
-};
-
 // One row of a flat list: the app activities of one application, title, keyword or location.
-class FlatActivityGroup final : public ActivityListDisplayable, public FlatActivityGroupProtocol {
+class FlatActivityGroup final : public ActivityListDisplayable, public FlatActivityGroupProtocol, public ExternallyLocatable {
 public:
     // The group of the activities at `numbers` in `activities`.
     FlatActivityGroup(FlatAppActivityGroupingModeNodeType nodeType, std::shared_ptr<TimelineHolder<AppActivityWithStrings> const> activities,
@@ -64,7 +57,7 @@ public:
 
     FlatAppActivityGroupingModeNodeType const& nodeType() const { return m_nodeType; }
     std::vector<ActivityEntry> appActivities() const override;
-    std::optional<ExternalLocation> externalLocation() const;
+    std::optional<ExternalLocation> externalLocation() const override;
 
     std::optional<DateRangeHolder> dateRange() const override { return m_dateRange; }
     double duration() const override { return m_duration; }
@@ -81,12 +74,6 @@ private:
     std::optional<DateRangeHolder> m_dateRange;
 };
 
-// The grouping a flat list's data was made with, for the report table's cells.
-struct ReportColumnGroupingWithContext {
-    FlatAppActivityGroupingMode grouping = FlatAppActivityGroupingMode::application;
-    bool operator==(ReportColumnGroupingWithContext const&) const = default;
-};
-
 // The rows behind a flat activity list: the app activities grouped by one case of
 // FlatAppActivityGroupingMode, longest first unless a sorting block says otherwise, groups below
 // the duration threshold left out. Built on the queue while active, newest only, and delivered on
@@ -97,9 +84,11 @@ public:
     // Answers whether the first row goes before the second.
     using SortingBlock = std::function<bool(FlatActivityGroup const&, FlatActivityGroup const&)>;
 
+    // A review list's groups, or a column report's rows with their columns and context.
     struct ActivityList {
         std::vector<Group> groups;
-        ReportColumnGroupingWithContext context;
+        std::optional<ReportColumnGroupingWithContext> context;
+        std::vector<std::shared_ptr<ReportRowGroup>> reportRows {};
     };
 
     static std::shared_ptr<FlatActivityHolder> make();
@@ -109,7 +98,13 @@ public:
         rx::Observable<FilteredTimelineHolder<AppActivityWithStrings>> filteredAppActivities, rx::Observable<double> durationThreshold, rx::Observable<bool> active,
         SortingBlock sortingBlock, std::shared_ptr<kit::OperationQueue> queueForLongRunningTasks);
 
+    // A column report: the holder shows each report the stream delivers (see ColumnReport.h for
+    // makeColumnReportObservable and makeColumnReportWebObservable).
+    void prepare(std::shared_ptr<PotentiallyMutableDatabase> const& db, rx::Observable<std::optional<ColumnReport>> activityList);
+
     rx::Observable<std::optional<ActivityList>> data() const { return m_data.asObservable(); }
+    std::optional<ActivityList> activityListValue() const { return m_data.value(); }
+    std::optional<std::vector<std::string>> visibleColumns() const override;
     std::vector<Item> children(Item const& item) const override;
     std::size_t deliveredRebuilds() const { return m_rebuilder->deliveredRebuilds(); }
 

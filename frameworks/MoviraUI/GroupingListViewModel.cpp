@@ -25,3 +25,16 @@ std::vector<std::string> GroupingListViewModel::readElementKeys(kit::Pasteboard 
     }
     return keys;
 }
+
+kit::Result<Predicate> GroupingListViewModel::widenedRule(std::optional<std::string> const& current, std::vector<Predicate> const& added)
+{
+    std::vector<Predicate> rules;
+    if (current) {
+        auto parsed = Predicate::parse(*current);
+        if (!parsed.ok())
+            return parsed.error();
+        rules.push_back(*parsed);
+    }
+    rules.insert(rules.end(), added.begin(), added.end());
+    return mergeAsOrPredicate(rules, PredicateOptimizationLevel::flattenAndDeduplicate);
+}

@@ -9,6 +9,7 @@
 #include "frameworks/MoviraUI/GroupingListDropType.h"
 #include "frameworks/MoviraUI/GroupingListElement.h"
 #include "kit/foundation/Pasteboard.h"
+#include "kit/foundation/Result.h"
 #include "kit/rx/Rx.h"
 #include "kit/ui/Dragging.h"
 
@@ -36,6 +37,9 @@ public:
     // Fires when what the part shows changed without new elements (badges).
     virtual rx::Observable<rx::Unit> reloadSignal() const = 0;
 
+    // A stored rule (none for no rule) joined by OR with `added`, flattened and without repeats; an
+    // error when the stored rule does not read, so that a drop never replaces it.
+    static kit::Result<Predicate> widenedRule(std::optional<std::string> const& current, std::vector<Predicate> const& added);
     // Writes the keys of the stored elements among `items`; false when there is none.
     static bool writeItems(Elements const& items, kit::Pasteboard& pasteboard);
     static std::vector<std::string> readElementKeys(kit::Pasteboard const& pasteboard);

@@ -6,13 +6,12 @@
 #include "frameworks/MoviraUI/GroupingListElement.h"
 #include "kit/foundation/DispatchQueue.h"
 
+#include <utility>
+
 std::shared_ptr<HierarchicalActivityHolder> HierarchicalActivityHolder::make()
 {
     auto holder = std::make_shared<HierarchicalActivityHolder>(Private {});
-    holder->m_rebuilder = BackgroundRebuilder::make([weak = std::weak_ptr(holder)]() -> std::optional<BackgroundRebuilder::Work> {
-        auto self = weak.lock();
-        return self ? self->makeRebuild() : std::nullopt;
-    });
+    holder->m_rebuilder = BackgroundRebuilder::makeFor(holder, &HierarchicalActivityHolder::makeRebuild);
     return holder;
 }
 
@@ -117,11 +116,13 @@ std::optional<BackgroundRebuilder::Work> HierarchicalActivityHolder::makeRebuild
 
 void HierarchicalActivityHolder::deliver(std::shared_ptr<ActivityListHierarchyNode> root, TreeSnapshot snapshot, bool expandAll)
 {
-    m_root = root;
+    auto replaced = std::exchange(m_root, root);
     snapshot.root = std::move(root);
     m_expandAll.accept(expandAll);
     m_snapshot.accept(std::move(snapshot));
     m_treeUpdated.accept(rx::Unit {});
+    // The lists have reloaded from the new tree; what is left of the old one goes with the queue.
+    m_rebuilder->releaseOnQueue(std::move(replaced));
 }
 
 std::vector<ActivityHolder::Item> HierarchicalActivityHolder::children(Item const& item) const

@@ -13,6 +13,7 @@
 #include "frameworks/MoviraUI/AddOrEditTaskActivityController.h"
 #include "frameworks/MoviraUI/HelperPreferencesExtensions.h"
 #include "frameworks/MoviraUI/OngoingTaskActivityManagerUpdatedNotification.h"
+#include "frameworks/MoviraUI/StartTaskActivityNotification.h"
 #include "frameworks/MoviraUI/StopOngoingActivityNotification.h"
 #include "kit/foundation/DispatchQueue.h"
 #include "kit/foundation/Localization.h"
@@ -104,6 +105,26 @@ void OngoingTaskActivityManager::observeNotifications()
         return;
     center.addObserver(StopOngoingActivityNotification::kNotificationName,
         [weak](kit::Notification const&) { onMainThread(weak, [](OngoingTaskActivityManager& self) { self.stopRequested(); }); }).disposedBy(m_disposeBag);
+    center.addObserver(StartTaskActivityNotification::kNotificationName,
+        [weak](kit::Notification const& notification) {
+            auto request = StartTaskActivityNotification::fromNotification(notification);
+            if (!request) {
+                kit::logWarning("A request to start a timer was dropped: its fields have the wrong types.");
+                return;
+            }
+            onMainThread(weak, [request = *request](OngoingTaskActivityManager& self) { self.startRequested(request); });
+        }).disposedBy(m_disposeBag);
+}
+
+void OngoingTaskActivityManager::startRequested(StartTaskActivityNotification const& request)
+{
+    kit::logInfo("Another program asked to start a timer.");
+    TaskActivityDescriptor descriptor;
+    descriptor.start = kit::Date::now().withoutFractionalSeconds();
+    descriptor.title = request.title;
+    descriptor.notes = request.notes;
+    descriptor.projectID = request.projectID;
+    (void)startTaskActivity(descriptor);
 }
 
 void OngoingTaskActivityManager::stopRequested()

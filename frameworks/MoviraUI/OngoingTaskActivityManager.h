@@ -16,6 +16,7 @@
 
 class AddOrEditTaskActivityController;
 class PotentiallyMutableDatabase;
+struct StartTaskActivityNotification;
 
 namespace kit {
 class MenuItem;
@@ -30,7 +31,8 @@ class MenuItem;
 // OngoingTaskActivityManagerUpdatedNotification on the distributed centre after every change, and
 // stops the timer when the main program posts StopOngoingActivityNotification. The main program's
 // window keeps a manager of its own (Mode::observer) that reads the timer and follows those
-// notifications; asked to stop, it sends the stop request instead. Main thread.
+// notifications; asked to stop, it sends the stop request instead, and the main program's start
+// requests (StartTaskActivityNotification) start the tracker's timer. Main thread.
 class OngoingTaskActivityManager : public std::enable_shared_from_this<OngoingTaskActivityManager> {
     struct Private {
         explicit Private() = default;
@@ -42,7 +44,8 @@ public:
         observer = 1,
     };
 
-    // Posted on the default centre to ask the tracker to show the start-timer editor.
+    // Posted on the default (local) centre to ask the tracker to show the start-timer editor; it
+    // starts nothing by itself.
     static constexpr auto kStartTaskRequestedNotification = "OngoingTaskActivityManager.startTaskRequestedNotification";
     static std::string startTaskRequestedNotification() { return kStartTaskRequestedNotification; }
     // The tracker's setting (integer) that names the running time entry.
@@ -101,6 +104,7 @@ public:
 private:
     void observeNotifications();
     void stopRequested();
+    void startRequested(StartTaskActivityNotification const& request);
     std::optional<OngoingTaskActivityInfo> readRunning() const;
     std::optional<TaskActivity> stopRunning(kit::Date at);
     void applyEdit(TaskActivity const& entry, TaskActivityDescriptor const& descriptor);

@@ -7,6 +7,7 @@
 #include "frameworks/MoviraDatabase/EntityMutation.h"
 #include "frameworks/MoviraDatabase/PotentiallyMutableDatabase.h"
 #include "frameworks/MoviraUI/ActivityHolder.h"
+#include "frameworks/MoviraUI/WebSiteHost.h"
 #include "kit/foundation/Localization.h"
 
 namespace {
@@ -39,27 +40,18 @@ std::optional<std::string> formatted(double seconds)
 // The host of a dropped address, as a rule that picks the pages of that site.
 std::optional<Predicate> ruleForURL(std::string const& url)
 {
-    auto scheme = url.find("://");
-    if (scheme == std::string::npos)
-        return std::nullopt;
-    auto rest = url.substr(scheme + 3);
-    auto host = rest.substr(0, rest.find_first_of("/?#"));
+    auto host = webSiteHost(url);
     if (host.empty())
         return std::nullopt;
-    return Predicate::compare(Predicate::Field::url, Predicate::Operator::contains, "://" + host);
+    return Predicate::compare(Predicate::Field::url, Predicate::Operator::contains, "://" + std::string(host));
 }
 
-kit::Status widenRule(DatabaseMutator& mutator, Project const& project, std::vector<Predicate> added)
+kit::Status widenRule(DatabaseMutator& mutator, Project const& project, std::vector<Predicate> const& added)
 {
-    std::vector<Predicate> rules;
-    if (project.predicate) {
-        auto current = Predicate::parse(*project.predicate);
-        if (!current.ok())
-            return current.error();
-        rules.push_back(*current);
-    }
-    rules.insert(rules.end(), added.begin(), added.end());
-    return mutator.setProjectPredicate(project.id, mergeAsOrPredicate(rules, PredicateOptimizationLevel::flattenAndDeduplicate));
+    auto widened = GroupingListViewModel::widenedRule(project.predicate, added);
+    if (!widened)
+        return widened.error();
+    return mutator.setProjectPredicate(project.id, *widened);
 }
 
 }

@@ -13,6 +13,7 @@
 #include "kit/desktop/AppleEventManager.h"
 #include "kit/foundation/Log.h"
 #include "kit/foundation/NotificationCenter.h"
+#include "kit/ui/Alert.h"
 
 namespace {
 
@@ -38,6 +39,17 @@ std::string lowered(std::string_view text)
     return result;
 }
 
+// A link can come from any web page, so it never stops the timer by itself: the user confirms.
+bool userConfirmsStoppingTheTimer()
+{
+    auto alert = kit::Alert::make();
+    alert->setMessageText("Stop the running timer?");
+    alert->setInformativeText("A link asked to stop the timer.");
+    alert->addButton("Stop Timer");
+    alert->addButton("Cancel");
+    return alert->runModal() == kit::kAlertFirstButtonReturn;
+}
+
 std::shared_ptr<OngoingTaskActivityManager> runningTimerManager()
 {
     auto wrapper = DatabaseWrapper::sharedInstance();
@@ -60,6 +72,8 @@ bool URLHandler::handle(std::string_view urlString, Environment environment)
         return true;
     }
     if (*host == lowered(kStopTimerHost)) {
+        if (!userConfirmsStoppingTheTimer())
+            return true;
         if (environment == Environment::helper) {
             if (auto manager = runningTimerManager())
                 manager->stopRunningActivityWithShowNotification(OngoingTaskActivityManager::StopNotification::Hidden,

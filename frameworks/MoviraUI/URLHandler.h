@@ -9,7 +9,8 @@ class AppleEvent;
 
 // The links of the program's own scheme that the frameworks answer, in either program:
 //   movira2://startTimer   the tracker opens its start-timer editor;
-//   movira2://stopTimer    the running timer stops (the main program asks the tracker to).
+//   movira2://stopTimer    once the user confirms, the running timer stops (the main program
+//                          asks the tracker to).
 // The host is compared without regard to case; a query or a path after it is ignored. Every
 // other link is left to the program (handle answers false). Main thread.
 class URLHandler {

@@ -2,26 +2,109 @@
 
 #include <unicode/parseerr.h>
 #include <unicode/regex.h>
+#include <unicode/ustring.h>
 #include <unicode/utext.h>
 #include <unicode/utypes.h>
 
 #include <fmt/format.h>
 
+#include <algorithm>
+#include <climits>
+#include <mutex>
+
 namespace kit {
 
+namespace {
+
+// A matcher of one pattern with the buffer its UTF-16 subjects are copied into; the matcher,
+// which may still look at the buffer, goes first.
+struct Searcher {
+    icu::UnicodeString text;
+    std::unique_ptr<icu::RegexMatcher> matcher;
+};
+
+// Matchers kept per pattern: above this many threads searching at once, the extra ones are
+// made and dropped per search.
+constexpr std::size_t kMaximumSpareSearchers = 4;
+// A matcher keeps the backtracking stack and the copy of the longest text it searched; one
+// that searched a longer text than this is dropped, so that no pattern holds much memory.
+constexpr std::size_t kLongestTextOfSpareSearcher = 4096;
+
+}
+
+// The pattern and the matchers that finished searches left behind. A matcher is made per
+// search only when none is spare: making one costs a good part of a short search, and a kept
+// matcher also keeps the backtracking stack it grew. Searches on several threads at once each
+// take a matcher of their own.
 struct Regex::Compiled {
     std::unique_ptr<icu::RegexPattern> pattern;
+
+    std::unique_ptr<Searcher> take() const
+    {
+        {
+            std::lock_guard lock(m_lock);
+            if (!m_spare.empty()) {
+                auto searcher = std::move(m_spare.back());
+                m_spare.pop_back();
+                return searcher;
+            }
+        }
+        UErrorCode status = U_ZERO_ERROR;
+        std::unique_ptr<icu::RegexMatcher> matcher(pattern->matcher(status));
+        if (U_FAILURE(status) || !matcher)
+            return nullptr;
+        return std::make_unique<Searcher>(Searcher { {}, std::move(matcher) });
+    }
+
+    void giveBack(std::unique_ptr<Searcher> searcher) const
+    {
+        std::lock_guard lock(m_lock);
+        if (m_spare.size() < kMaximumSpareSearchers)
+            m_spare.push_back(std::move(searcher));
+    }
+
+    // A searcher taken for one search of a text of `length` bytes and given back after it;
+    // none when ICU could not make one.
+    class Lease {
+    public:
+        Lease(Compiled const& compiled, std::size_t length)
+            : m_compiled(compiled)
+            , m_searcher(compiled.take())
+            , m_length(length)
+        {
+        }
+        ~Lease()
+        {
+            if (m_searcher && m_length <= kLongestTextOfSpareSearcher)
+                m_compiled.giveBack(std::move(m_searcher));
+        }
+        Lease(Lease const&) = delete;
+        Lease& operator=(Lease const&) = delete;
+
+        Searcher* operator->() const { return m_searcher.get(); }
+        explicit operator bool() const { return m_searcher != nullptr; }
+
+    private:
+        Compiled const& m_compiled;
+        std::unique_ptr<Searcher> m_searcher;
+        std::size_t m_length;
+    };
+
+private:
+    // Declared after the pattern, so that its matchers go before it.
+    mutable std::mutex m_lock;
+    mutable std::vector<std::unique_ptr<Searcher>> m_spare;
 };
 
 namespace {
 
-// A UTF-8 text opened for ICU without copying; native indexes are byte offsets.
+// A UTF-8 text opened for ICU without copying, on the stack; native indexes are byte offsets.
 class Utf8Text {
 public:
     explicit Utf8Text(std::string_view text)
     {
         UErrorCode status = U_ZERO_ERROR;
-        m_text = utext_openUTF8(nullptr, text.data(), static_cast<int64_t>(text.size()), &status);
+        m_text = utext_openUTF8(&m_storage, text.data(), static_cast<int64_t>(text.size()), &status);
         if (U_FAILURE(status))
             m_text = nullptr;
     }
@@ -36,6 +119,7 @@ public:
     UText* get() const { return m_text; }
 
 private:
+    UText m_storage = UTEXT_INITIALIZER;
     UText* m_text = nullptr;
 };
 
@@ -75,6 +159,22 @@ Regex::Match matchFrom(icu::RegexMatcher& matcher, std::string_view text, std::s
         });
     }
     return match;
+}
+
+// The text as UTF-16 in `into`, reusing its buffer; ill-formed bytes become U+FFFD as they do
+// when ICU reads the UTF-8 text itself. UTF-16 never needs more units than UTF-8 has bytes.
+void copyToUtf16(std::string_view text, icu::UnicodeString& into)
+{
+    auto size = static_cast<int32_t>(text.size());
+    UChar* buffer = into.getBuffer(std::max(size, 1));
+    if (!buffer) {
+        into = icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), size));
+        return;
+    }
+    int32_t length = 0;
+    UErrorCode status = U_ZERO_ERROR;
+    u_strFromUTF8WithSub(buffer, into.getCapacity(), &length, text.data(), size, 0xFFFD, nullptr, &status);
+    into.releaseBuffer(U_SUCCESS(status) ? length : 0);
 }
 
 bool isContinuationByte(char c)
@@ -124,7 +224,11 @@ Result<Regex> Regex::compile(std::string_view pattern, Options options)
     regex.m_groupCount = static_cast<std::size_t>(probe->groupCount());
     regex.m_pattern = std::string(pattern);
     regex.m_options = options;
-    regex.m_compiled = std::make_shared<Compiled const>(Compiled { std::move(compiled) });
+    auto shared = std::make_shared<Compiled>();
+    shared->pattern = std::move(compiled);
+    // The probe is the first search's matcher.
+    shared->giveBack(std::make_unique<Searcher>(Searcher { {}, std::move(probe) }));
+    regex.m_compiled = std::move(shared);
     return regex;
 }
 
@@ -144,46 +248,47 @@ std::optional<Regex::Match> Regex::firstMatch(std::string_view text, std::size_t
     while (startOffset < text.size() && isContinuationByte(text[startOffset]))
         ++startOffset;
     Utf8Text input(text);
-    if (!input.get())
+    Compiled::Lease searcher(*m_compiled, text.size());
+    if (!input.get() || !searcher)
         return std::nullopt;
+    auto& matcher = *searcher->matcher;
+    matcher.reset(input.get());
     UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::RegexMatcher> matcher(m_compiled->pattern->matcher(status));
-    if (U_FAILURE(status))
+    if (!matcher.find(static_cast<int64_t>(startOffset), status) || U_FAILURE(status))
         return std::nullopt;
-    matcher->reset(input.get());
-    if (!matcher->find(static_cast<int64_t>(startOffset), status) || U_FAILURE(status))
-        return std::nullopt;
-    return matchFrom(*matcher, text, m_groupCount);
+    return matchFrom(matcher, text, m_groupCount);
 }
 
 std::vector<Regex::Match> Regex::matches(std::string_view text) const
 {
     std::vector<Match> result;
     Utf8Text input(text);
-    if (!input.get())
+    Compiled::Lease searcher(*m_compiled, text.size());
+    if (!input.get() || !searcher)
         return result;
+    auto& matcher = *searcher->matcher;
+    matcher.reset(input.get());
     UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::RegexMatcher> matcher(m_compiled->pattern->matcher(status));
-    if (U_FAILURE(status))
-        return result;
-    matcher->reset(input.get());
     // ICU steps past an empty match by itself, so this ends.
-    while (matcher->find(status) && U_SUCCESS(status))
-        result.push_back(matchFrom(*matcher, text, m_groupCount));
+    while (matcher.find(status) && U_SUCCESS(status))
+        result.push_back(matchFrom(matcher, text, m_groupCount));
     return result;
 }
 
 bool Regex::isMatch(std::string_view text) const
 {
-    Utf8Text input(text);
-    if (!input.get())
+    if (text.size() > static_cast<std::size_t>(INT32_MAX))
+        return firstMatch(text).has_value();
+    Compiled::Lease searcher(*m_compiled, text.size());
+    if (!searcher)
         return false;
+    // No ranges are asked for, so the text is copied to UTF-16 (into the searcher's buffer),
+    // where ICU matches in one buffer: fewer instructions than matching through a UTF-8 text.
+    copyToUtf16(text, searcher->text);
+    auto& matcher = *searcher->matcher;
+    matcher.reset(searcher->text);
     UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::RegexMatcher> matcher(m_compiled->pattern->matcher(status));
-    if (U_FAILURE(status))
-        return false;
-    matcher->reset(input.get());
-    return matcher->find(status) && U_SUCCESS(status);
+    return matcher.find(status) && U_SUCCESS(status);
 }
 
 std::string Regex::replacementForMatch(Match const& match, std::string_view replacementTemplate) const

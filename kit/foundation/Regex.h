@@ -28,7 +28,8 @@ struct RegexOptions {
 // A compiled regular expression with the syntax and Unicode semantics of ICU, which is what the
 // desktop platform's patterns are written for. Texts go in and out as UTF-8; every range is a
 // UTF-8 byte range into the text that was searched. Copies share the compiled pattern, and one
-// Regex may be used from several threads at once: each search makes its own matcher.
+// Regex may be used from several threads at once: each search uses a matcher of its own, which
+// later searches of the pattern reuse.
 class Regex {
 public:
     using Options = RegexOptions;

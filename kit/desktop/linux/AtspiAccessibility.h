@@ -25,7 +25,9 @@ std::string_view axRoleForAtspiRole(int atspiRole);
 // registered with the accessibility bus, their trees with the attributes the capture reads,
 // the element at a point, and the messaging timeout that bounds every call. The program may
 // use it when the bus answers and the desktop's switch for assistive programs
-// (org.a11y.Status IsEnabled) is on. Calls come from the tracker's main thread.
+// (org.a11y.Status IsEnabled) is on. Its elements report a generation that moves only with the
+// events about what they answered, so that readers may keep their reads of an unchanged window.
+// Calls come from the tracker's main thread.
 class AtspiAccessibility final : public AccessibilityBackend, public std::enable_shared_from_this<AtspiAccessibility> {
     struct Private { };
 
@@ -48,8 +50,23 @@ public:
     // Turns the desktop's switch for assistive programs on (the user agreed to it).
     Status enableAssistiveTechnologies();
 
-    // Calls made to other programs, for the benchmark and the tests.
+    // Calls made to other programs, and events the accessibility bus delivered, for the
+    // benchmark and the tests.
     std::uint64_t callCount() const { return m_calls; }
+    std::uint64_t eventCount() const { return m_events; }
+
+    // Moves whenever an event may have changed something an element answered, or a value was
+    // read whose changes no event announces: the elements' generation (AXElement::generation).
+    std::uint64_t generation() const { return m_generation; }
+    // For the listener: an event arrived, and whether it changed anything answered.
+    void noteEvent(bool changedAnAnswer)
+    {
+        ++m_events;
+        if (changedAnAnswer)
+            noteChange();
+    }
+    void noteChange() { ++m_generation; }
+    void noteUnannouncedValue() { ++m_generation; }
 
     // For the elements.
     void setMessagingTimeout(double seconds);
@@ -71,6 +88,8 @@ private:
     std::map<std::int32_t, std::chrono::steady_clock::time_point> m_absentSince;
     double m_timeout = kDefaultMessagingTimeout;
     std::uint64_t m_calls = 0;
+    std::uint64_t m_events = 0;
+    std::uint64_t m_generation = 0;
     AXElementRef m_systemWide;
     AtspiEventListener* m_listener = nullptr;
 };

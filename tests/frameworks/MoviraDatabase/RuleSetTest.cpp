@@ -4,6 +4,8 @@
 
 #include "frameworks/MoviraDatabase/AppActivity.h"
 #include "frameworks/MoviraDatabase/EntityRows.h"
+#include "kit/foundation/RunLoop.h"
+#include "kit/foundation/UndoManager.h"
 #include "tests/frameworks/MoviraDatabase/DatabaseTestSupport.h"
 
 using namespace databasetest;
@@ -230,6 +232,83 @@ TEST_F(RuleSetTest, RememberedAnswersStayWithTheirFieldApplicationAndReapply)
     reapplyKept();
     EXPECT_EQ(projectOf(ids[1]), emptyURL);
     EXPECT_EQ(projectOf(ids[2]), byURL);
+}
+
+TEST_F(RuleSetTest, AFieldNoRuleComparesSplitsNoEvaluationAndAFieldOneComparesStillDecides)
+{
+    auto application = makeApplication();
+    std::vector<std::int64_t> ids;
+    mutateOrFail([&](DatabaseMutator& m) -> kit::Status {
+        double start = 1000;
+        for (auto const* path : { "/a/plan", "/b/plan", "/work/plan", "/work/other" }) {
+            auto inserted = m.insertAppActivity({ .start = kit::Date(start), .end = kit::Date(start + 10), .applicationID = application,
+                .windowTitle = std::string(path).ends_with("plan") ? "Plan" : "Other", .documentPath = std::string(path) });
+            if (!inserted)
+                return inserted.error();
+            ids.push_back(inserted->id);
+            start += 10;
+        }
+        return {};
+    });
+    auto projectsAndEvaluations = [&] {
+        std::vector<std::optional<std::int64_t>> projects;
+        std::size_t distinct = 0;
+        mutateOrFail([&](DatabaseMutator& m) -> kit::Status {
+            auto rules = RuleSet::load(m);
+            if (!rules)
+                return rules.error();
+            if (auto applied = rules->reapply(m); !applied)
+                return applied.error();
+            distinct = rules->distinctActivitiesEvaluated();
+            return {};
+        });
+        auto all = AppActivity::fetchInRange(*db, kit::Date::distantPast(), kit::Date::distantFuture());
+        EXPECT_TRUE(all.ok());
+        std::map<std::int64_t, std::optional<std::int64_t>> byID;
+        for (auto const& activity : *all)
+            byID[activity.id] = activity.projectID;
+        for (auto id : ids)
+            projects.push_back(byID[id]);
+        return std::pair(projects, distinct);
+    };
+
+    // Only titles are compared: the paths make no activity of their own.
+    auto plan = project("Plan", titleContains("plan"));
+    auto [byTitle, titleEvaluations] = projectsAndEvaluations();
+    EXPECT_EQ(titleEvaluations, 2u);
+    EXPECT_EQ(byTitle, (std::vector<std::optional<std::int64_t>> { plan, plan, plan, std::nullopt }));
+
+    // A rule on the path, tried first, splits them again.
+    auto work = project("Work", Predicate::compare(Field::documentPath, Operator::beginsWith, "/work/"));
+    auto [byPath, pathEvaluations] = projectsAndEvaluations();
+    EXPECT_EQ(pathEvaluations, 4u);
+    EXPECT_EQ(byPath, (std::vector<std::optional<std::int64_t>> { plan, plan, work, work }));
+}
+
+TEST_F(RuleSetTest, AReapplyIsUndoneAndRedoneAsOneStep)
+{
+    auto byHand = project("By hand", std::nullopt);
+    auto tickets = project("Tickets", titleContains("ticket"));
+    auto drafts = project("Drafts", titleContains("draft"));
+    activities({ "Ticket 1", "Ticket 2", "A draft", "Nothing" }, 2);
+    activities({ "Old ticket" }, 1, byHand);
+    auto before = projectsByTitle();
+    // Recorded from here on.
+    kit::RunLoop::main().bindToCurrentThread();
+    auto undo = db->undoManager();
+
+    auto applied = reapply();
+    EXPECT_EQ(applied.changed, 7u);
+    auto after = projectsByTitle();
+    EXPECT_EQ(after["Ticket 2"], tickets);
+    EXPECT_EQ(after["A draft"], drafts);
+    EXPECT_EQ(after["Old ticket"], tickets);
+    EXPECT_EQ(after["Nothing"], std::nullopt);
+    ASSERT_EQ(undo->undoCount(), 1u);
+    undo->undo();
+    EXPECT_EQ(projectsByTitle(), before);
+    undo->redo();
+    EXPECT_EQ(projectsByTitle(), after);
 }
 
 TEST_F(RuleSetTest, AStoredRuleThatDoesNotParseMatchesNothingAndIsReported)

@@ -213,3 +213,40 @@ TEST_F(ActivityTreeBuilderTest, StopsWhenCancelled)
 }
 
 }
+
+namespace {
+
+TEST_F(ActivityTreeBuilderTest, TheClosestRowIsTheOneWhoseRecordsLieNearest)
+{
+    auto root = buildActivityTree(input(std::make_shared<DetailsGrouping>(true)));
+    struct Case {
+        double minutes;
+        bool edgesOnly;
+        std::string title;
+        double distanceMinutes;
+    };
+    std::vector<Case> cases = {
+        { 15, false, "Docs", 0 },      // inside the first Docs activity
+        { 15, true, "Docs", 15 },      // the same, measured to its edges
+        { 57, false, "News", 2 },      // in the gap after News
+        { 200, false, "Review", 60 },  // after everything: the last entry's end
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.minutes);
+        auto closest = root->closestItem(at(c.minutes), c.edgesOnly);
+        ASSERT_TRUE(closest);
+        EXPECT_EQ(closest->item->presentation().title, c.title);
+        EXPECT_DOUBLE_EQ(closest->distance, c.distanceMinutes * 60);
+    }
+    EXPECT_FALSE(buildActivityTree(ActivityTreeInput {})->closestItem(at(0), false));
+}
+
+TEST_F(ActivityTreeBuilderTest, AProjectRowRepresentsItsProject)
+{
+    auto root = buildActivityTree(input(UnifiedGrouping::boundToSharedPreferences()));
+    EXPECT_EQ(root->children()[0]->representedProject()->projectID(), 10);
+    EXPECT_FALSE(root->children()[1]->representedProject());
+    EXPECT_FALSE(root->children()[0]->children()[1]->representedProject());
+}
+
+}

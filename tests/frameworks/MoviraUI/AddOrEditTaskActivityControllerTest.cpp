@@ -172,6 +172,35 @@ TEST_F(AddOrEditTaskActivityControllerTest, TheProjectChoiceListsTheTreeAndKeeps
     EXPECT_EQ(editor->selectedProjectID(), old);
 }
 
+TEST_F(AddOrEditTaskActivityControllerTest, ASuggestedProjectIsPreselectedUnlessTheEditedEntryHasOne)
+{
+    auto client = project("Client");
+    auto other = project("Other");
+
+    auto adding = Editor::create(db);
+    adding->configureForAddingTaskActivity(false);
+    adding->setSuggestedProjectID(client);
+    EXPECT_EQ(adding->selectedProjectID(), client);
+    adding->setSuggestedProjectID(std::nullopt);
+    EXPECT_EQ(adding->selectedProjectID(), client) << "no guess leaves the choice alone";
+
+    TaskActivity entry;
+    entry.id = 1;
+    entry.start = at(0);
+    entry.end = at(60);
+    entry.projectID = other;
+    auto editing = Editor::create(db);
+    editing->configureForEditing(entry);
+    editing->setSuggestedProjectID(client);
+    EXPECT_EQ(editing->selectedProjectID(), other);
+
+    entry.projectID.reset();
+    auto unassigned = Editor::create(db);
+    unassigned->configureForEditing(entry);
+    unassigned->setSuggestedProjectID(client);
+    EXPECT_EQ(unassigned->selectedProjectID(), client);
+}
+
 TEST_F(AddOrEditTaskActivityControllerTest, CancelClosesWithoutSaving)
 {
     auto editor = Editor::create(db);

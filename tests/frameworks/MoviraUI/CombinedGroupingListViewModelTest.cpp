@@ -6,6 +6,7 @@
 #include "frameworks/MoviraUI/ActivityHolder.h"
 #include "frameworks/MoviraUI/FilterGroupingListViewModel.h"
 #include "frameworks/MoviraUI/GroupingListOutlineDataSource.h"
+#include "frameworks/MoviraUI/HierarchicalActivityHolder.h"
 #include "frameworks/MoviraUI/ProjectGroupingListViewModel.h"
 #include "kit/foundation/RunLoop.h"
 #include "kit/testing/OutlineDataSourceChecker.h"
@@ -318,6 +319,30 @@ TEST_F(CombinedGroupingListViewModelTest, FilterBadgesAreWorkedOutOnlyWhileTheLi
     auto predicate = CombinedGroupingListViewModel::predicateForSelection(filterList->currentSelection());
     ASSERT_TRUE(predicate);
     EXPECT_TRUE(predicate->evaluator().matches(activitytreetest::appActivity({ 9, 0, 1, activitytreetest::kXcode, "my docs" })));
+}
+
+}
+
+namespace {
+
+// The holder as the lists bind it: the database's projects, and the presented timelines of the
+// filtered activities (the one narrowed to the timeline's span when there is one).
+TEST_F(CombinedGroupingListViewModelTest, AHolderOverTheDatabaseShowsThePresentedTimelines)
+{
+    using namespace activitytreetest;
+    auto holder = HierarchicalActivityHolder::make();
+    auto whole = apps({ { 1, 0, 30, kSafari, "Docs", client }, { 2, 30, 40, kXcode, "Build", client } });
+    auto narrowed = apps({ { 2, 30, 40, kXcode, "Build", client } });
+    rx::BehaviorRelay<FilteredTimelineHolder<AppActivityWithStrings>> filtered { { whole, std::nullopt } };
+    holder->prepare(db, rx::just(DateRangeHolder { at(0), at(60) }), filtered.asObservable(),
+        rx::just(FilteredTimelineHolder<TaskActivity> {}), rx::just(TimelineHolder<TaskActivity> {}), rx::just(Elements {}),
+        rx::just(std::shared_ptr<GroupingMode const>(std::make_shared<DetailsGrouping>(true))), rx::just(0.0),
+        rx::just(durationPrototype()), rx::just(true), kit::OperationQueue::make("Data processing queue"));
+    clock.runUntilIdle();
+    EXPECT_EQ(describe(*holder), "Client 40\n  Safari 30\n    Docs 30\n  Xcode 10\n    Build 10\n");
+    filtered.accept({ whole, narrowed });
+    clock.runUntilIdle();
+    EXPECT_EQ(describe(*holder), "Client 10\n  Xcode 10\n    Build 10\n");
 }
 
 }

@@ -7,6 +7,7 @@
 #include "frameworks/MoviraUI/AddOrEditTaskActivityController.h"
 #include "frameworks/MoviraUI/HelperPreferencesExtensions.h"
 #include "frameworks/MoviraUI/OngoingTaskActivityManagerUpdatedNotification.h"
+#include "frameworks/MoviraUI/StartTaskActivityNotification.h"
 #include "frameworks/MoviraUI/StopOngoingActivityNotification.h"
 #include "kit/testing/InstalledDesktop.h"
 #include "kit/testing/UIEnvironment.h"
@@ -141,6 +142,68 @@ TEST_F(OngoingTaskActivityManagerTest, AStopNotificationPostedByAnyoneStopsTheTr
     kit::DistributedNotificationCenter::defaultCenter().post(*request);
     EXPECT_FALSE(tracker->hasRunningActivity());
     EXPECT_EQ(stored(started->id)->duration(), 30);
+}
+
+TEST_F(OngoingTaskActivityManagerTest, TheObserverWritesNothingAndFollowsTheTrackersStopAndStart)
+{
+    auto observer = makeObserver();
+    auto started = tracker->startTaskActivity(timer("Review"));
+    ASSERT_TRUE(started.ok());
+    // The tracker is gone for a moment: the observer's stop only sends the request.
+    tracker.reset();
+    clock.advance(90);
+    EXPECT_FALSE(observer->stopRunningActivityWithShowNotification(OngoingTaskActivityManager::StopNotification::Shown,
+                             OngoingTaskActivityManager::StopCause::Manual)
+                     .has_value());
+    EXPECT_EQ(stored(started->id)->end, started->start) << "the observer did not stop the entry itself";
+    EXPECT_TRUE(observer->hasRunningActivity());
+    EXPECT_EQ(HelperPreferences::sharedInstance()->getInt(OngoingTaskActivityManager::kRunningTaskActivityIDKey), started->id);
+
+    // Nor does it start a timer on a start request: only the tracker does.
+    auto request = StartTaskActivityNotification { "Other", std::nullopt, std::nullopt }.makeNotification();
+    ASSERT_TRUE(request.ok());
+    kit::DistributedNotificationCenter::defaultCenter().post(*request);
+    EXPECT_EQ(observer->runningTaskActivityInfo()->taskActivity.id, started->id);
+    EXPECT_EQ(TaskActivity::fetchLatest(*db, IncludeDeleted::Yes)->value().id, started->id);
+}
+
+TEST_F(OngoingTaskActivityManagerTest, AStartRequestStartsTheTrackersTimerWithItsTitleNotesAndProject)
+{
+    auto observer = makeObserver();
+    auto projectID = project("Client A");
+    clock.advance(42);
+    auto request = StartTaskActivityNotification { "Planning", "Sprint 4", projectID }.makeNotification();
+    ASSERT_TRUE(request.ok());
+    kit::DistributedNotificationCenter::defaultCenter().post(*request);
+
+    ASSERT_TRUE(tracker->hasRunningActivity());
+    auto const& running = tracker->runningTaskActivityInfo()->taskActivity;
+    EXPECT_EQ(running.title, "Planning");
+    EXPECT_EQ(running.notes, "Sprint 4");
+    EXPECT_EQ(running.projectID, projectID);
+    EXPECT_EQ(running.start, kit::Date::now().withoutFractionalSeconds()) << "the timer starts when the request arrives";
+    ASSERT_TRUE(observer->hasRunningActivity());
+    EXPECT_EQ(observer->runningTaskActivityInfo()->taskActivity.id, running.id);
+    EXPECT_EQ(observer->runningTaskActivityInfo()->project->title, "Client A");
+}
+
+TEST_F(OngoingTaskActivityManagerTest, AStartRequestForAMissingProjectStartsNothingAndSaysSo)
+{
+    auto request = StartTaskActivityNotification { "Planning", std::nullopt, 987654 }.makeNotification();
+    ASSERT_TRUE(request.ok());
+    kit::DistributedNotificationCenter::defaultCenter().post(*request);
+    EXPECT_FALSE(tracker->hasRunningActivity());
+    EXPECT_FALSE(TaskActivity::fetchLatest(*db, IncludeDeleted::Yes)->has_value());
+    EXPECT_FALSE(ErrorLogger::sharedInstance().presentedErrors().empty());
+}
+
+TEST_F(OngoingTaskActivityManagerTest, TheLocalStartRequestOnlyAsksForTheEditor)
+{
+    kit::NotificationCenter::defaultCenter().post(OngoingTaskActivityManager::kStartTaskRequestedNotification);
+    kit::DistributedNotificationCenter::defaultCenter().post(
+        kit::Notification { OngoingTaskActivityManager::kStartTaskRequestedNotification, nullptr, {}, {} });
+    EXPECT_FALSE(tracker->hasRunningActivity());
+    EXPECT_FALSE(TaskActivity::fetchLatest(*db, IncludeDeleted::Yes)->has_value());
 }
 
 TEST_F(OngoingTaskActivityManagerTest, StartingASecondTimerStopsTheFirstAtItsStart)

@@ -6,6 +6,7 @@
 #include "frameworks/MoviraUI/StopOngoingActivityNotification.h"
 #include "kit/desktop/AppleEvent.h"
 #include "kit/desktop/AppleEventManager.h"
+#include "kit/testing/ModalResponder.h"
 #include "tests/frameworks/MoviraUI/MoviraUITestSupport.h"
 
 using namespace movirauitest;
@@ -62,18 +63,37 @@ TEST_F(URLHandlerTest, TakesOnlyTheTimerLinksOfItsScheme)
     }
 }
 
-TEST_F(URLHandlerTest, StopStopsTheTimerInTheTrackerAndAsksForItInTheMainProgram)
+TEST_F(URLHandlerTest, StopAsksTheUserFirstThenStopsTheTimerInTheTrackerOrAsksForItInTheMainProgram)
 {
-    for (auto environment : { Environment::helper, Environment::mainApplication }) {
-        SCOPED_TRACE(environment == Environment::helper ? "tracker" : "main program");
-        startTimer();
+    struct Case {
+        char const* name;
+        Environment environment;
+        char const* answer;
+        bool stopped;
+        int requests;
+    };
+    Case const cases[] = {
+        { "tracker, confirmed", Environment::helper, "Stop Timer", true, 0 },
+        { "tracker, cancelled", Environment::helper, "Cancel", false, 0 },
+        { "main program, confirmed", Environment::mainApplication, "Stop Timer", true, 1 },
+        { "main program, cancelled", Environment::mainApplication, "Cancel", false, 0 },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!manager->hasRunningActivity())
+            startTimer();
         int requests = 0;
         kit::DisposeBag observation;
         kit::DistributedNotificationCenter::defaultCenter().addObserver(
             StopOngoingActivityNotification::kNotificationName, [&](kit::Notification const&) { ++requests; }).disposedBy(observation);
-        EXPECT_TRUE(URLHandler::handle("movira2://stopTimer", environment));
-        EXPECT_FALSE(manager->hasRunningActivity());
-        EXPECT_EQ(requests, environment == Environment::helper ? 0 : 1);
+        kit::testing::ModalResponder responder;
+        responder.answer(kit::testing::AlertAnswer::buttonTitled(c.answer));
+        EXPECT_TRUE(URLHandler::handle("movira2://stopTimer", c.environment));
+        // The main program's request reaches the tracker's manager through the distributed centre.
+        EXPECT_EQ(manager->hasRunningActivity(), !c.stopped);
+        EXPECT_EQ(requests, c.requests);
+        ASSERT_EQ(responder.count(), 1u);
+        EXPECT_EQ(responder.last().messageText, "Stop the running timer?");
     }
 }
 
@@ -81,6 +101,8 @@ TEST_F(URLHandlerTest, TheGetURLEventReachesTheHandler)
 {
     URLHandler::registerGetURLHandler();
     startTimer();
+    kit::testing::ModalResponder responder;
+    responder.answer(kit::testing::AlertAnswer::buttonTitled("Stop Timer"));
     auto reply = kit::AppleEventManager::shared().dispatch(kit::AppleEvent::getURL("movira2://stopTimer"));
     ASSERT_TRUE(reply.ok());
     EXPECT_FALSE(reply->parameter(kit::fourCharCode("errn")).has_value());

@@ -15,6 +15,14 @@ Regex compiled(std::string_view pattern, Regex::Options options = {})
     return std::move(regex).value();
 }
 
+// Every group of a match, to compare two matches whole.
+std::optional<std::vector<std::optional<Regex::Match::Group>>> groupsOf(std::optional<Regex::Match> const& match)
+{
+    if (!match)
+        return std::nullopt;
+    return match->groups;
+}
+
 }
 
 TEST(RegexTest, MatchesWithUnicodeSemantics)
@@ -183,6 +191,60 @@ TEST(RegexTest, InvalidUtf8TextDoesNotBreakMatching)
     EXPECT_EQ(match->range(), (kit::Range { 3, 2 }));
     EXPECT_EQ(match->groupText(1), "c");
     EXPECT_EQ(regex.replacingMatches(text, "$1"), "a\xff\xfe" "c");
+
+    // Whether it matches is read from a UTF-16 copy, ranges from the UTF-8 text itself: both see
+    // each ill-formed byte as one replacement character.
+    for (auto const* pattern : { "^a\\x{FFFD}{2}bc$", "^a.bc$", "^a..bc$", "^a.{3}bc$" }) {
+        SCOPED_TRACE(pattern);
+        auto other = compiled(pattern);
+        EXPECT_EQ(other.isMatch(text), other.firstMatch(text).has_value());
+    }
+    EXPECT_TRUE(compiled("^a..bc$").isMatch(text));
+}
+
+TEST(RegexTest, AReusedMatcherAnswersAsAFreshOne)
+{
+    // One pattern searched in turn by every kind of search, each answer compared with that of
+    // a pattern compiled for the search alone; a long text in between is searched by a matcher
+    // that is not kept.
+    auto const* pattern = "(\\w+)@(\\w+)";
+    auto reused = compiled(pattern);
+    std::string const longText = std::string(5000, ' ') + "bo@b";
+    std::vector<std::string> const texts { "mail anna@example now", "nothing here", "", longText, "a@b c@d", "ünï@cödé" };
+    for (int round = 0; round < 2; ++round) {
+        for (auto const& text : texts) {
+            SCOPED_TRACE(text.substr(0, 30));
+            EXPECT_EQ(reused.isMatch(text), compiled(pattern).isMatch(text));
+            EXPECT_EQ(groupsOf(reused.firstMatch(text, 2)), groupsOf(compiled(pattern).firstMatch(text, 2)));
+            EXPECT_EQ(reused.matches(text).size(), compiled(pattern).matches(text).size());
+            EXPECT_EQ(reused.replacingMatches(text, "$2"), compiled(pattern).replacingMatches(text, "$2"));
+        }
+    }
+}
+
+TEST(RegexTest, KeptMatchersServeTwoThreadsAtOnce)
+{
+    // Each thread asks in turn about a text that matches and one that does not, so that a
+    // matcher shared between them would give one thread the other's answer.
+    auto regex = compiled("\\A(?:.*#3[0-9]{2})\\z", { .caseInsensitive = true });
+    std::vector<int> wrong(2, 0);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 2; ++t) {
+        threads.emplace_back([&regex, &wrong, t] {
+            std::string const matching = "Acme Report – Budget #3" + std::to_string(10 + t);
+            std::string const other = "Globex Notes – Plan #4" + std::to_string(10 + t);
+            for (int i = 0; i < 2000; ++i) {
+                if (!regex.isMatch(matching) || regex.isMatch(other))
+                    ++wrong[static_cast<std::size_t>(t)];
+                auto match = regex.firstMatch(matching);
+                if (!match || match->text() != matching)
+                    ++wrong[static_cast<std::size_t>(t)];
+            }
+        });
+    }
+    for (auto& thread : threads)
+        thread.join();
+    EXPECT_EQ(wrong, (std::vector<int> { 0, 0 }));
 }
 
 TEST(RegexTest, CopiesShareOnePatternAcrossThreads)

@@ -148,6 +148,60 @@ TEST_F(AtspiAccessibilityTest, TheWidgetFactoryReadsAsWindowAndTitleBarButtons)
     EXPECT_EQ(ax->callCount(), calls);
 }
 
+TEST_F(AtspiAccessibilityTest, OnlyEventsAboutWhatWasReadMoveTheGeneration)
+{
+    SKIP_WITHOUT_DESKTOP_SESSION("openbox", "gtk3-widget-factory", "xdotool");
+    auto accessibility = kit::AtspiAccessibility::open();
+    ASSERT_TRUE(accessibility.ok());
+    auto ax = accessibility.value();
+    ASSERT_TRUE(ax->enableAssistiveTechnologies().ok());
+    m_session.start("openbox", { "--sm-disable" });
+    auto factory = m_session.start("gtk3-widget-factory", {});
+    kit::AXElementRef window;
+    std::optional<kit::Size> size;
+    ASSERT_TRUE(DesktopSession::waitUntil([&] {
+        auto found = ax->applicationElement(factory->processIdentifier());
+        if (!found.ok())
+            return false;
+        auto main = found.value()->copyAttributeValue(kit::kAXMainWindowAttribute);
+        if (!main.ok())
+            return false;
+        window = kit::AXElement::fromValue(main.value());
+        auto read = window->copyAttributeValue(kit::kAXSizeAttribute);
+        size = read.ok() ? read.value().asSize() : std::nullopt;
+        return size.has_value();
+    }, -1, 20));
+    ASSERT_TRUE(window->generation());
+
+    // The factory's spinner keeps telling where it is; nobody read its place, so those events
+    // move nothing, once the window has settled.
+    auto generation = ax->generation();
+    auto events = ax->eventCount();
+    EXPECT_TRUE(DesktopSession::waitUntil([&] {
+        (void)ax->applicationElement(factory->processIdentifier());
+        if (ax->generation() != generation) {
+            generation = ax->generation();
+            events = ax->eventCount();
+        }
+        return ax->eventCount() >= events + 10;
+    }, -1, 20)) << "no quiet stretch of ten events";
+    EXPECT_EQ(window->generation(), generation);
+
+    // The window's place was read: its new size moves the generation and is read anew. (The
+    // factory does not get smaller than the screen.)
+    auto resized = kit::runAndCapture(*DesktopSession::findTool("xdotool"), { "getactivewindow", "windowsize", "1400", "780" });
+    ASSERT_TRUE(resized.ok() && resized.value().succeeded());
+    EXPECT_TRUE(DesktopSession::waitUntil([&] {
+        (void)ax->applicationElement(factory->processIdentifier());
+        return ax->generation() != generation;
+    }, -1, 10));
+    EXPECT_TRUE(DesktopSession::waitUntil([&] {
+        (void)ax->applicationElement(factory->processIdentifier());
+        auto now = window->copyAttributeValue(kit::kAXSizeAttribute);
+        return now.ok() && now.value().asSize() != size;
+    }, -1, 10));
+}
+
 TEST_F(AtspiAccessibilityTest, AnApplicationThatDoesNotAnswerInTimeCannotComplete)
 {
     SKIP_WITHOUT_DESKTOP_SESSION("gtk3-widget-factory");

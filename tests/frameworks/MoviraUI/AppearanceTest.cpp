@@ -1,0 +1,41 @@
+#include "frameworks/MoviraUI/Appearance.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+TEST(AppearanceTest, EveryColourHasALightAndADarkVariantThatTheViewsAppearancePicks)
+{
+    std::pair<char const*, std::function<kit::Color()>> const colours[] = {
+        { "brightTextChangingOnSelection", &Appearance::colors::brightTextChangingOnSelection },
+        { "unassignedProject", &Appearance::colors::unassignedProject },
+        { "otherInChart", &Appearance::colors::otherInChart },
+        { "chartLabel", &Appearance::colors::chartLabel },
+        { "chartNoData", &Appearance::colors::chartNoData },
+        { "mutedGrid", &Appearance::colors::mutedGrid },
+        { "link", &Appearance::colors::link },
+        { "label", &Appearance::colors::label },
+        { "shareableImageTitle", &Appearance::colors::shareableImageTitle },
+    };
+    for (auto const& [name, colour] : colours) {
+        SCOPED_TRACE(name);
+        auto color = colour();
+        EXPECT_TRUE(color.isDynamic());
+        EXPECT_NE(color.resolved(kit::Appearance::aqua()), color.resolved(kit::Appearance::darkAqua()));
+        EXPECT_EQ(color.resolved(kit::Appearance::vibrantDark()), color.resolved(kit::Appearance::darkAqua()));
+    }
+    // The label is the system's, so that our texts and the system's agree.
+    EXPECT_EQ(Appearance::colors::label().resolved(kit::Appearance::darkAqua()), kit::Color::labelColor().resolved(kit::Appearance::darkAqua()));
+}
+
+TEST(AppearanceTest, AProjectColourIsItsStoredHexOrTheUnassignedColour)
+{
+    auto light = kit::Appearance::aqua();
+    EXPECT_EQ(Appearance::colors::forColorable("#FF8800").resolved(light), (kit::Color::Components { 1, 136.0 / 255, 0, 1 }));
+    for (auto bad : { "", "FF8800", "#GG0000", "#FF88" })
+        EXPECT_EQ(Appearance::colors::forColorable(bad).resolved(light), Appearance::colors::unassignedProject().resolved(light)) << bad;
+}
+
+}
