@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <iterator>
 #include <map>
 
 #include <fmt/format.h>
@@ -796,12 +797,22 @@ kit::Status DatabaseMutator::setProjectsOfAppActivities(std::map<std::int64_t, s
         for (auto id : ids)
             rows.emplace_back(id, projectID);
     }
-    // Row by row in id order, so that each page of the table is changed once. A statement per
-    // project changed every page once per project, and copied each page it changed into its
-    // statement journal first: fewer instructions, twice the time.
+    // In id order, so that each page of the table is changed once, and in batches of rows: the
+    // project's foreign key gives every statement a statement journal, into which it first copies
+    // each page it changes. A statement per row copied each page once per changed row on it; a
+    // statement per project once per project; a batch copies it about once, and stays small.
     std::sort(rows.begin(), rows.end());
-    for (auto const& [id, projectID] : rows) {
-        if (auto set = m_connection.execute("UPDATE app_activities SET project_id = ?1 WHERE id = ?2", { projectID, id }); !set)
+    constexpr std::size_t kRowsPerStatement = 512;
+    for (std::size_t first = 0; first < rows.size(); first += kRowsPerStatement) {
+        // A JSON object from each activity's id to its project: its values need no parsing per row.
+        std::string projectsByID = "{";
+        for (std::size_t index = first; index < std::min(rows.size(), first + kRowsPerStatement); ++index)
+            fmt::format_to(std::back_inserter(projectsByID), "{}\"{}\":{}", index == first ? "" : ",", rows[index].first, rows[index].second);
+        projectsByID += '}';
+        auto set = m_connection.execute("UPDATE app_activities SET project_id = changed.value"
+                                        " FROM json_each(?1) AS changed WHERE app_activities.id = CAST(changed.key AS INTEGER)",
+            { projectsByID });
+        if (!set)
             return fail(set.error());
     }
     if (!rows.empty())

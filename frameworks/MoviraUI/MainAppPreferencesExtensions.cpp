@@ -46,3 +46,13 @@ void setDeviceSelection(MainAppPreferences& preferences, std::optional<DeviceSel
         identifiers.emplace_back(static_cast<long long>(globalID));
     preferences.setObject(kit::Value(std::move(identifiers)), MainAppPreferencesKeys::kDeviceSelectionKey);
 }
+
+bool shouldHideHintAboutMissingTimeline(MainAppPreferences const& preferences)
+{
+    return preferences.getBool(MainAppPreferencesKeys::kShouldHideHintAboutMissingTimelineKey).value_or(false);
+}
+
+void setShouldHideHintAboutMissingTimeline(MainAppPreferences& preferences, bool hide)
+{
+    preferences.setBool(hide, MainAppPreferencesKeys::kShouldHideHintAboutMissingTimelineKey);
+}

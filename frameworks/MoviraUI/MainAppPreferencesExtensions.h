@@ -14,6 +14,7 @@ inline constexpr auto kDeviceSelectionKey = "MainAppPreferences_deviceSelection"
 // The stored form of DeviceSelection::all(); a set of devices is stored as an array of their
 // global identifiers.
 inline constexpr auto kAllDevicesValue = "all";
+inline constexpr auto kShouldHideHintAboutMissingTimelineKey = "MainAppPreferences_shouldHideHintAboutMissingTimeline";
 }
 
 // Whether copying private projects into a team uses the team's projects of the same title
@@ -27,3 +28,8 @@ void setMergeProjectsWithExistingIfAvailable(MainAppPreferences& preferences, bo
 std::optional<DeviceSelection> deviceSelection(MainAppPreferences const& preferences);
 // Setting none removes the key.
 void setDeviceSelection(MainAppPreferences& preferences, std::optional<DeviceSelection> const& selection);
+
+// Whether the explainer in place of the timeline (for ranges longer than a day) stays hidden;
+// the explainer's own button sets it. Default: false.
+bool shouldHideHintAboutMissingTimeline(MainAppPreferences const& preferences);
+void setShouldHideHintAboutMissingTimeline(MainAppPreferences& preferences, bool hide);

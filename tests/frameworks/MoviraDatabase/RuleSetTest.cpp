@@ -311,6 +311,38 @@ TEST_F(RuleSetTest, AReapplyIsUndoneAndRedoneAsOneStep)
     EXPECT_EQ(projectsByTitle(), after);
 }
 
+// More changed rows than one statement writes: every batch, the last partial one included, is
+// written and undone.
+TEST_F(RuleSetTest, AReapplyOfManyRowsSetsAndUndoesEachOne)
+{
+    auto tickets = project("Tickets", titleContains("ticket"));
+    auto drafts = project("Drafts", titleContains("draft"));
+    auto ids = activities({ "Ticket", "A draft", "Nothing" }, 450);
+    kit::RunLoop::main().bindToCurrentThread();
+    auto undo = db->undoManager();
+    auto projectsByID = [&] {
+        std::map<std::int64_t, std::optional<std::int64_t>> result;
+        auto all = AppActivity::fetchInRange(*db, kit::Date::distantPast(), kit::Date::distantFuture());
+        EXPECT_TRUE(all.ok());
+        for (auto const& activity : *all)
+            result[activity.id] = activity.projectID;
+        return result;
+    };
+
+    EXPECT_EQ(reapply().changed, 900u);
+    auto after = projectsByID();
+    ASSERT_EQ(after.size(), ids.size());
+    for (std::size_t index = 0; index < ids.size(); ++index) {
+        std::optional<std::int64_t> expected = index % 3 == 0 ? std::optional(tickets) : index % 3 == 1 ? std::optional(drafts) : std::nullopt;
+        EXPECT_EQ(after[ids[index]], expected) << "activity " << index;
+    }
+    undo->undo();
+    for (auto const& [id, projectID] : projectsByID())
+        EXPECT_EQ(projectID, std::nullopt) << "activity " << id;
+    undo->redo();
+    EXPECT_EQ(projectsByID(), after);
+}
+
 TEST_F(RuleSetTest, AStoredRuleThatDoesNotParseMatchesNothingAndIsReported)
 {
     auto broken = project("Broken", std::nullopt);
