@@ -47,16 +47,6 @@ void setPopoverAnimationsEnabled(MainAppPreferences& preferences, bool enabled)
     preferences.setBool(enabled, kPopoverAnimationsEnabledKey);
 }
 
-bool shouldHideHintAboutMissingTimeline(MainAppPreferences const& preferences)
-{
-    return preferences.getBool(kShouldHideHintAboutMissingTimelineKey).value_or(false);
-}
-
-void setShouldHideHintAboutMissingTimeline(MainAppPreferences& preferences, bool hide)
-{
-    preferences.setBool(hide, kShouldHideHintAboutMissingTimelineKey);
-}
-
 double activityDurationThreshold(MainAppPreferences const& preferences)
 {
     auto seconds = preferences.getDouble(kActivityDurationThresholdKey).value_or(0);

@@ -6,7 +6,7 @@
 #include "kit/rx/Observable.h"
 
 // Settings of the main program that this framework adds to its preference store: popovers,
-// the timeline hint, the duration threshold and the colour schemes of new projects. Reads
+// the duration threshold and the colour schemes of new projects. Reads
 // take the key afresh and fall back to the default for a missing key or a value of another
 // type; the streams give the current value on subscription and then each change, whichever
 // program wrote it (the tracker writes this domain too).
@@ -14,7 +14,6 @@
 namespace MainAppPreferencesKeys {
 inline constexpr auto kPopoverAnimationsEnabledKey = "MainAppPreferences_popoverAnimationsEnabled";
 inline constexpr auto kActivityDurationThresholdKey = "MainAppPreferences_activityDurationThreshold";
-inline constexpr auto kShouldHideHintAboutMissingTimelineKey = "MainAppPreferences_shouldHideHintAboutMissingTimeline";
 inline constexpr auto kTopLevelProjectColorSchemeKey = "MainAppPreferences_topLevelProjectColorScheme";
 inline constexpr auto kChildProjectColorSchemeKey = "MainAppPreferences_childProjectColorScheme";
 }
@@ -62,11 +61,6 @@ std::optional<ChildProjectColorScheme> childProjectColorSchemeFromRawValue(long 
 // Whether popovers animate as they open and close. Default: true.
 bool popoverAnimationsEnabled(MainAppPreferences const& preferences);
 void setPopoverAnimationsEnabled(MainAppPreferences& preferences, bool enabled);
-
-// Whether the content area leaves out the explainer shown where no timeline can be drawn.
-// Default: false.
-bool shouldHideHintAboutMissingTimeline(MainAppPreferences const& preferences);
-void setShouldHideHintAboutMissingTimeline(MainAppPreferences& preferences, bool hide);
 
 // Activities shorter than this many seconds are left out of the lists that apply it. Default: 0;
 // a negative or non-finite stored value counts as 0.

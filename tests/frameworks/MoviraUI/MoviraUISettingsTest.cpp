@@ -33,18 +33,15 @@ TEST(MoviraUISettings, DefaultsApplyToMissingKeysAndToValuesOfAnotherTypeOrOutOf
     using namespace MainAppPreferencesKeys;
     auto preferences = MainAppPreferences::sharedInstance();
     EXPECT_TRUE(popoverAnimationsEnabled(*preferences));
-    EXPECT_FALSE(shouldHideHintAboutMissingTimeline(*preferences));
     EXPECT_EQ(activityDurationThreshold(*preferences), 0);
     EXPECT_EQ(topLevelProjectColorScheme(*preferences), TopLevelProjectColorScheme::vibrant);
     EXPECT_EQ(childProjectColorScheme(*preferences), ChildProjectColorScheme::similarToParent);
 
     setPopoverAnimationsEnabled(*preferences, false);
-    setShouldHideHintAboutMissingTimeline(*preferences, true);
     setActivityDurationThreshold(*preferences, 30);
     setTopLevelProjectColorScheme(*preferences, TopLevelProjectColorScheme::muted);
     setChildProjectColorScheme(*preferences, ChildProjectColorScheme::independent);
     EXPECT_FALSE(popoverAnimationsEnabled(*preferences));
-    EXPECT_TRUE(shouldHideHintAboutMissingTimeline(*preferences));
     EXPECT_EQ(activityDurationThreshold(*preferences), 30);
     EXPECT_EQ(topLevelProjectColorScheme(*preferences), TopLevelProjectColorScheme::muted);
     EXPECT_EQ(childProjectColorScheme(*preferences), ChildProjectColorScheme::independent);
