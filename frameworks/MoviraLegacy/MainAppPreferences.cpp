@@ -33,21 +33,10 @@ void MainAppPreferences::setIncludeTaskActivitiesInProductivityScore(bool includ
 
 std::vector<std::string> MainAppPreferences::ignoredAppActivityKeywords() const
 {
-    std::vector<std::string> keywords;
-    auto stored = object(kIgnoredAppActivityKeywordsKey).asArray();
-    if (!stored)
-        return keywords;
-    for (auto const& element : *stored) {
-        if (auto text = element.asText())
-            keywords.push_back(*text);
-    }
-    return keywords;
+    return getStrings(kIgnoredAppActivityKeywordsKey);
 }
 
 void MainAppPreferences::setIgnoredAppActivityKeywords(std::vector<std::string> const& keywords)
 {
-    kit::Value::Array array;
-    for (auto const& keyword : keywords)
-        array.emplace_back(keyword);
-    setObject(kit::Value(std::move(array)), kIgnoredAppActivityKeywordsKey);
+    setStrings(keywords, kIgnoredAppActivityKeywordsKey);
 }

@@ -78,3 +78,24 @@ void PreferencesHolder::removeObject(std::string const& key)
 {
     defaults()->removeObject(key);
 }
+
+std::vector<std::string> PreferencesHolder::getStrings(std::string const& key) const
+{
+    std::vector<std::string> texts;
+    auto stored = object(key).asArray();
+    if (!stored)
+        return texts;
+    for (auto const& element : *stored) {
+        if (auto text = element.asText())
+            texts.push_back(*text);
+    }
+    return texts;
+}
+
+void PreferencesHolder::setStrings(std::vector<std::string> const& values, std::string const& key)
+{
+    kit::Value::Array array;
+    for (auto const& value : values)
+        array.emplace_back(value);
+    setObject(kit::Value(std::move(array)), key);
+}

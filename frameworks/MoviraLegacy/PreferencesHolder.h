@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "kit/foundation/UserDefaults.h"
 #include "kit/foundation/Value.h"
@@ -36,6 +37,9 @@ public:
     std::optional<std::string> getString(std::string const& key) const;
     std::optional<kit::Value::Bytes> getData(std::string const& key) const;
     std::optional<kit::Date> getDate(std::string const& key) const;
+    // The texts of a stored array in their order, elements that are not texts skipped; empty
+    // for a missing key or a value of another type.
+    std::vector<std::string> getStrings(std::string const& key) const;
     // The stored value of any type, for the caller to check; none for a missing key.
     kit::Value object(std::string const& key) const;
 
@@ -44,6 +48,7 @@ public:
     void setDouble(double value, std::string const& key);
     void setString(std::string value, std::string const& key);
     void setData(kit::Value::Bytes value, std::string const& key);
+    void setStrings(std::vector<std::string> const& values, std::string const& key);
     // Storing none removes the key.
     void setObject(kit::Value value, std::string const& key);
     void removeObject(std::string const& key);

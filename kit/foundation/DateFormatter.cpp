@@ -97,6 +97,22 @@ void DateFormatter::setDateFormat(std::string pattern)
     rebuild();
 }
 
+void DateFormatter::setDateStyle(Style style)
+{
+    static constexpr icu::DateFormat::EStyle kStyles[] = { icu::DateFormat::kShort, icu::DateFormat::kMedium,
+        icu::DateFormat::kLong, icu::DateFormat::kFull };
+    std::unique_ptr<icu::DateFormat> format(
+        icu::DateFormat::createDateInstance(kStyles[static_cast<int>(style)], icu::Locale(m_locale.c_str())));
+    auto* simple = dynamic_cast<icu::SimpleDateFormat*>(format.get());
+    if (!simple)
+        return;
+    icu::UnicodeString pattern;
+    simple->toPattern(pattern);
+    std::string text;
+    pattern.toUTF8String(text);
+    setDateFormat(std::move(text));
+}
+
 void DateFormatter::setLocalizedDateFormatFromTemplate(std::string_view skeleton)
 {
     UErrorCode status = U_ZERO_ERROR;

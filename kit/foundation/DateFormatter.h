@@ -26,6 +26,11 @@ public:
     // "EEE, dd. MMM y" in German and "EEE, dd MMM y" in British English.
     void setLocalizedDateFormatFromTemplate(std::string_view skeleton);
 
+    // The locale's own pattern of a date style, without the time: medium gives "Dec 26, 2026"
+    // in American English and "26.12.2026" in German.
+    enum class Style { Short, Medium, Long, Full };
+    void setDateStyle(Style style);
+
     std::string const& localeIdentifier() const;
     void setLocale(std::string identifier);
     std::string const& timeZoneIdentifier() const;

@@ -185,6 +185,11 @@ void TextField::mouseDown(Event const& event)
     auto keep = sharedAs<TextField>();
     if (auto delegate = this->delegate(); delegate && delegate->textFieldClickedOnLink(*this, link))
         return;
+    openClickedLink(link);
+}
+
+void TextField::openClickedLink(std::string const& link)
+{
     if (auto opened = Workspace::shared().openURL(link); !opened)
         logWarning("Cannot open the link {}: {}", link, opened.error().message);
 }

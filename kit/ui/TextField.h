@@ -95,6 +95,8 @@ public:
 
 protected:
     double textWidth() const override;
+    // Opens a clicked link the delegate left alone: by default through the workspace.
+    virtual void openClickedLink(std::string const& link);
     // What typing did to the text, after the delegate heard of the change; a search field
     // sends its action from here.
     virtual void textDidChangeByUser() { }
