@@ -131,9 +131,11 @@ kit::Result<std::vector<ColumnRestore::Row>> ColumnRestore::rowsToChange(Databas
     auto statement = fmt::format("SELECT {1} FROM {0} WHERE id = ?1 AND {1} IS NOT ?2", sql.table, sql.column);
     std::vector<Row> rows;
     auto status = mutator.read([&](SQLiteConnection& connection) -> kit::Status {
-        for (auto const& [id, value] : given) {
-            auto done = connection.query(statement, { static_cast<long long>(id), sqlValue(value) },
-                [&](SQLiteRow const& row) { rows.push_back({ .id = id, .restored = valueAt(row, 0, sql.type), .expected = value }); });
+        for (auto const& entry : given) {
+            auto const& [id, value] = entry;
+            auto done = connection.query(statement, { static_cast<long long>(id), sqlValue(value) }, [&](SQLiteRow const& row) {
+                rows.push_back({ .id = entry.first, .restored = valueAt(row, 0, sql.type), .expected = entry.second });
+            });
             if (!done)
                 return done;
         }

@@ -333,7 +333,8 @@ rx::Observable<std::optional<ColumnReport>> makeColumnReportWebObservable(std::s
         rx::combineLatest(std::move(dateRange), active.distinctUntilChanged()))
         .flatMapLatest([db = std::move(db), queue](auto const& inputs) {
             auto const& [context, grouping, sort] = std::get<0>(inputs);
-            auto const& [range, isActive] = std::get<1>(inputs);
+            auto const& [rangeBinding, isActive] = std::get<1>(inputs);
+            auto range = rangeBinding;
             if (!isActive || !db)
                 return rx::never<std::optional<ColumnReport>>();
             ColumnReportInput base { grouping, context, sort, {}, {} };

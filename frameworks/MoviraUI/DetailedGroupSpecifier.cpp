@@ -11,6 +11,8 @@ template<typename... Fs>
 struct Overloaded : Fs... {
     using Fs::operator()...;
 };
+template <class... Fs>
+Overloaded(Fs...) -> Overloaded<Fs...>;
 
 std::int64_t wholeSeconds(kit::Date date) { return static_cast<std::int64_t>(std::floor(date.timeIntervalSince1970())); }
 

@@ -126,7 +126,8 @@ TEST_F(ActivityTreeBuilderTest, ARebuiltTreeKeepsTheIdsOfUnchangedGroups)
     auto secondIDs = idsOf(second);
     for (auto const& [name, id] : firstIDs) {
         SCOPED_TRACE(name);
-        auto same = std::find_if(secondIDs.begin(), secondIDs.end(), [&](auto const& entry) { return entry.second == id; });
+        auto const& wanted = id;
+        auto same = std::find_if(secondIDs.begin(), secondIDs.end(), [&](auto const& entry) { return entry.second == wanted; });
         ASSERT_NE(same, secondIDs.end());
         EXPECT_EQ(same->first, name);
     }

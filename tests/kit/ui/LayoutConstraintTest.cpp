@@ -156,7 +156,7 @@ TEST_F(LayoutConstraintTest, TheFittingSizeOfAContainerComesFromItsPinnedContent
     container->addSubview(label);
     kit::constrainToSuperviewEdges(label, Edges::All, EdgeInsets { .top = 4, .left = 6, .bottom = 4, .right = 6 });
     auto natural = label->intrinsicContentSize();
-    EXPECT_EQ(container->fittingSize(), kit::Size(natural.width + 12, natural.height + 8));
+    EXPECT_EQ(container->fittingSize(), (kit::Size { natural.width + 12, natural.height + 8 }));
 }
 
 TEST_F(LayoutConstraintTest, ConstrainingAViewWithoutSuperviewIsAProgrammingError)
