@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -13,9 +14,22 @@
 #include "fuzz/TemporaryFolder.h"
 #include "frameworks/MoviraUI/URLHandler.h"
 #include "kit/foundation/URL.h"
+#include "kit/ui/Alert.h"
+
+namespace {
+
+// The stop link asks the user first; here the question is answered as a user who agrees, so
+// the stopping path runs too.
+class AgreeingPresenter final : public kit::AlertPresenter {
+public:
+    kit::ModalResponse presentModally(kit::Alert&) override { return kit::kAlertFirstButtonReturn; }
+};
+
+}
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
+    kit::Alert::setPresenter(std::make_shared<AgreeingPresenter>());
     // A link may reach the timer and with it the database: a folder of its own, never the user's.
     auto const& folder = fuzzTemporaryFolder("url");
     ::setenv("MOVIRA_HOME", folder.c_str(), 1);
