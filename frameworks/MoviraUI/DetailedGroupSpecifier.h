@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <variant>
 #include <vector>
 
@@ -28,27 +29,27 @@ struct GroupedTitle {
 
 namespace groupspecifier {
 
-struct ProjectGroup { std::optional<ProjectWrapper> project {}; };                  // 0
-struct Title { std::optional<GroupedTitle> title {}; };                              // 1
-struct TimeEntry { std::optional<TaskActivity> taskActivity {}; };                   // 2
-struct ApplicationGroup { Application application {}; };                            // 3
-struct WindowTitle { std::string windowTitle {}; };                                  // 4
-struct Document { std::string path {}; };                                            // 5
-struct Domain { std::string host {}; };                                              // 6
-struct Address { std::string url {}; };                                              // 7
-struct PathComponent { std::size_t level = 0; std::string component {}; };           // 8
-struct TitleReference { std::shared_ptr<GroupedTitle const> entry {}; };             // 9
-struct Day { kit::Date start {}; };                                                  // 10
-struct TimeEntryInContext { TaskActivity taskActivity {}; kit::Date context {}; };   // 11
-struct Hour { kit::Date start {}; };                                                 // 12
-struct DeviceGroup { std::optional<std::int64_t> deviceID {}; };                     // 13
-struct Keyword { std::string keyword {}; };                                          // 14
-struct PrivateWindows { };                                                           // 15
-struct DocumentTitle { std::string title {}; };                                      // 16
-struct SingleAppActivity { AppActivity activity {}; };                               // 17
-struct BundleIdentifier { std::string bundleIdentifier {}; };                        // 18
-struct FullScreen { };                                                               // 19
-struct Kind { ActivityType type = ActivityType::appActivity; };                     // 20
+struct ProjectGroup { std::optional<ProjectWrapper> project {}; };
+struct Title { std::optional<GroupedTitle> title {}; };
+struct TimeEntry { std::optional<TaskActivity> taskActivity {}; };
+struct ApplicationGroup { Application application {}; };
+struct WindowTitle { std::string windowTitle {}; };
+struct Document { std::string path {}; };
+struct Domain { std::string host {}; };
+struct Address { std::string url {}; };
+struct PathComponent { std::size_t level = 0; std::string component {}; };
+struct TitleReference { std::shared_ptr<GroupedTitle const> entry {}; };
+struct Day { kit::Date start {}; };
+struct TimeEntryInContext { TaskActivity taskActivity {}; kit::Date context {}; };
+struct Hour { kit::Date start {}; };
+struct DeviceGroup { std::optional<std::int64_t> deviceID {}; };
+struct Keyword { std::string keyword {}; };
+struct PrivateWindows { };
+struct DocumentTitle { std::string title {}; };
+struct SingleAppActivity { AppActivity activity {}; };
+struct BundleIdentifier { std::string bundleIdentifier {}; };
+struct FullScreen { };
+struct Kind { ActivityType type = ActivityType::appActivity; };
 
 }
 
@@ -77,6 +78,12 @@ public:
     static constexpr int kTitleReferenceCase = 9;
     static constexpr int kTimeEntryInContextCase = 11;
     static constexpr int kKindCase = 20;
+    static_assert(std::is_same_v<std::variant_alternative_t<kProjectCase, Value>, groupspecifier::ProjectGroup>);
+    static_assert(std::is_same_v<std::variant_alternative_t<kTitleCase, Value>, groupspecifier::Title>);
+    static_assert(std::is_same_v<std::variant_alternative_t<kTimeEntryCase, Value>, groupspecifier::TimeEntry>);
+    static_assert(std::is_same_v<std::variant_alternative_t<kTitleReferenceCase, Value>, groupspecifier::TitleReference>);
+    static_assert(std::is_same_v<std::variant_alternative_t<kTimeEntryInContextCase, Value>, groupspecifier::TimeEntryInContext>);
+    static_assert(std::is_same_v<std::variant_alternative_t<kKindCase, Value>, groupspecifier::Kind>);
 
     template<typename Payload>
     DetailedGroupSpecifier(Payload payload) : m_value(std::move(payload)) { }
