@@ -18,6 +18,7 @@
 
 #include <sys/resource.h>
 
+#include "bench/CancelledWork.h"
 #include "bench/LoadedYear.h"
 #include "frameworks/MoviraUI/ColumnReport.h"
 #include "frameworks/MoviraUI/ReportColumnSortDescriptorPrototype.h"
@@ -79,24 +80,8 @@ void cancelledReportStops(benchmark::State& state)
     auto input = reportInput({ Kind::project, Kind::title });
     auto delay = std::chrono::milliseconds(state.range(0));
     for (auto _ : state) {
-        std::atomic<bool> cancelled = false;
-        std::atomic<bool> started = false;
-        std::chrono::steady_clock::time_point stopped;
-        std::thread builder([&] {
-            std::function<bool()> isCancelled = [&] {
-                started = true;
-                return cancelled.load();
-            };
-            benchmark::DoNotOptimize(buildColumnReport(input, isCancelled));
-            stopped = std::chrono::steady_clock::now();
-        });
-        while (!started)
-            std::this_thread::yield();
-        std::this_thread::sleep_for(delay);
-        auto cancelledAt = std::chrono::steady_clock::now();
-        cancelled = true;
-        builder.join();
-        state.SetIterationTime(std::chrono::duration<double>(std::max(stopped, cancelledAt) - cancelledAt).count());
+        state.SetIterationTime(secondsWorkGoesOnAfterCancel(
+            delay, [&](std::function<bool()> const& isCancelled) { benchmark::DoNotOptimize(buildColumnReport(input, isCancelled)); }));
     }
 }
 

@@ -20,6 +20,7 @@
 
 #include <unistd.h>
 
+#include "bench/CancelledWork.h"
 #include "bench/LoadedYear.h"
 #include "frameworks/MoviraDatabase/ProjectsHolder.h"
 #include "frameworks/MoviraUI/ActivityTreeBuilder.h"
@@ -119,25 +120,8 @@ void cancelledTreeStops(benchmark::State& state)
     auto input = treeInput(unified());
     auto delay = std::chrono::milliseconds(state.range(0));
     for (auto _ : state) {
-        std::atomic<bool> cancelled = false;
-        std::atomic<bool> started = false;
-        std::chrono::steady_clock::time_point stopped;
-        std::thread builder([&] {
-            std::function<bool()> isCancelled = [&] {
-                started = true;
-                return cancelled.load();
-            };
-            benchmark::DoNotOptimize(buildActivityTree(input, isCancelled));
-            stopped = std::chrono::steady_clock::now();
-        });
-        while (!started)
-            std::this_thread::yield();
-        std::this_thread::sleep_for(delay);
-        auto cancelledAt = std::chrono::steady_clock::now();
-        cancelled = true;
-        builder.join();
-        auto latency = std::chrono::duration<double>(std::max(stopped, cancelledAt) - cancelledAt).count();
-        state.SetIterationTime(latency);
+        state.SetIterationTime(secondsWorkGoesOnAfterCancel(
+            delay, [&](std::function<bool()> const& isCancelled) { benchmark::DoNotOptimize(buildActivityTree(input, isCancelled)); }));
     }
 }
 
