@@ -3,6 +3,7 @@
 #include "Movira/app/AnalyticsSDK.h"
 #include "Movira/app/SampleEntities.h"
 #include "Movira/app/TrackerLauncher.h"
+#include "Movira/mainwindow/MainWindowController.h"
 #include "frameworks/MoviraIntegrations/ResumableIntegrationSetup.h"
 #include "frameworks/MoviraLegacy/HelperPreferences.h"
 #include "frameworks/MoviraLegacy/InAppNotices.h"
@@ -26,6 +27,7 @@
 #include "kit/foundation/Log.h"
 #include "kit/foundation/UserDefaults.h"
 #include "kit/ui/Button.h"
+#include "kit/ui/Storyboard.h"
 #include "kit/ui/Window.h"
 
 namespace {
@@ -251,11 +253,17 @@ void AppDelegate::syncPreferencesControllerRequestedLogin()
 
 void AppDelegate::closeMainWindow()
 {
+    if (m_mainWindowController)
+        m_mainWindowController->close();
     m_mainWindowController = nullptr;
 }
 
 void AppDelegate::instantiateMainWindow()
 {
+    auto controller = kit::Storyboard(MainWindowController::kStoryboardName).instantiateController(MainWindowController::kStoryboardIdentifier);
+    m_mainWindowController = std::dynamic_pointer_cast<MainWindowController>(controller);
+    if (m_mainWindowController)
+        m_mainWindowController->showWindow();
 }
 
 // Quitting.
