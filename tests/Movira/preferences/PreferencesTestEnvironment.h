@@ -21,6 +21,8 @@ public:
     ShellEnvironment(ShellEnvironment const&) = delete;
     ShellEnvironment& operator=(ShellEnvironment const&) = delete;
 
+    kit::testing::ManualClock& clock() { return m_clock; }
+
     static void setSystemVersion(int major) { kit::ProcessInfo::setOperatingSystemVersionForTesting(kit::OperatingSystemVersion { major, 0, 0 }); }
 
 private:
