@@ -113,7 +113,7 @@ void AppDelegate::applicationDidFinishLaunching(kit::Notification const&)
     MVHelper::registerHelper();
     if (auto wrapper = DatabaseWrapper::sharedInstance())
         wrapper->generateAllSampleDataIfNeeded();
-    TrackerLauncher::startHelperAfterLaunch(MVStartupManager::migrateInvalidHelperLoginItems());
+    m_trackerStart = TrackerLauncher::startHelperAfterLaunch(MVStartupManager::migrateInvalidHelperLoginItems());
 
     auto const& preferences = MainAppPreferences::sharedInstance();
     auto runCount = preferences->getInt(kRunCountKey).value_or(0);
@@ -135,20 +135,24 @@ void AppDelegate::applicationDidFinishLaunching(kit::Notification const&)
 void AppDelegate::showFirstScreen(long long runCount)
 {
     if (!MainAppPreferences::sharedInstance()->onboardingHasCompleted()) {
+        m_firstScreen = FirstScreen::Onboarding;
         AnalyticsWrapper::logEvent(kOnboardingStartedEvent, std::nullopt, AnalyticsWrapper::kCriticalFlag);
         showOnboardingWindow(false);
         return;
     }
     if (auto screens = WhatsNewScreenHandler::sharedInstance().versionControllersToBeShown(); !screens.empty()) {
+        m_firstScreen = FirstScreen::WhatsNew;
         showOnboardingWindow(true, std::move(screens));
         return;
     }
     if (runCount == 1 && !ResumableIntegrationSetup::hasPendingResumableIntegration()) {
         if (auto screenTime = ScreenTimeOnboardingController::makeForWhatsNewScreen()) {
+            m_firstScreen = FirstScreen::ScreenTime;
             showOnboardingWindow(true, std::vector<std::shared_ptr<kit::ViewController>> { screenTime });
             return;
         }
     }
+    m_firstScreen = FirstScreen::MainWindow;
     showMainWindow();
 }
 

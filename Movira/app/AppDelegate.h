@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "Movira/app/TrackerLauncher.h"
 #include "frameworks/MoviraUI/OnboardingWindowControllerV2Element.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/Object.h"
@@ -59,6 +60,10 @@ public:
     std::size_t queuedWorkCount() const { return m_workAfterFinishLaunching.size(); }
 
     // Start-up.
+    enum class FirstScreen { NotChosen, Onboarding, WhatsNew, ScreenTime, MainWindow };
+    FirstScreen firstScreen() const { return m_firstScreen; }
+    // How the tracker's start went; none before launching.
+    std::shared_ptr<TrackerLauncher::Report const> const& trackerStart() const { return m_trackerStart; }
     void awakeFromNib() override;
     void applicationWillFinishLaunching(kit::Notification const& notification) override;
     void applicationDidFinishLaunching(kit::Notification const& notification) override;
@@ -112,4 +117,6 @@ private:
     std::shared_ptr<OnboardingWindowControllerV2> m_onboardingController;
     std::optional<std::vector<std::shared_ptr<kit::ViewController>>> m_preferencesControllerPanes;
     std::shared_ptr<kit::WindowController> m_preferencesController;
+    FirstScreen m_firstScreen = FirstScreen::NotChosen;
+    std::shared_ptr<TrackerLauncher::Report const> m_trackerStart;
 };
