@@ -2,6 +2,7 @@
 
 #include "Movira/app/AnalyticsSDK.h"
 #include "Movira/app/SampleEntities.h"
+#include "Movira/app/ScriptingProperties.h"
 #include "Movira/app/TrackerLauncher.h"
 #include "frameworks/MoviraIntegrations/ResumableIntegrationSetup.h"
 #include "frameworks/MoviraLegacy/HelperPreferences.h"
@@ -65,6 +66,7 @@ void AppDelegate::registerActions()
     addAction(kShowOnboardingAction, &AppDelegate::showOnboarding);
     addAction(kShowNewsletterSignupFormAction, &AppDelegate::showNewsletterSignupForm);
     addAction(kShowSyncLoginFormAction, &AppDelegate::showSyncLoginForm);
+    registerPreferencesActions();
 }
 
 void AppDelegate::setMainWindowController(std::shared_ptr<MainWindowController> controller)
@@ -104,6 +106,7 @@ void AppDelegate::applicationWillFinishLaunching(kit::Notification const&)
     AnalyticsWrapper::logEvent(kUserInteractionEvent);
     AnalyticsWrapper::logEvent(kUserInteractionLaunchEvent);
     registerGetURLHandler();
+    registerMainProgramScripting();
 }
 
 void AppDelegate::applicationDidFinishLaunching(kit::Notification const&)
@@ -330,18 +333,8 @@ void AppDelegate::handleGetURLEvent(kit::AppleEvent const& event, kit::AppleEven
     });
 }
 
-void AppDelegate::handleSchemeURL(std::string const&)
-{
-}
-
 // Files the desktop asks the program to open.
 
 void AppDelegate::applicationOpenFiles(kit::Application&, std::vector<std::string> const&)
-{
-}
-
-// The preferences window.
-
-void AppDelegate::processPendingResumableIntegration()
 {
 }
