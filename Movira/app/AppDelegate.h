@@ -141,7 +141,7 @@ public:
     std::shared_ptr<Pane> showPreferencePane()
     {
         return std::dynamic_pointer_cast<Pane>(
-            showFirstPreferencePaneWhere([](kit::ViewController const& pane) { return dynamic_cast<Pane const*>(&pane) != nullptr; }));
+            showFirstPreferencePaneWhere([](kit::ViewController const* pane) { return dynamic_cast<Pane const*>(pane) != nullptr; }));
     }
 
     // The main window's project list; none without a main window or its content.
@@ -151,7 +151,7 @@ public:
 
 private:
     void registerPreferencesActions();
-    std::shared_ptr<kit::ViewController> showFirstPreferencePaneWhere(std::function<bool(kit::ViewController const&)> const& matches);
+    std::shared_ptr<kit::ViewController> showFirstPreferencePaneWhere(std::function<bool(kit::ViewController const*)> const& matches);
     void showPreferencePaneFromLink(std::string const& text);
     void showRequestedDateRange(RequestedDateRange range);
 

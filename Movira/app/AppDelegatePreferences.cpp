@@ -108,12 +108,12 @@ std::shared_ptr<IntegrationsPreferencesViewController> AppDelegate::showIntegrat
     return showPreferencePane<IntegrationsPreferencesViewController>();
 }
 
-std::shared_ptr<kit::ViewController> AppDelegate::showFirstPreferencePaneWhere(std::function<bool(kit::ViewController const&)> const& matches)
+std::shared_ptr<kit::ViewController> AppDelegate::showFirstPreferencePaneWhere(std::function<bool(kit::ViewController const*)> const& matches)
 {
     showPreferences(nullptr);
     auto controller = preferencesController();
     for (auto const& pane : preferencesControllerPanes()) {
-        if (!matches(*pane))
+        if (!matches(pane.get()))
             continue;
         controller->activatePane(pane, kit::PaneTransition::Immediate);
         auto window = controller->window();
