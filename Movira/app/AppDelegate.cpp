@@ -4,6 +4,7 @@
 #include "Movira/app/SampleEntities.h"
 #include "Movira/app/ScriptingProperties.h"
 #include "Movira/app/TrackerLauncher.h"
+#include "Movira/mainwindow/MainWindowController.h"
 #include "frameworks/MoviraIntegrations/ResumableIntegrationSetup.h"
 #include "frameworks/MoviraLegacy/HelperPreferences.h"
 #include "frameworks/MoviraLegacy/InAppNotices.h"
@@ -27,6 +28,7 @@
 #include "kit/foundation/Log.h"
 #include "kit/foundation/UserDefaults.h"
 #include "kit/ui/Button.h"
+#include "kit/ui/Storyboard.h"
 #include "kit/ui/Window.h"
 
 namespace {
@@ -254,11 +256,17 @@ void AppDelegate::syncPreferencesControllerRequestedLogin()
 
 void AppDelegate::closeMainWindow()
 {
+    if (m_mainWindowController)
+        m_mainWindowController->close();
     m_mainWindowController = nullptr;
 }
 
 void AppDelegate::instantiateMainWindow()
 {
+    auto controller = kit::Storyboard(MainWindowController::kStoryboardName).instantiateController(MainWindowController::kStoryboardIdentifier);
+    m_mainWindowController = std::dynamic_pointer_cast<MainWindowController>(controller);
+    if (m_mainWindowController)
+        m_mainWindowController->showWindow();
 }
 
 // Quitting.
