@@ -168,6 +168,8 @@ void Application::terminate(std::shared_ptr<Object> const&)
     assertOnMainThread("Application::terminate");
     if (m_state == State::Terminated || m_state == State::AwaitingTerminateReply)
         return;
+    if (hasSheetPreventingTermination())
+        return;
     auto keep = sharedAs<Application>();
     auto reply = TerminateReply::Now;
     if (auto delegate = this->delegate())
@@ -186,6 +188,16 @@ void Application::terminate(std::shared_ptr<Object> const&)
         finishTerminating();
         return;
     }
+}
+
+bool Application::hasSheetPreventingTermination() const
+{
+    for (auto const& window : locked(m_windows)) {
+        auto sheet = window->attachedSheet();
+        if (sheet && sheet->preventsApplicationTerminationWhenModal())
+            return true;
+    }
+    return false;
 }
 
 void Application::replyToApplicationShouldTerminate(bool shouldTerminate)

@@ -53,7 +53,8 @@ public:
 //
 // Termination: terminate asks the delegate. Now ends at once (applicationWillTerminate, then
 // the run loop stops and run returns); Later keeps everything running until
-// replyToApplicationShouldTerminate (true ends, false goes on); Cancel goes on. Termination
+// replyToApplicationShouldTerminate (true ends, false goes on); Cancel goes on. A sheet that
+// prevents termination while shown refuses it before the delegate is asked. Termination
 // does not exit the process: run() returns and main returns its status.
 //
 // Every member belongs to the main thread.
@@ -163,6 +164,7 @@ private:
     void promoteWindowsAfterOrderingOut(Window const& window);
     void checkTerminateAfterLastWindowClosed();
     void finishTerminating();
+    bool hasSheetPreventingTermination() const;
     void effectiveAppearanceMayHaveChanged(Appearance const& before);
     void post(char const* name);
 
