@@ -130,7 +130,6 @@ public:
     void editLatestTaskActivity();
     // True when it told the user that no tracker runs (nothing is started then).
     bool ensureTrackerRunning();
-    void addProject();
 
     // Outlets, set by the storyboard scene.
     std::shared_ptr<kit::DateRangePickerView> const& dateRangePicker() const { return m_dateRangePicker; }
