@@ -218,11 +218,11 @@ void MainWindowController::buildStoryboardScene()
     m_sceneWindow = std::move(window);
 }
 
-kit::Window* MainWindowController::sceneWindow() const
+kit::Window* MainWindowController::sceneWindow()
 {
     if (m_sceneWindow)
         return m_sceneWindow.get();
-    return const_cast<MainWindowController*>(this)->window().get();
+    return window().get();
 }
 
 void MainWindowController::loadWindow()

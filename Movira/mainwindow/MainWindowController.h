@@ -195,7 +195,8 @@ public:
 private:
     void initializeMainWindowController();
     void buildStoryboardScene();
-    kit::Window* sceneWindow() const;
+    // The storyboard's window before it loads, else the loaded one.
+    kit::Window* sceneWindow();
     std::optional<SetUpOutcome> failedPrecondition();
     void reportFailedSetUp(SetUpOutcome outcome);
 
