@@ -2,6 +2,7 @@
 
 #include "Movira/app/AnalyticsSDK.h"
 #include "Movira/app/SampleEntities.h"
+#include "Movira/app/ScriptingProperties.h"
 #include "Movira/app/TrackerLauncher.h"
 #include "Movira/mainwindow/MainWindowController.h"
 #include "frameworks/MoviraIntegrations/ResumableIntegrationSetup.h"
@@ -67,6 +68,7 @@ void AppDelegate::registerActions()
     addAction(kShowOnboardingAction, &AppDelegate::showOnboarding);
     addAction(kShowNewsletterSignupFormAction, &AppDelegate::showNewsletterSignupForm);
     addAction(kShowSyncLoginFormAction, &AppDelegate::showSyncLoginForm);
+    registerPreferencesActions();
 }
 
 void AppDelegate::setMainWindowController(std::shared_ptr<MainWindowController> controller)
@@ -106,6 +108,7 @@ void AppDelegate::applicationWillFinishLaunching(kit::Notification const&)
     AnalyticsWrapper::logEvent(kUserInteractionEvent);
     AnalyticsWrapper::logEvent(kUserInteractionLaunchEvent);
     registerGetURLHandler();
+    registerMainProgramScripting();
 }
 
 void AppDelegate::applicationDidFinishLaunching(kit::Notification const&)
@@ -342,18 +345,8 @@ void AppDelegate::handleGetURLEvent(kit::AppleEvent const& event, kit::AppleEven
     });
 }
 
-void AppDelegate::handleSchemeURL(std::string const&)
-{
-}
-
 // Files the desktop asks the program to open.
 
 void AppDelegate::applicationOpenFiles(kit::Application&, std::vector<std::string> const&)
-{
-}
-
-// The preferences window.
-
-void AppDelegate::processPendingResumableIntegration()
 {
 }
