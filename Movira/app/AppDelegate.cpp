@@ -67,6 +67,7 @@ void AppDelegate::registerActions()
     addAction(kShowOnboardingAction, &AppDelegate::showOnboarding);
     addAction(kShowNewsletterSignupFormAction, &AppDelegate::showNewsletterSignupForm);
     addAction(kShowSyncLoginFormAction, &AppDelegate::showSyncLoginForm);
+    registerMenuCommandActions();
 }
 
 void AppDelegate::setMainWindowController(std::shared_ptr<MainWindowController> controller)
@@ -339,12 +340,6 @@ void AppDelegate::handleGetURLEvent(kit::AppleEvent const& event, kit::AppleEven
 }
 
 void AppDelegate::handleSchemeURL(std::string const&)
-{
-}
-
-// Files the desktop asks the program to open.
-
-void AppDelegate::applicationOpenFiles(kit::Application&, std::vector<std::string> const&)
 {
 }
 
