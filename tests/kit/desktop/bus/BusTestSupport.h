@@ -13,6 +13,7 @@
 
 namespace bus_testing {
 
+#ifdef MOVIRA_BUS_PEER
 // The peer program on the test's bus, its output captured.
 inline std::shared_ptr<kit::Process> startPeer(PrivateSessionBus const& bus, std::vector<std::string> arguments,
     std::vector<std::string> prefix = {})
@@ -60,6 +61,8 @@ public:
 private:
     std::vector<std::shared_ptr<kit::Process>> m_peers;
 };
+
+#endif
 
 inline std::vector<std::string> outputLines(kit::Process const& process)
 {
