@@ -69,6 +69,7 @@ void AppDelegate::registerActions()
     addAction(kShowNewsletterSignupFormAction, &AppDelegate::showNewsletterSignupForm);
     addAction(kShowSyncLoginFormAction, &AppDelegate::showSyncLoginForm);
     registerPreferencesActions();
+    registerMenuCommandActions();
 }
 
 void AppDelegate::setMainWindowController(std::shared_ptr<MainWindowController> controller)
@@ -345,8 +346,3 @@ void AppDelegate::handleGetURLEvent(kit::AppleEvent const& event, kit::AppleEven
     });
 }
 
-// Files the desktop asks the program to open.
-
-void AppDelegate::applicationOpenFiles(kit::Application&, std::vector<std::string> const&)
-{
-}

@@ -31,6 +31,8 @@ protected:
     {
         DateRangeRequestedByURL::resetForTesting();
         kit::ScriptCommandRegistry::shared().resetForTesting();
+        // The program registers the main window's scene at start; the delegate shows it from there.
+        MainWindowController::registerInStoryboard();
         db = DatabaseWrapper::sharedInstance()->db();
         makeDelegate();
     }
