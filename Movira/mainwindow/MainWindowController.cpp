@@ -128,11 +128,12 @@ MainWindowController::MainWindowController(Private, Origin origin, std::shared_p
     registerActions();
 }
 
+// Leaves the distributed centre first, then (with the dispose bag, which ends right after) the
+// local one. Only through the observations' own handles: a controller that the program lets go
+// of while it exits may outlive the centres themselves.
 MainWindowController::~MainWindowController()
 {
     m_distributedObserver.dispose();
-    kit::DistributedNotificationCenter::defaultCenter().removeObserver(this);
-    kit::NotificationCenter::defaultCenter().removeObserver(this);
 }
 
 void MainWindowController::initializeMainWindowController()
