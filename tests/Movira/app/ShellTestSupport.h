@@ -31,6 +31,8 @@ protected:
     {
         DateRangeRequestedByURL::resetForTesting();
         kit::ScriptCommandRegistry::shared().resetForTesting();
+        // Closing the onboarding window builds a main window from the storyboard.
+        MainWindowController::registerInStoryboard();
         db = DatabaseWrapper::sharedInstance()->db();
         makeDelegate();
     }
