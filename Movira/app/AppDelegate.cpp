@@ -69,6 +69,7 @@ void AppDelegate::registerActions()
     addAction(kShowNewsletterSignupFormAction, &AppDelegate::showNewsletterSignupForm);
     addAction(kShowSyncLoginFormAction, &AppDelegate::showSyncLoginForm);
     registerPreferencesActions();
+    registerMenuCommandActions();
 }
 
 void AppDelegate::setMainWindowController(std::shared_ptr<MainWindowController> controller)
@@ -116,7 +117,7 @@ void AppDelegate::applicationDidFinishLaunching(kit::Notification const&)
     MVHelper::registerHelper();
     if (auto wrapper = DatabaseWrapper::sharedInstance())
         wrapper->generateAllSampleDataIfNeeded();
-    TrackerLauncher::startHelperAfterLaunch(MVStartupManager::migrateInvalidHelperLoginItems());
+    m_trackerStart = TrackerLauncher::startHelperAfterLaunch(MVStartupManager::migrateInvalidHelperLoginItems());
 
     auto const& preferences = MainAppPreferences::sharedInstance();
     auto runCount = preferences->getInt(kRunCountKey).value_or(0);
@@ -138,20 +139,24 @@ void AppDelegate::applicationDidFinishLaunching(kit::Notification const&)
 void AppDelegate::showFirstScreen(long long runCount)
 {
     if (!MainAppPreferences::sharedInstance()->onboardingHasCompleted()) {
+        m_firstScreen = FirstScreen::Onboarding;
         AnalyticsWrapper::logEvent(kOnboardingStartedEvent, std::nullopt, AnalyticsWrapper::kCriticalFlag);
         showOnboardingWindow(false);
         return;
     }
     if (auto screens = WhatsNewScreenHandler::sharedInstance().versionControllersToBeShown(); !screens.empty()) {
+        m_firstScreen = FirstScreen::WhatsNew;
         showOnboardingWindow(true, std::move(screens));
         return;
     }
     if (runCount == 1 && !ResumableIntegrationSetup::hasPendingResumableIntegration()) {
         if (auto screenTime = ScreenTimeOnboardingController::makeForWhatsNewScreen()) {
+            m_firstScreen = FirstScreen::ScreenTime;
             showOnboardingWindow(true, std::vector<std::shared_ptr<kit::ViewController>> { screenTime });
             return;
         }
     }
+    m_firstScreen = FirstScreen::MainWindow;
     showMainWindow();
 }
 
@@ -341,8 +346,3 @@ void AppDelegate::handleGetURLEvent(kit::AppleEvent const& event, kit::AppleEven
     });
 }
 
-// Files the desktop asks the program to open.
-
-void AppDelegate::applicationOpenFiles(kit::Application&, std::vector<std::string> const&)
-{
-}

@@ -31,7 +31,7 @@ protected:
     {
         DateRangeRequestedByURL::resetForTesting();
         kit::ScriptCommandRegistry::shared().resetForTesting();
-        // Closing the onboarding window builds a main window from the storyboard.
+        // The program registers the main window's scene at start; the delegate shows it from there.
         MainWindowController::registerInStoryboard();
         db = DatabaseWrapper::sharedInstance()->db();
         makeDelegate();
