@@ -5,6 +5,7 @@
 #include "kit/foundation/DispatchQueue.h"
 #include "kit/foundation/Fatal.h"
 #include "kit/foundation/RunLoop.h"
+#include "kit/ui/AboutPanel.h"
 #include "kit/ui/Event.h"
 #include "kit/ui/Image.h"
 #include "kit/ui/Menu.h"
@@ -396,6 +397,14 @@ void Application::openFiles(std::vector<std::string> const& paths)
     assertOnMainThread("Application::openFiles");
     if (auto delegate = this->delegate())
         delegate->applicationOpenFiles(*this, paths);
+}
+
+void Application::orderFrontStandardAboutPanel(AboutPanelOptions const& options)
+{
+    assertOnMainThread("Application::orderFrontStandardAboutPanel");
+    if (!m_aboutPanel)
+        m_aboutPanel = AboutPanel::make();
+    m_aboutPanel->show(options);
 }
 
 bool Application::performKeyEquivalent(Event const& event)

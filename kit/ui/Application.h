@@ -13,8 +13,10 @@
 
 namespace kit {
 
+class AboutPanel;
 class Application;
 class Event;
+struct AboutPanelOptions;
 class Menu;
 class Window;
 
@@ -111,6 +113,11 @@ public:
     // Every reply given so far, for whoever sent the request.
     std::vector<ApplicationDelegateReply> const& openOrPrintReplies() const { return m_openReplies; }
 
+    // The standard about panel (AboutPanel), made on first use and kept: each call fills it
+    // anew and brings it to the front.
+    void orderFrontStandardAboutPanel(AboutPanelOptions const& options);
+    std::shared_ptr<AboutPanel> const& standardAboutPanel() const { return m_aboutPanel; }
+
     // Termination.
     void terminate(std::shared_ptr<Object> const& sender = {});
     void replyToApplicationShouldTerminate(bool shouldTerminate);
@@ -182,6 +189,7 @@ private:
     std::vector<ApplicationDelegateReply> m_openReplies;
     std::optional<Appearance> m_appearance;
     Appearance m_systemAppearance = Appearance::aqua();
+    std::shared_ptr<AboutPanel> m_aboutPanel;
 };
 
 }
