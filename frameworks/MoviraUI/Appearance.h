@@ -41,6 +41,8 @@ struct Appearance {
         static kit::Color overviewSmallMetricExtra();
         static kit::Color shareableImageTitle();
         static kit::Color shareableImageSubtitle();
+        // The inner background of the main window's cards.
+        static kit::Color mainWindowBackground();
         // The colour of a project or filter from its stored "#RRGGBB"; the unassigned colour
         // for none or a text that is not such a colour.
         static kit::Color forColorable(std::string const& hexColor);
