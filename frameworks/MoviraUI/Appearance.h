@@ -41,6 +41,8 @@ struct Appearance {
         // The colour of a project or filter from its stored "#RRGGBB"; the unassigned colour
         // for none or a text that is not such a colour.
         static kit::Color forColorable(std::string const& hexColor);
+        // The spans of the rows a focused list has selected, behind the timeline's bars.
+        static kit::Color timelineHighlight();
     };
 
     struct fonts {
