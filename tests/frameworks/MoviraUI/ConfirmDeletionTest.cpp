@@ -6,6 +6,7 @@
 #include "frameworks/MoviraDatabase/EntityMutation.h"
 #include "frameworks/MoviraDatabase/ErrorLogger.h"
 #include "frameworks/MoviraDatabase/TaskActivity.h"
+#include "frameworks/MoviraUI/GroupingListElement.h"
 #include "kit/testing/ModalResponder.h"
 #include "kit/testing/UIEnvironment.h"
 #include "kit/ui/Window.h"
@@ -149,4 +150,25 @@ TEST_F(ConfirmDeletionTest, TheQuestionNamesWhatItDeletes)
         EXPECT_EQ(question.message, c.message);
         EXPECT_EQ(question.informativeText.find("cannot be brought back") != std::string::npos, c.warnsOfActivities);
     }
+}
+
+TEST_F(ConfirmDeletionTest, GroupingListRowsOfferTheirStoredProjectOrFilter)
+{
+    auto projectID = insertProject("Client");
+    auto stored = Project::fetch(*db, projectID);
+    ASSERT_TRUE(stored.ok() && stored->has_value());
+    auto project = std::make_shared<ProjectGroupingListElement>(ProjectWrapper { **stored, "Client" });
+    auto filter = std::make_shared<FilterGroupingListElement>(FilterWrapper { Filter { 9, "Mail" } });
+    auto noProject = std::make_shared<ProjectGroupingListElement>(ProjectWrapper { std::nullopt, "No Project" });
+    auto header = std::make_shared<VirtualGroupingListElement>(
+        VirtualGroupingListElement::RepresentedGroup { VirtualGroupingListElement::RepresentedGroup::Kind::filters }, std::nullopt, "Filters");
+    EXPECT_EQ(project->batchDeletable(), (BatchDeletable { Kind::project, projectID }));
+    EXPECT_EQ(filter->batchDeletable(), (BatchDeletable { Kind::filter, 9 }));
+    EXPECT_EQ(noProject->batchDeletable(), std::nullopt);
+    EXPECT_EQ(header->batchDeletable(), std::nullopt);
+
+    responder.answer(AlertAnswer::buttonTitled("Delete"));
+    confirmDeletion(db, window, { *project->batchDeletable() });
+    clock.runUntilIdle();
+    EXPECT_FALSE(projectExists(projectID));
 }
