@@ -1,6 +1,7 @@
 #include "frameworks/MoviraUI/ActivityTreeBuilder.h"
 
 #include <algorithm>
+#include <any>
 #include <cmath>
 #include <cstdint>
 #include <optional>
@@ -8,6 +9,7 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "frameworks/MoviraUI/CountedTime.h"
 #include "frameworks/MoviraUI/WebSiteHost.h"
 #include "kit/foundation/Calendar.h"
 
@@ -74,7 +76,7 @@ public:
                 m_parents[id] = wrapper.backingEntity ? wrapper.backingEntity->parentID : std::nullopt;
         }
         auto count = m_appCount + taskCount;
-        m_all.resize(count);
+        m_all.reserve(count);
         m_spans.resize(count);
         m_projects.resize(count);
         m_groups.resize(count);
@@ -87,8 +89,13 @@ public:
                 return 0;
             return titleNumbers.try_emplace(*title, static_cast<std::uint32_t>(titleNumbers.size() + 1)).first->second;
         };
+        auto const& selection = input.records;
+        if (selection.appActivities && selection.taskActivities && !selection.appActivitiesDuringTaskActivities)
+            countAppActivitiesOutsideEntries();
         for (std::uint32_t i = 0; i < count; ++i) {
-            m_all[i] = i;
+            if (isApp(i) ? !selection.appActivities || (!m_countedSeconds.empty() && !(m_countedSeconds[i] > 0)) : !selection.taskActivities)
+                continue;
+            m_all.push_back(i);
             m_spans[i] = { m_records->start(i), m_records->end(i) };
             auto id = projectID(i);
             m_projects[i] = id && m_parents.contains(*id) ? *id : -1;
@@ -112,6 +119,26 @@ public:
     }
 
 private:
+    // Each app activity's time outside every entry, where app activities overlapping each other
+    // leave the overlap to the earlier one, as the lists' durations count it.
+    void countAppActivitiesOutsideEntries()
+    {
+        m_countedSeconds.assign(m_appCount, 0);
+        forEachCountedSpan(allTime(), m_records->appActivities.activities(), m_records->taskActivities.activities(),
+            std::function<bool()> {}, [&](CountedSpan const& span) {
+                if (span.kind == ActivityType::appActivity)
+                    m_countedSeconds[span.record] += span.end - span.start;
+            });
+    }
+
+    double secondsOf(std::uint32_t record) const
+    {
+        if (isApp(record) && !m_countedSeconds.empty())
+            return m_countedSeconds[record];
+        auto const& [start, end] = m_spans[record];
+        return end.timeIntervalSince(start);
+    }
+
     bool isApp(std::uint32_t record) const { return record < m_appCount; }
     AppActivityWithStrings const& app(std::uint32_t record) const { return m_records->appActivity(record); }
     TaskActivity const& task(std::uint32_t record) const { return m_records->taskActivity(record); }
@@ -331,7 +358,7 @@ private:
         std::optional<DateRangeHolder> span;
         for (auto record : records) {
             auto const& [start, end] = m_spans[record];
-            duration += end.timeIntervalSince(start);
+            duration += secondsOf(record);
             extendSpan(span, start, end);
         }
         node.setOwnRecords(m_records, std::move(records), duration, span);
@@ -363,6 +390,8 @@ private:
     std::vector<std::int64_t> m_projects;
     std::vector<std::int64_t> m_groups;
     std::vector<std::uint32_t> m_titles;
+    // Filled only when app activities count for their time outside entries alone.
+    std::vector<double> m_countedSeconds;
     std::unordered_map<std::int64_t, std::optional<std::int64_t>> m_parents;
     std::unordered_map<std::int64_t, std::vector<std::int64_t>> m_chains;
     DayStarts m_days;
@@ -390,7 +419,9 @@ void sortDisplayables(std::vector<std::shared_ptr<ActivityListHierarchyNode>>& n
         auto const& x = *nodes[a];
         auto const& y = *nodes[b];
         int comparison = 0;
-        if (key == "duration")
+        if (sort.comparator)
+            comparison = sort.comparator(std::any(&x), std::any(&y));
+        else if (key == "duration")
             comparison = x.duration() < y.duration() ? -1 : (x.duration() > y.duration() ? 1 : 0);
         else if (key == "dateRange.start")
             comparison = startOf(x) < startOf(y) ? -1 : (startOf(x) > startOf(y) ? 1 : 0);

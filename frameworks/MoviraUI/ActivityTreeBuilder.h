@@ -24,6 +24,7 @@ struct ActivityTreeInput {
     kit::SortDescriptor sortDescriptor {};
     // Rows shorter than this many seconds are left out; their time still counts for their parent.
     double durationThreshold = 0;
+    RecordSelection records {};
 };
 
 // Builds the tree of an activity list under a new root, from any thread. `isCancelled` is asked
@@ -31,5 +32,7 @@ struct ActivityTreeInput {
 std::shared_ptr<ActivityListHierarchyNode> buildActivityTree(ActivityTreeInput const& input,
     std::function<bool()> const& isCancelled = {});
 
-// Sorts rows in place by a list column's sort order: "duration", "dateRange.start", else title.
+// Sorts rows in place by a list column's sort order: its comparator when it has one (handed the
+// rows as `ActivityListHierarchyNode const*`), else by "duration" or "dateRange.start"; rows the
+// order leaves equal by title.
 void sortDisplayables(std::vector<std::shared_ptr<ActivityListHierarchyNode>>& nodes, kit::SortDescriptor const& sort);

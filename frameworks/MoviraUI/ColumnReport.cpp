@@ -5,18 +5,24 @@
 
 #include "frameworks/MoviraDatabase/PerformanceLogger.h"
 #include "frameworks/MoviraDatabase/PotentiallyMutableDatabase.h"
+#include "frameworks/MoviraUI/CountedTime.h"
 #include "frameworks/MoviraUI/QueuedComputation.h"
 #include "kit/rx/CombineLatest.h"
 #include "kit/rx/Create.h"
 
 namespace {
 
-constexpr std::size_t kCancellationCheckInterval = 1024;
+std::vector<AppActivityWithStrings> const& noAppActivities()
+{
+    static std::vector<AppActivityWithStrings> const none;
+    return none;
+}
 
-struct Span {
-    double start;
-    double end;
-};
+std::vector<TaskActivity> const& noTaskActivities()
+{
+    static std::vector<TaskActivity> const none;
+    return none;
+}
 
 std::string_view appActivityTitle(AppActivityWithStrings const& record)
 {
@@ -221,50 +227,33 @@ int compareDescriptors(ReportRowGroup const& a, ReportRowGroup const& b)
 std::optional<ColumnReport> buildColumnReport(ColumnReportInput const& input, std::function<bool()> const& isCancelled)
 {
     RowTable table(input);
-    auto cancelled = [&](std::size_t index) { return index % kCancellationCheckInterval == 0 && isCancelled && isCancelled(); };
 
-    std::vector<Span> covered;
-    if (input.grouping.includes(ActivityType::taskActivity)) {
-        auto const& entries = input.taskActivities.activities();
-        double entriesUntil = -std::numeric_limits<double>::infinity();
-        for (std::size_t index = 0; index < entries.size(); ++index) {
-            if (cancelled(index))
-                return std::nullopt;
-            auto start = std::max(entries[index].start.timeIntervalSince1970(), entriesUntil);
-            auto end = entries[index].end.timeIntervalSince1970();
-            if (end <= start)
-                continue;
-            table.addTaskActivity(static_cast<std::uint32_t>(index), end - start);
-            if (!covered.empty() && covered.back().end >= start)
-                covered.back().end = end;
-            else
-                covered.push_back({ start, end });
-            entriesUntil = end;
+    // An app activity's time comes in pieces between entries; each record joins its row once.
+    std::optional<CountedSpan> pending;
+    double pendingSeconds = 0;
+    auto flush = [&] {
+        if (!pending)
+            return;
+        auto number = static_cast<std::uint32_t>(pending->record);
+        if (pending->kind == ActivityType::taskActivity)
+            table.addTaskActivity(number, pendingSeconds);
+        else
+            table.addAppActivity(number, pendingSeconds);
+        pending.reset();
+    };
+    auto const& apps = input.grouping.includes(ActivityType::appActivity) ? input.appActivities.activities() : noAppActivities();
+    auto const& entries = input.grouping.includes(ActivityType::taskActivity) ? input.taskActivities.activities() : noTaskActivities();
+    bool finished = forEachCountedSpan(allTime(), apps, entries, isCancelled, [&](CountedSpan const& span) {
+        if (!pending || pending->kind != span.kind || pending->record != span.record) {
+            flush();
+            pending = span;
+            pendingSeconds = 0;
         }
-    }
-
-    if (input.grouping.includes(ActivityType::appActivity)) {
-        auto const& records = input.appActivities.activities();
-        double activitiesUntil = -std::numeric_limits<double>::infinity();
-        std::size_t next = 0;
-        for (std::size_t index = 0; index < records.size(); ++index) {
-            if (cancelled(index))
-                return std::nullopt;
-            auto const& activity = records[index].activity;
-            auto start = std::max(activity.start.timeIntervalSince1970(), activitiesUntil);
-            auto end = activity.end.timeIntervalSince1970();
-            if (end <= start)
-                continue;
-            activitiesUntil = end;
-            while (next < covered.size() && covered[next].end <= start)
-                ++next;
-            auto seconds = end - start;
-            for (auto span = next; span < covered.size() && covered[span].start < end; ++span)
-                seconds -= std::min(end, covered[span].end) - std::max(start, covered[span].start);
-            if (seconds > 0)
-                table.addAppActivity(static_cast<std::uint32_t>(index), seconds);
-        }
-    }
+        pendingSeconds += span.end - span.start;
+    });
+    if (!finished)
+        return std::nullopt;
+    flush();
 
     auto rows = table.takeRows();
     if (isCancelled && isCancelled())

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <limits>
 
-#include "frameworks/MoviraUI/QueuedComputation.h"
 
 namespace {
 
@@ -21,25 +20,44 @@ bool hasFiniteTimes(kit::Date start, kit::Date end)
 
 }
 
+DateRangeHolder allTime()
+{
+    auto const infinity = std::numeric_limits<double>::infinity();
+    return { kit::Date(-infinity), kit::Date(infinity) };
+}
+
 bool forEachCountedSpan(DateRangeHolder const& range, std::vector<AppActivityWithStrings> const& appActivities,
     std::vector<TaskActivity> const& taskActivities, kit::Operation const* operation,
     std::function<void(CountedSpan const&)> const& body)
 {
+    std::function<bool()> isCancelled;
+    if (operation)
+        isCancelled = [operation] { return operation->isCancelled(); };
+    return forEachCountedSpan(range, appActivities, taskActivities, isCancelled, body);
+}
+
+bool forEachCountedSpan(DateRangeHolder const& range, std::vector<AppActivityWithStrings> const& appActivities,
+    std::vector<TaskActivity> const& taskActivities, std::function<bool()> const& isCancelled,
+    std::function<void(CountedSpan const&)> const& body)
+{
+    constexpr std::size_t kCancellationCheckInterval = 4096;
+    auto cancelled = [&] { return isCancelled && isCancelled(); };
     auto const rangeStart = range.start.timeIntervalSince1970();
     auto const rangeEnd = range.end.timeIntervalSince1970();
     if (!(rangeEnd > rangeStart))
-        return !(operation && operation->isCancelled());
+        return !cancelled();
 
     std::vector<Covered> covered;
     double entriesUntil = rangeStart;
-    for (auto const& entry : taskActivities) {
+    for (std::size_t index = 0; index < taskActivities.size(); ++index) {
+        auto const& entry = taskActivities[index];
         if (!hasFiniteTimes(entry.start, entry.end))
             continue;
         auto start = std::max(entry.start.timeIntervalSince1970(), entriesUntil);
         auto end = std::min(entry.end.timeIntervalSince1970(), rangeEnd);
         if (!(end > start))
             continue;
-        body({ start, end, entry.projectID, std::nullopt });
+        body({ start, end, entry.projectID, std::nullopt, ActivityType::taskActivity, index });
         if (!covered.empty() && covered.back().end >= start)
             covered.back().end = end;
         else
@@ -50,7 +68,7 @@ bool forEachCountedSpan(DateRangeHolder const& range, std::vector<AppActivityWit
     double activitiesUntil = rangeStart;
     std::size_t next = 0;
     for (std::size_t index = 0; index < appActivities.size(); ++index) {
-        if (isCancelledAt(operation, index))
+        if (index % kCancellationCheckInterval == 0 && cancelled())
             return false;
         auto const& activity = appActivities[index].activity;
         if (!hasFiniteTimes(activity.start, activity.end))
@@ -66,11 +84,11 @@ bool forEachCountedSpan(DateRangeHolder const& range, std::vector<AppActivityWit
         auto from = start;
         for (auto span = next; span < covered.size() && covered[span].start < end && from < end; ++span) {
             if (covered[span].start > from)
-                body({ from, covered[span].start, activity.projectID, activity.applicationID });
+                body({ from, covered[span].start, activity.projectID, activity.applicationID, ActivityType::appActivity, index });
             from = std::max(from, covered[span].end);
         }
         if (from < end)
-            body({ from, end, activity.projectID, activity.applicationID });
+            body({ from, end, activity.projectID, activity.applicationID, ActivityType::appActivity, index });
     }
-    return !(operation && operation->isCancelled());
+    return !cancelled();
 }

@@ -9,6 +9,7 @@
 #include "frameworks/MoviraDatabase/AppActivityWithStrings.h"
 #include "frameworks/MoviraDatabase/DateRangeHolder.h"
 #include "frameworks/MoviraDatabase/TaskActivity.h"
+#include "frameworks/MoviraUI/ActivityType.h"
 #include "kit/foundation/OperationQueue.h"
 
 // A stretch of a range's time that counts for exactly one activity.
@@ -18,6 +19,9 @@ struct CountedSpan {
     std::optional<std::int64_t> projectID {};
     // None for time entries.
     std::optional<std::int64_t> applicationID {};
+    // The activity the time counts for: its kind and its position in its list.
+    ActivityType kind = ActivityType::appActivity;
+    std::size_t record = 0;
 };
 
 // Calls `body` for each stretch of [range.start, range.end) that an activity covers, counting
@@ -29,6 +33,12 @@ struct CountedSpan {
 bool forEachCountedSpan(DateRangeHolder const& range, std::vector<AppActivityWithStrings> const& appActivities,
     std::vector<TaskActivity> const& taskActivities, kit::Operation const* operation,
     std::function<void(CountedSpan const&)> const& body);
+// The same, asking `isCancelled` (when given) every few thousand activities.
+bool forEachCountedSpan(DateRangeHolder const& range, std::vector<AppActivityWithStrings> const& appActivities,
+    std::vector<TaskActivity> const& taskActivities, std::function<bool()> const& isCancelled,
+    std::function<void(CountedSpan const&)> const& body);
+// Every activity's time, without a range to keep it in.
+DateRangeHolder allTime();
 
 // Consecutive edges of time (group boundaries, in seconds since 1970) that cut a stretch into
 // the pieces that fall into each interval [edges[i], edges[i + 1]).

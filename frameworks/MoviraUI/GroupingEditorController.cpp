@@ -13,6 +13,7 @@
 #include "kit/foundation/Localization.h"
 #include "kit/foundation/Log.h"
 #include "kit/ui/Button.h"
+#include "kit/ui/Color.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/MenuItem.h"
 #include "kit/ui/PopUpButton.h"
@@ -33,10 +34,10 @@ std::string trimmed(std::string const& text)
     return begin < end ? std::string(begin, end) : std::string();
 }
 
-bool isHexColor(std::string const& text)
+// "#RRGGBB", the form projects store; the alpha form that colours also read is not one.
+bool isProjectColor(std::string const& text)
 {
-    return text.size() == 7 && text[0] == '#'
-        && std::all_of(text.begin() + 1, text.end(), [](unsigned char c) { return std::isxdigit(c); });
+    return text.size() == 7 && kit::Color::fromHex(text).has_value();
 }
 
 std::string scoreTitle(double score)
@@ -291,7 +292,7 @@ kit::Result<std::vector<AnyEntityMutation>> GroupingEditorController::changes()
 
     if (auto const* project = std::get_if<Project>(&m_entity)) {
         auto colorText = trimmed(m_colorField->stringValue());
-        if (!colorText.empty() && !isHexColor(colorText))
+        if (!colorText.empty() && !isProjectColor(colorText))
             return kit::Error(kit::localized("A colour is written #RRGGBB, for example #3478F6.", "Error of the project editor."));
         std::optional<std::string> color;
         if (!colorText.empty())

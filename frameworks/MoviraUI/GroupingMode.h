@@ -26,6 +26,16 @@ enum class GroupingLevel {
     singleActivity,     // both: one row per record
 };
 
+// Which records a tree shows. Where both kinds are shown, an app activity during a time entry
+// either counts in full (its time then counts twice) or only for its time outside every entry,
+// each second once as in the lists' durations; one wholly inside entries is then left out.
+struct RecordSelection {
+    bool taskActivities = true;
+    bool appActivities = true;
+    bool appActivitiesDuringTaskActivities = true;
+    bool operator==(RecordSelection const&) const = default;
+};
+
 // How an activity list groups its records: the levels of its tree and how the list presents
 // it. The identifier names the mode with its module ("MoviraUI.UnifiedGrouping"); what is stored
 // or measured under it drops that prefix. Immutable but for the unified grouping's settings.
@@ -42,6 +52,7 @@ public:
     virtual bool showsDateRangeColumn() const { return false; }
     virtual kit::SortDescriptor defaultSortDescriptor() const;
     virtual std::vector<GroupingLevel> levels() const = 0;
+    virtual RecordSelection recordSelection() const { return {}; }
     // Whether a row with one child and no records of its own takes that child's place.
     virtual bool absorbsSingleElementChildren() const { return false; }
 

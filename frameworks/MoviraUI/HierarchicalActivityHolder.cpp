@@ -94,6 +94,7 @@ std::optional<BackgroundRebuilder::Work> HierarchicalActivityHolder::makeRebuild
         .absorbsSingleElementChildren = mode && mode->absorbsSingleElementChildren(),
         .sortDescriptor = *m_inputs.sortDescriptor,
         .durationThreshold = *m_inputs.durationThreshold,
+        .records = mode ? mode->recordSelection() : RecordSelection {},
     };
     TreeSnapshot snapshot { *m_inputs.dateRange, mode, nullptr };
     bool projectsSelected = false;

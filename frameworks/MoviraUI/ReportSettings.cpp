@@ -98,6 +98,24 @@ std::vector<GroupingLevel> ReportSettings::levels() const
     return levels;
 }
 
+RecordSelection ReportSettings::recordSelection() const
+{
+    return { taskActivitiesIncluded, appActivitiesIncluded, includeAppActivitiesThatArePartOfATaskActivity };
+}
+
+kit::SortDescriptor ReportSettings::sortDescriptor()
+{
+    kit::SortDescriptor descriptor;
+    descriptor.comparator = [](std::any const& first, std::any const& second) {
+        auto const* a = std::any_cast<ActivityListHierarchyNode const*>(&first);
+        auto const* b = std::any_cast<ActivityListHierarchyNode const*>(&second);
+        if (!a || !b || !*a || !*b)
+            return 0;
+        return sortingBlock(**a, **b) ? -1 : 1;
+    };
+    return descriptor;
+}
+
 bool ReportSettings::sortingBlock(ActivityListHierarchyNode const& first, ActivityListHierarchyNode const& second)
 {
     if (isChronological(first) && isChronological(second)) {

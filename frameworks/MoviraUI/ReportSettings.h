@@ -77,10 +77,16 @@ public:
     std::string title() const override;
     bool showsDateRangeColumn() const override { return true; }
     std::vector<GroupingLevel> levels() const override;
+    RecordSelection recordSelection() const override;
+    kit::SortDescriptor defaultSortDescriptor() const override { return sortDescriptor(); }
 
     // The report's order of rows: days and hours from the earliest, other rows longest first,
     // then by title, with the unassigned row last.
     static bool sortingBlock(ActivityListHierarchyNode const& first, ActivityListHierarchyNode const& second);
+    // That order as the Advanced list's sort descriptor: no key, ascending, a comparator over
+    // rows that answers ascending when `sortingBlock` puts the first before the second and
+    // descending otherwise.
+    static kit::SortDescriptor sortDescriptor();
 };
 
 // A grouping printed as its type-qualified case name: "MoviraUI.ReportSettings.Grouping.project".

@@ -1,17 +1,10 @@
 #include "frameworks/MoviraUI/TotalDurations.h"
 
-#include <algorithm>
-#include <limits>
-
+#include "frameworks/MoviraUI/CountedTime.h"
 #include "frameworks/MoviraUI/QueuedComputation.h"
 #include "kit/rx/CombineLatest.h"
 
 namespace {
-
-struct Span {
-    double start;
-    double end;
-};
 
 ItemDurations::Item itemFor(std::optional<std::int64_t> const& projectID)
 {
@@ -27,49 +20,15 @@ std::optional<ItemDurations> totalDurationsByElement(std::vector<AppActivityWith
     if (appActivities.empty() && taskActivities.empty())
         return durations;
     double unassigned = 0;
-    auto add = [&](std::optional<std::int64_t> const& projectID, double seconds) {
-        if (seconds <= 0)
-            return;
-        durations.concreteTimes[itemFor(projectID)] += seconds;
+    bool finished = forEachCountedSpan(allTime(), appActivities, taskActivities, operation, [&](CountedSpan const& span) {
+        auto seconds = span.end - span.start;
+        durations.concreteTimes[itemFor(span.projectID)] += seconds;
         durations.totalTime += seconds;
-        if (!projectID)
+        if (!span.projectID)
             unassigned += seconds;
-    };
-
-    // The entries first: their union is the time app activities no longer count for.
-    std::vector<Span> covered;
-    double entriesUntil = -std::numeric_limits<double>::infinity();
-    for (auto const& entry : taskActivities) {
-        auto start = std::max(entry.start.timeIntervalSince1970(), entriesUntil);
-        auto end = entry.end.timeIntervalSince1970();
-        if (end <= start)
-            continue;
-        add(entry.projectID, end - start);
-        if (!covered.empty() && covered.back().end >= start)
-            covered.back().end = end;
-        else
-            covered.push_back({ start, end });
-        entriesUntil = end;
-    }
-
-    double activitiesUntil = -std::numeric_limits<double>::infinity();
-    std::size_t next = 0;
-    for (std::size_t index = 0; index < appActivities.size(); ++index) {
-        if (isCancelledAt(operation, index))
-            return std::nullopt;
-        auto const& activity = appActivities[index].activity;
-        auto start = std::max(activity.start.timeIntervalSince1970(), activitiesUntil);
-        auto end = activity.end.timeIntervalSince1970();
-        if (end <= start)
-            continue;
-        activitiesUntil = end;
-        while (next < covered.size() && covered[next].end <= start)
-            ++next;
-        auto seconds = end - start;
-        for (auto span = next; span < covered.size() && covered[span].start < end; ++span)
-            seconds -= std::min(end, covered[span].end) - std::max(start, covered[span].start);
-        add(activity.projectID, seconds);
-    }
+    });
+    if (!finished)
+        return std::nullopt;
     durations.unassignedTime = unassigned;
     return durations;
 }

@@ -70,8 +70,8 @@ TEST_F(MVHelperTest, StartsTheTrackerOnceAndListsTheRunningOnes)
     m_desktop->addApplication(other);
     EXPECT_TRUE(MVHelper::runningHelpers().empty());
 
-    MVHelper::startHelper();
-    MVHelper::startHelper();
+    EXPECT_TRUE(MVHelper::startHelper().ok());
+    EXPECT_TRUE(MVHelper::startHelper().ok());
     auto running = MVHelper::runningHelpers();
     ASSERT_EQ(running.size(), 1u);
     EXPECT_EQ(running[0]->processIdentifier(), 900);
@@ -85,7 +85,7 @@ TEST_F(MVHelperTest, ATrackerThatIsNotInstalledIsReportedAndNotStarted)
     std::vector<kit::LogRecord> records;
     auto previous = kit::Log::setSink([&records](kit::LogRecord const& record) { records.push_back(record); });
     MVHelper::registerHelper();
-    MVHelper::startHelper();
+    EXPECT_FALSE(MVHelper::startHelper().ok());
     kit::Log::setSink(previous);
 
     EXPECT_TRUE(MVHelper::runningHelpers().empty());

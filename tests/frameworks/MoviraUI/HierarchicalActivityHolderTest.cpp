@@ -5,6 +5,7 @@
 #include "frameworks/MoviraUI/ActivityHolderOutlineDataSource.h"
 #include "frameworks/MoviraUI/BackgroundRebuilder.h"
 #include "frameworks/MoviraUI/GroupingListElement.h"
+#include "frameworks/MoviraUI/ReportSettings.h"
 #include "kit/foundation/RunLoop.h"
 #include "kit/testing/ManualClock.h"
 #include "kit/testing/OutlineDataSourceChecker.h"
@@ -77,6 +78,19 @@ TEST_F(HierarchicalActivityHolderTest, RebuildsOnlyWhileActiveAndSignalsOnTheMai
     EXPECT_EQ(signals, 2);
     EXPECT_EQ(holder->startedRebuilds(), 2u);
     EXPECT_EQ(describe(*holder), "Client 60\n");
+}
+
+TEST_F(HierarchicalActivityHolderTest, TheGroupingModeChoosesTheKindsOfRecordShown)
+{
+    ReportSettings report;
+    report.appActivitiesIncluded = false;
+    mode.accept(std::make_shared<ReportSettings>(report));
+    active.accept(true);
+    clock.runUntilIdle();
+    EXPECT_EQ(describe(*holder),
+        "Client 30\n"
+        "  Review 30\n"
+        "    Review 30\n");
 }
 
 TEST_F(HierarchicalActivityHolderTest, InputsChangedTogetherMakeOneRebuildAndTheSnapshotCarriesThem)

@@ -128,6 +128,58 @@ TEST(ReportSettingsTest, DaysComeInTheirOrder)
     EXPECT_EQ(first->dateRange()->start, at(-24 * 60));
 }
 
+TEST(ReportSettingsTest, ItsSortDescriptorOrdersTheTreeAsSortingBlockDoes)
+{
+    ReportSettings settings;
+    ActivityTreeInput input;
+    // By title the rows would read Alpha, Beta, No Project.
+    input.appActivities = apps({ { 1, 0, 10, kSafari, "Docs", 10 }, { 2, 10, 35, kXcode, "Build", 20 }, { 3, 35, 75, kSafari, "News", std::nullopt } });
+    input.projects = projects({ project(10, "Alpha"), project(20, "Beta") });
+    input.levels = { GroupingLevel::project };
+    input.sortDescriptor = settings.defaultSortDescriptor();
+    EXPECT_FALSE(input.sortDescriptor.key);
+    EXPECT_EQ(describe(buildActivityTree(input)), "Beta 25\nAlpha 10\nNo Project 40\n");
+    input.sortDescriptor = input.sortDescriptor.reversed();
+    EXPECT_EQ(describe(buildActivityTree(input)), "No Project 40\nAlpha 10\nBeta 25\n");
+}
+
+TEST(ReportSettingsTest, TheTreeHoldsOnlyTheIncludedKindsOfRecord)
+{
+    struct Case {
+        std::string name;
+        bool taskActivities;
+        bool appActivities;
+        bool appActivitiesDuringEntries;
+        std::string expected;
+    };
+    // One entry from minute 60 to 120; Docs lies before it, Build inside it, News half in it.
+    std::vector<Case> cases = {
+        { "both kinds, time during entries once", true, true, false,
+            "Client 90\n  Review 60\n  Docs 30\nNo Project 10\n  News 10\n" },
+        { "both kinds, time during entries twice", true, true, true,
+            "Client 120\n  Review 60\n  Build 30\n  Docs 30\nNo Project 20\n  News 20\n" },
+        { "no time entries", false, true, false, "Client 60\n  Build 30\n  Docs 30\nNo Project 20\n  News 20\n" },
+        { "no app activities", true, false, false, "Client 60\n  Review 60\n" },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        ReportSettings settings;
+        settings.alsoGroupByTaskActivityTitle = false;
+        settings.alsoGroupByApplication = false;
+        settings.taskActivitiesIncluded = c.taskActivities;
+        settings.appActivitiesIncluded = c.appActivities;
+        settings.includeAppActivitiesThatArePartOfATaskActivity = c.appActivitiesDuringEntries;
+        ActivityTreeInput input;
+        input.appActivities = apps({ { 1, 0, 30, kSafari, "Docs", 10 }, { 2, 70, 100, kXcode, "Build", 10 }, { 3, 110, 130, kSafari, "News", std::nullopt } });
+        input.taskActivities = tasks({ taskActivity(7, 60, 120, "Review", 10) });
+        input.projects = projects({ project(10, "Client") });
+        input.levels = settings.levels();
+        input.records = settings.recordSelection();
+        input.sortDescriptor = settings.defaultSortDescriptor();
+        EXPECT_EQ(describe(buildActivityTree(input)), c.expected);
+    }
+}
+
 TEST(ReportSettingsTest, TheBuilderPublishesEachValue)
 {
     kit::testing::ManualClock clock;

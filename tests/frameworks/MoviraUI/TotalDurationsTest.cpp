@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 #include "frameworks/MoviraUI/UnfilteredActivityListViewModel.h"
 #include "kit/rx/BehaviorRelay.h"
@@ -10,6 +11,7 @@
 #include "kit/rx/PublishRelay.h"
 #include "kit/testing/RxRecorder.h"
 #include "tests/frameworks/MoviraUI/ActivityListTestSupport.h"
+#include "tests/frameworks/MoviraUI/ActivityTreeTestSupport.h"
 
 using namespace activitylisttest;
 
@@ -96,6 +98,21 @@ TEST_F(TotalDurationsTest, EachSecondCountsOnceForTheEntryElseTheActivitysProjec
         EXPECT_EQ(durations.unassignedTime, c.unassigned);
         markRunning(std::nullopt);
     }
+}
+
+TEST(TotalDurationsOfListsTest, ActivitiesWithoutFiniteTimesCountNoTime)
+{
+    using activitytreetest::apps;
+    using activitytreetest::at;
+    auto activities = apps({ { 1, 0, 30, activitytreetest::kSafari, "Docs", 10 }, { 2, 40, 50, activitytreetest::kXcode, "Build", 10 } });
+    auto list = activities.activities();
+    list[1].activity.end = kit::Date(std::nan(""));
+    auto entry = activitytreetest::taskActivity(3, 60, 70, "Review", 20);
+    entry.end = kit::Date(std::numeric_limits<double>::infinity());
+    auto durations = totalDurationsByElement(list, { entry, activitytreetest::taskActivity(4, 80, 90, "Plan", 20) });
+    ASSERT_TRUE(durations);
+    EXPECT_EQ(durations->totalTime, 40 * 60);
+    EXPECT_EQ(durations->duration(ItemDurations::Item::project(10)), 30 * 60);
 }
 
 TEST_F(TotalDurationsTest, ACancelledComputationGivesNothing)
