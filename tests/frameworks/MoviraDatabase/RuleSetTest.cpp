@@ -154,6 +154,48 @@ TEST_F(RuleSetTest, EachDistinctTitleIsEvaluatedOnce)
     EXPECT_GE(evaluations, 4u);
 }
 
+TEST_F(RuleSetTest, ManyDistinctActivitiesSharedAmongThreadsGetWhatOneActivityAtATimeGets)
+{
+    project("Tickets", Predicate::compare(Field::windowTitle, Operator::matches, "Ticket [0-9]*7[0-9]*"));
+    project("Drafts", titleContains("draft"));
+    project("Both", Predicate::compare(Field::windowTitle, Operator::matches, ".*(draft|Ticket 1).*"));
+    std::vector<std::string> titles;
+    for (int i = 0; i < 9000; ++i)
+        titles.push_back(i % 3 == 0 ? "Ticket " + std::to_string(i) : i % 3 == 1 ? "A draft " + std::to_string(i) : "Page " + std::to_string(i));
+    activities(titles, 2);
+
+    std::size_t evaluations = 0;
+    mutateOrFail([&](DatabaseMutator& m) -> kit::Status {
+        auto rules = RuleSet::load(m);
+        if (!rules)
+            return rules.error();
+        auto applied = rules->reapply(m);
+        if (!applied)
+            return applied.error();
+        EXPECT_EQ(applied->examined, 18000u);
+        EXPECT_EQ(rules->distinctActivitiesEvaluated(), 9000u);
+        evaluations = rules->regexEvaluations();
+        return {};
+    });
+    // Each title meets the first pattern once, and the third at most once.
+    EXPECT_GE(evaluations, 9000u);
+    EXPECT_LE(evaluations, 2 * 9000u + 1000u);
+
+    auto application = makeApplication("com.apple.Safari");
+    auto rules = RuleSet::load(*db);
+    ASSERT_TRUE(rules.ok());
+    auto stored = projectsByTitle();
+    ASSERT_EQ(stored.size(), titles.size());
+    std::size_t assigned = 0;
+    for (auto const& title : titles) {
+        auto expected = rules->projectFor(application, ActivityTexts { .windowTitle = title });
+        ASSERT_EQ(stored[title], expected) << title;
+        assigned += expected ? 1 : 0;
+    }
+    // Drafts, tickets with a 7 and tickets from 1 on; pages match nothing.
+    EXPECT_EQ(assigned, 4336u);
+}
+
 TEST_F(RuleSetTest, RememberedAnswersStayWithTheirFieldApplicationAndReapply)
 {
     // Texts repeat across fields and applications, and a missing text stands beside an empty one:
