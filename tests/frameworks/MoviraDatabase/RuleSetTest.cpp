@@ -1,5 +1,7 @@
 #include "frameworks/MoviraDatabase/RuleSet.h"
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include "frameworks/MoviraDatabase/AppActivity.h"
@@ -55,7 +57,9 @@ protected:
         return result;
     }
 
-    RuleSet::ReapplyResult reapply(std::optional<std::set<std::int64_t>> only = std::nullopt)
+    // Reapplies the rules in one mutation; `inspect` sees the rule set afterwards, in it.
+    RuleSet::ReapplyResult reapply(std::optional<std::set<std::int64_t>> only = std::nullopt,
+        std::function<void(RuleSet const&)> const& inspect = {})
     {
         RuleSet::ReapplyResult result;
         mutateOrFail([&](DatabaseMutator& m) -> kit::Status {
@@ -66,6 +70,8 @@ protected:
             if (!applied)
                 return applied.error();
             result = *applied;
+            if (inspect)
+                inspect(*rules);
             return {};
         });
         return result;
@@ -133,19 +139,10 @@ TEST_F(RuleSetTest, EachDistinctTitleIsEvaluatedOnce)
     project("Other", Predicate::compare(Field::windowTitle, Operator::matches, ".*draft.*"));
     activities({ "Ticket 12", "Ticket 13", "A draft", "Nothing" }, 50);
 
-    RuleSet::ReapplyResult result;
     std::size_t evaluations = 0;
-    mutateOrFail([&](DatabaseMutator& m) -> kit::Status {
-        auto rules = RuleSet::load(m);
-        if (!rules)
-            return rules.error();
-        auto applied = rules->reapply(m);
-        if (!applied)
-            return applied.error();
-        result = *applied;
-        evaluations = rules->regexEvaluations();
-        EXPECT_EQ(rules->distinctActivitiesEvaluated(), 4u);
-        return {};
+    auto result = reapply(std::nullopt, [&](RuleSet const& rules) {
+        evaluations = rules.regexEvaluations();
+        EXPECT_EQ(rules.distinctActivitiesEvaluated(), 4u);
     });
     EXPECT_EQ(result.examined, 200u);
     EXPECT_EQ(result.changed, 150u);
@@ -165,18 +162,11 @@ TEST_F(RuleSetTest, ManyDistinctActivitiesSharedAmongThreadsGetWhatOneActivityAt
     activities(titles, 2);
 
     std::size_t evaluations = 0;
-    mutateOrFail([&](DatabaseMutator& m) -> kit::Status {
-        auto rules = RuleSet::load(m);
-        if (!rules)
-            return rules.error();
-        auto applied = rules->reapply(m);
-        if (!applied)
-            return applied.error();
-        EXPECT_EQ(applied->examined, 18000u);
-        EXPECT_EQ(rules->distinctActivitiesEvaluated(), 9000u);
-        evaluations = rules->regexEvaluations();
-        return {};
+    auto result = reapply(std::nullopt, [&](RuleSet const& rules) {
+        EXPECT_EQ(rules.distinctActivitiesEvaluated(), 9000u);
+        evaluations = rules.regexEvaluations();
     });
+    EXPECT_EQ(result.examined, 18000u);
     // Each title meets the first pattern once, and the third at most once.
     EXPECT_GE(evaluations, 9000u);
     EXPECT_LE(evaluations, 2 * 9000u + 1000u);
