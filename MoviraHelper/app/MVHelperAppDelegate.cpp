@@ -368,7 +368,10 @@ void MVHelperAppDelegate::initializeHelperAndObserveTheme()
 void MVHelperAppDelegate::armUpdateCheckAndPeriodicRelaunch()
 {
     if (!standardBool(kDisableUpdateCheckAtLaunchKey))
-        kit::MainQueue::asyncAfter(kUpdateCheckDelay, [] { UpdateHandler::sharedInstance()->updater().checkForUpdatesInBackground(); });
+        kit::MainQueue::asyncAfter(kUpdateCheckDelay, [] {
+            if (auto updater = UpdateHandler::sharedInstance()->updater())
+                updater->checkForUpdatesInBackground();
+        });
     auto relaunchInterval = standardNumber(kRelaunchIntervalKey);
     if (relaunchInterval <= 0)
         return;

@@ -1,7 +1,6 @@
 #include "MoviraHelper/app/TrackerProgram.h"
 
 #include <csignal>
-#include <sstream>
 #include <thread>
 
 #include <fmt/format.h>
@@ -9,6 +8,7 @@
 #include "MoviraHelper/app/DefaultAnswerAlertPresenter.h"
 #include "MoviraHelper/app/MVHelperAppDelegate.h"
 #include "MoviraHelper/app/MainMenuNib.h"
+#include "MoviraHelper/app/TrackerBus.h"
 #include "MoviraHelper/app/TrackerScriptingDefinition.h"
 #include "frameworks/MoviraDatabase/ErrorLogger.h"
 #include "frameworks/MoviraDatabase/PotentiallyMutableDatabase.h"
@@ -16,6 +16,7 @@
 #include "frameworks/MoviraLegacy/HelperPreferences.h"
 #include "frameworks/MoviraLegacy/MVDurationToStringFormatter.h"
 #include "frameworks/MoviraLegacy/MVHelper.h"
+#include "frameworks/MoviraUI/ActivityTable.h"
 #include "frameworks/MoviraUI/DataFolderLock.h"
 #include "frameworks/MoviraUI/DatabaseWrapper.h"
 #include "frameworks/MoviraUI/HelperHelper.h"
@@ -33,57 +34,6 @@
 #include "kit/foundation/UserDefaults.h"
 #include "kit/ui/Alert.h"
 #include "kit/ui/Application.h"
-
-namespace {
-
-// Characters as a terminal shows them: UTF-8 continuation bytes take no column.
-std::size_t displayWidth(std::string const& text)
-{
-    std::size_t width = 0;
-    for (unsigned char c : text) {
-        if ((c & 0xC0) != 0x80)
-            ++width;
-    }
-    return width;
-}
-
-std::string padded(std::string const& text, std::size_t width)
-{
-    auto shown = displayWidth(text);
-    return shown >= width ? text : text + std::string(width - shown, ' ');
-}
-
-std::string applicationName(Application const& application)
-{
-    if (application.title && !application.title->empty())
-        return *application.title;
-    if (application.bundleIdentifier)
-        return *application.bundleIdentifier;
-    return application.executable.value_or("?");
-}
-
-// The window title, or for applications that describe their window by path components (a
-// chat's workspace and channel), those.
-std::string windowDescription(AppActivity const& activity)
-{
-    if (activity.windowTitle && !activity.windowTitle->empty())
-        return *activity.windowTitle;
-    std::string joined;
-    for (auto const& component : activity.pathComponents)
-        joined += (joined.empty() ? "" : " › ") + component;
-    return joined;
-}
-
-std::string documentOrURL(AppActivity const& activity)
-{
-    if (activity.url)
-        return *activity.url;
-    if (activity.documentPath)
-        return *activity.documentPath;
-    return activity.documentTitle.value_or("");
-}
-
-}
 
 kit::Result<TrackerProgram::Options> TrackerProgram::parseCommandLine(std::vector<std::string> const& arguments)
 {
@@ -226,6 +176,16 @@ int TrackerProgram::main(std::vector<std::string> const& arguments, std::ostream
         out << HelperHelper::kHelperExecutableName << ' ' << kVersion << '\n';
         return 0;
     }
+    // A second tracker of this user and folder leaves the first one to it. A replay is a run
+    // of its own that quits by itself, and a dump only prints, so neither joins the bus.
+    std::unique_ptr<kit::SingleInstance> bus;
+    if (!options.diagnosticRun && !options.replay) {
+        bus = TrackerBus::start();
+        if (bus->role() == kit::SingleInstance::Role::HandedOver) {
+            out << HelperHelper::kHelperExecutableName << ": another tracker runs for this user and data folder\n";
+            return 0;
+        }
+    }
     // Before anything is read or written: a second tracker on this data folder stops here.
     if (!options.diagnosticRun) {
         if (auto locked = DataFolderLock::holdForProcessLifetime(kit::Paths::dataFolder()); !locked) {
@@ -320,33 +280,5 @@ int TrackerProgram::replay(kit::SimulatedDesktop& desktop, std::ostream& out, st
 
 std::string TrackerProgram::activityTable(std::vector<AppActivityWithStrings> const& activities)
 {
-    kit::DateFormatter time("HH:mm:ss");
-    std::vector<std::vector<std::string>> rows { { "Start", "Duration", "Application", "Window title", "Document or URL" } };
-    for (auto const& entry : activities) {
-        auto const& activity = entry.activity;
-        rows.push_back({
-            time.string(activity.start),
-            MVDurationToStringFormatter::shortStringForDuration(activity.duration(), 2, false),
-            applicationName(entry.application),
-            windowDescription(activity),
-            documentOrURL(activity),
-        });
-    }
-    std::vector<std::size_t> widths(rows.front().size(), 0);
-    for (auto const& row : rows) {
-        for (std::size_t column = 0; column < row.size(); ++column)
-            widths[column] = std::max(widths[column], displayWidth(row[column]));
-    }
-    std::ostringstream table;
-    for (auto const& row : rows) {
-        std::string line;
-        for (std::size_t column = 0; column < row.size(); ++column) {
-            bool last = column + 1 == row.size();
-            line += last ? row[column] : padded(row[column], widths[column]) + "  ";
-        }
-        while (!line.empty() && line.back() == ' ')
-            line.pop_back();
-        table << line << '\n';
-    }
-    return table.str();
+    return ActivityTable::text(activities);
 }

@@ -10,7 +10,18 @@ std::shared_ptr<UpdateHandler> const& UpdateHandler::sharedInstance()
     return instance;
 }
 
-UpdateHandler::Updater::CheckResult UpdateHandler::Updater::check(bool userInitiated)
+UpdateHandler::UpdateHandler(Private)
+{
+    resetForTesting();
+}
+
+void UpdateHandler::resetForTesting()
+{
+    m_updater = std::make_shared<PackageManagedUpdater>();
+    m_userDriver = std::make_shared<AlertUserDriver>();
+}
+
+UpdateHandler::CheckResult UpdateHandler::PackageManagedUpdater::check(bool userInitiated)
 {
     CheckResult result;
     result.date = kit::Date::now();
@@ -18,19 +29,24 @@ UpdateHandler::Updater::CheckResult UpdateHandler::Updater::check(bool userIniti
     result.message = kit::localized("No update server is configured. Movira is updated through your system's packages.",
         "Answer of an update check in a build without an update server.");
     m_lastCheck = result;
+    kit::logInfo("Update check: {}", result.message);
     return result;
 }
 
-void UpdateHandler::Updater::checkForUpdatesInBackground()
+void UpdateHandler::PackageManagedUpdater::checkForUpdatesInBackground()
 {
-    auto result = check(false);
-    kit::logInfo("Update check: {}", result.message);
+    check(false);
 }
 
-void UpdateHandler::Updater::checkForUpdates()
+void UpdateHandler::PackageManagedUpdater::checkForUpdates()
 {
     auto result = check(true);
-    kit::logInfo("Update check: {}", result.message);
+    if (auto driver = UpdateHandler::sharedInstance()->userDriver())
+        driver->showUpdateCheckResult(result);
+}
+
+void UpdateHandler::AlertUserDriver::showUpdateCheckResult(CheckResult const& result)
+{
     if (!kit::Alert::presenter())
         return;
     auto alert = kit::Alert::make();

@@ -5,6 +5,7 @@
 #include "kit/foundation/DispatchQueue.h"
 #include "kit/foundation/Fatal.h"
 #include "kit/foundation/RunLoop.h"
+#include "kit/ui/AboutPanel.h"
 #include "kit/ui/Event.h"
 #include "kit/ui/Image.h"
 #include "kit/ui/Menu.h"
@@ -167,6 +168,8 @@ void Application::terminate(std::shared_ptr<Object> const&)
     assertOnMainThread("Application::terminate");
     if (m_state == State::Terminated || m_state == State::AwaitingTerminateReply)
         return;
+    if (hasSheetPreventingTermination())
+        return;
     auto keep = sharedAs<Application>();
     auto reply = TerminateReply::Now;
     if (auto delegate = this->delegate())
@@ -185,6 +188,16 @@ void Application::terminate(std::shared_ptr<Object> const&)
         finishTerminating();
         return;
     }
+}
+
+bool Application::hasSheetPreventingTermination() const
+{
+    for (auto const& window : locked(m_windows)) {
+        auto sheet = window->attachedSheet();
+        if (sheet && sheet->preventsApplicationTerminationWhenModal())
+            return true;
+    }
+    return false;
 }
 
 void Application::replyToApplicationShouldTerminate(bool shouldTerminate)
@@ -384,6 +397,14 @@ void Application::openFiles(std::vector<std::string> const& paths)
     assertOnMainThread("Application::openFiles");
     if (auto delegate = this->delegate())
         delegate->applicationOpenFiles(*this, paths);
+}
+
+void Application::orderFrontStandardAboutPanel(AboutPanelOptions const& options)
+{
+    assertOnMainThread("Application::orderFrontStandardAboutPanel");
+    if (!m_aboutPanel)
+        m_aboutPanel = AboutPanel::make();
+    m_aboutPanel->show(options);
 }
 
 bool Application::performKeyEquivalent(Event const& event)

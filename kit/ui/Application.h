@@ -13,8 +13,10 @@
 
 namespace kit {
 
+class AboutPanel;
 class Application;
 class Event;
+struct AboutPanelOptions;
 class Menu;
 class Window;
 
@@ -51,7 +53,8 @@ public:
 //
 // Termination: terminate asks the delegate. Now ends at once (applicationWillTerminate, then
 // the run loop stops and run returns); Later keeps everything running until
-// replyToApplicationShouldTerminate (true ends, false goes on); Cancel goes on. Termination
+// replyToApplicationShouldTerminate (true ends, false goes on); Cancel goes on. A sheet that
+// prevents termination while shown refuses it before the delegate is asked. Termination
 // does not exit the process: run() returns and main returns its status.
 //
 // Every member belongs to the main thread.
@@ -110,6 +113,11 @@ public:
     // Every reply given so far, for whoever sent the request.
     std::vector<ApplicationDelegateReply> const& openOrPrintReplies() const { return m_openReplies; }
 
+    // The standard about panel (AboutPanel), made on first use and kept: each call fills it
+    // anew and brings it to the front.
+    void orderFrontStandardAboutPanel(AboutPanelOptions const& options);
+    std::shared_ptr<AboutPanel> const& standardAboutPanel() const { return m_aboutPanel; }
+
     // Termination.
     void terminate(std::shared_ptr<Object> const& sender = {});
     void replyToApplicationShouldTerminate(bool shouldTerminate);
@@ -156,6 +164,7 @@ private:
     void promoteWindowsAfterOrderingOut(Window const& window);
     void checkTerminateAfterLastWindowClosed();
     void finishTerminating();
+    bool hasSheetPreventingTermination() const;
     void effectiveAppearanceMayHaveChanged(Appearance const& before);
     void post(char const* name);
 
@@ -180,6 +189,7 @@ private:
     std::vector<ApplicationDelegateReply> m_openReplies;
     std::optional<Appearance> m_appearance;
     Appearance m_systemAppearance = Appearance::aqua();
+    std::shared_ptr<AboutPanel> m_aboutPanel;
 };
 
 }

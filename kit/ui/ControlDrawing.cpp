@@ -133,7 +133,8 @@ void drawImage(GraphicsContext& context, Image const& image, Rect rect, Color co
     context.save();
     context.setStrokeColor(tint.withAlphaComponent(tint.components().alpha * alpha));
     context.setFillColor(tint.withAlphaComponent(tint.components().alpha * alpha));
-    context.setLineWidth(std::max(1.0, side / 16));
+    double strokeFactor = image.symbolConfiguration() ? image.symbolConfiguration()->strokeFactor() : 1.0;
+    context.setLineWidth(std::max(1.0, side / 16 * strokeFactor));
     double radius = square.width() / 5;
     context.stroke(BezierPath::roundedRect(square, radius, radius));
     double dot = square.width() / 4;

@@ -37,7 +37,8 @@ void drawTextLine(GraphicsContext& context, std::string const& text, Font const&
 // draws the registered image's pixels, a file image the PNG at its path. An image without
 // pixels to draw (a system symbol, a name nobody registered, a missing file) draws the neutral
 // placeholder: a rounded square outlined in `tint` with a dot at its centre, so a missing
-// picture shows as a picture and never as empty space or as some other picture.
+// picture shows as a picture and never as empty space or as some other picture. A symbol's
+// weight thickens or thins the outline.
 void drawImage(GraphicsContext& context, Image const& image, Rect rect, Color const& tint, double alpha = 1.0);
 
 // A checkmark, a dash or a dot, in white, for a checkbox or radio button face of `rect`.

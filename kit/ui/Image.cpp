@@ -114,6 +114,14 @@ Image Image::systemSymbol(std::string symbolName, std::string accessibilityDescr
     return image;
 }
 
+Image Image::systemSymbol(std::string symbolName, std::string accessibilityDescription, SymbolConfiguration configuration)
+{
+    Image image = systemSymbol(std::move(symbolName), std::move(accessibilityDescription));
+    image.m_size = configuration.imageSize();
+    image.m_symbolConfiguration = configuration;
+    return image;
+}
+
 Image Image::fromFile(std::string path, Size size)
 {
     Image image;
@@ -319,7 +327,8 @@ std::span<std::uint32_t const> Image::argbWords() const
 bool Image::operator==(Image const& other) const
 {
     if (m_source != other.m_source || m_name != other.m_name || m_size != other.m_size || m_template != other.m_template
-        || m_accessibilityDescription != other.m_accessibilityDescription || m_scale != other.m_scale)
+        || m_accessibilityDescription != other.m_accessibilityDescription || m_symbolConfiguration != other.m_symbolConfiguration
+        || m_scale != other.m_scale)
         return false;
     if (m_pixels == other.m_pixels)
         return true;

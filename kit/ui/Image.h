@@ -11,6 +11,7 @@
 
 #include "kit/foundation/Geometry.h"
 #include "kit/foundation/Result.h"
+#include "kit/ui/SymbolConfiguration.h"
 
 typedef struct _cairo_surface cairo_surface_t;
 
@@ -49,6 +50,8 @@ public:
     // a file that cannot be read) as the neutral placeholder of drawing::drawImage, a rounded
     // square outlined in the text colour with a dot at its centre.
     static Image systemSymbol(std::string symbolName, std::string accessibilityDescription = {});
+    // The same at a point size, weight and scale, as large as the configuration says.
+    static Image systemSymbol(std::string symbolName, std::string accessibilityDescription, SymbolConfiguration configuration);
     static Image fromFile(std::string path, Size size);
     static Image make(std::string name, Size size);
 
@@ -66,6 +69,8 @@ public:
     Size size() const { return m_size; }
     bool isTemplate() const { return m_template; }
     std::string const& accessibilityDescription() const { return m_accessibilityDescription; }
+    // A system symbol's configuration; none for other images and symbols made without one.
+    std::optional<SymbolConfiguration> const& symbolConfiguration() const { return m_symbolConfiguration; }
 
     bool hasPixels() const { return m_pixels != nullptr; }
     int pixelWidth() const;
@@ -108,6 +113,7 @@ private:
     Size m_size;
     bool m_template = false;
     std::string m_accessibilityDescription;
+    std::optional<SymbolConfiguration> m_symbolConfiguration;
     double m_scale = 1.0;
     std::shared_ptr<Bitmap const> m_pixels;
 };

@@ -79,6 +79,14 @@ void Toolbar::insertItemWithItemIdentifier(std::string const& identifier, std::s
     m_items.insert(m_items.begin() + static_cast<std::ptrdiff_t>(index), item);
 }
 
+void Toolbar::insertItem(std::shared_ptr<ToolbarItem> const& item, std::size_t index)
+{
+    KIT_ASSERT(item != nullptr, "no toolbar item to insert");
+    item->m_toolbar = weakAs<Toolbar>();
+    index = std::min(index, m_items.size());
+    m_items.insert(m_items.begin() + static_cast<std::ptrdiff_t>(index), item);
+}
+
 void Toolbar::removeItemAtIndex(std::size_t index)
 {
     KIT_ASSERT(index < m_items.size(), "no toolbar item at that index");

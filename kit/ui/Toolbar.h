@@ -139,6 +139,9 @@ public:
     // Fills the items from the delegate's default identifiers.
     void loadDefaultItems();
     void insertItemWithItemIdentifier(std::string const& identifier, std::size_t index);
+    // Places an item the toolbar was built with (a storyboard scene's own items) without
+    // asking the delegate.
+    void insertItem(std::shared_ptr<ToolbarItem> const& item, std::size_t index);
     void removeItemAtIndex(std::size_t index);
 
     std::optional<std::string> const& selectedItemIdentifier() const { return m_selectedItemIdentifier; }

@@ -825,7 +825,7 @@ void Window::drawTitleBar(GraphicsContext& context)
         context.fill(BezierPath::oval({ 13 + 20.0 * i - 6, centreY - 6, 12, 12 }));
     }
     if (m_toolbar && m_toolbar->isVisible() && band > kTitleBarHeight)
-        drawToolbar(context, { 0, bar.minY(), size.width, band - kTitleBarHeight });
+        drawToolbar(context, toolbarBand());
     if (m_titleVisibility == WindowTitleVisibility::Visible && !m_title.empty()) {
         TextAttributes attributes;
         attributes.font = Font::systemFont(13, FontWeight::Semibold);
@@ -857,7 +857,14 @@ void Window::drawAttachedSheet(GraphicsContext& context)
     context.restore();
 }
 
-void Window::drawToolbar(GraphicsContext& context, Rect band)
+Rect Window::toolbarBand() const
+{
+    Size size = m_frame.size;
+    double band = std::min(size.height, titlebarAndToolbarHeight());
+    return { 0, size.height - band, size.width, band - kTitleBarHeight };
+}
+
+std::vector<Window::ToolbarSlot> Window::toolbarSlots(Rect band) const
 {
     Font font = Font::systemFont(Font::smallSystemFontSize());
     auto mode = m_toolbar->displayMode();
@@ -887,12 +894,36 @@ void Window::drawToolbar(GraphicsContext& context, Rect band)
     }
     double share = flexible > 0 ? std::max(0.0, band.width() - 16 - fixed) / flexible : 0;
     double x = band.minX() + 8;
+    std::vector<ToolbarSlot> slots;
     for (auto const& item : items) {
         double width = item->itemIdentifier() == kToolbarFlexibleSpaceItemIdentifier ? share : widthOf(*item);
         Rect slot { x, band.minY() + 1, width, band.height() - 2 };
         x += width + 4;
         if (slot.maxX() > band.maxX())
             break;
+        slots.push_back({ item, slot });
+    }
+    return slots;
+}
+
+std::optional<Rect> Window::frameOfToolbarItemView(View const& view) const
+{
+    if (!m_toolbar || !m_toolbar->isVisible() || !hasFlags(m_styleMask, WindowStyleMask::Titled) || toolbarBand().height() <= 0)
+        return std::nullopt;
+    for (auto const& [item, slot] : toolbarSlots(toolbarBand())) {
+        if (item->view().get() == &view)
+            return drawing::centredRect(view.frame().size, slot);
+    }
+    return std::nullopt;
+}
+
+void Window::drawToolbar(GraphicsContext& context, Rect band)
+{
+    Font font = Font::systemFont(Font::smallSystemFontSize());
+    auto mode = m_toolbar->displayMode();
+    bool showsLabels = mode == ToolbarDisplayMode::LabelOnly || mode == ToolbarDisplayMode::IconAndLabel;
+    bool showsImages = mode != ToolbarDisplayMode::LabelOnly;
+    for (auto const& [item, slot] : toolbarSlots(band)) {
         Color text = item->isEnabled() ? Color::controlTextColor() : Color::disabledControlTextColor();
         View* view = item->view().get();
         if (auto search = std::dynamic_pointer_cast<SearchToolbarItem>(item))

@@ -25,6 +25,7 @@ class Screen;
 class GraphicsContext;
 class Image;
 class Toolbar;
+class ToolbarItem;
 class TouchBar;
 class UndoManager;
 class View;
@@ -230,6 +231,9 @@ public:
     // How this window, shown as a sheet on `parent`, gets its answer: from the sheet presenter
     // (an alert's sheet asks the alert presenter).
     virtual std::optional<ModalResponse> answerAsSheet(Window& parent);
+    // While this window is shown as a sheet, the application refuses to terminate when set.
+    bool preventsApplicationTerminationWhenModal() const { return m_preventsApplicationTerminationWhenModal; }
+    void setPreventsApplicationTerminationWhenModal(bool prevents) { m_preventsApplicationTerminationWhenModal = prevents; }
 
     // Child windows move with their parent.
     void addChildWindow(std::shared_ptr<Window> const& child, WindowOrderingMode ordering);
@@ -254,6 +258,9 @@ public:
     std::shared_ptr<View> contentLayoutGuide();
     // The height the title bar (and a shown toolbar) takes from the top of the content.
     double titlebarAndToolbarHeight() const;
+    // Where the shown toolbar draws the item whose view this is, in the window's coordinates
+    // (the view at its own size, centred in the item's slot); none when it shows no such item.
+    std::optional<Rect> frameOfToolbarItemView(View const& view) const;
 
     std::optional<Appearance> const& appearance() const { return m_appearance; }
     void setAppearance(std::optional<Appearance> appearance);
@@ -300,6 +307,14 @@ private:
 
     void drawTitleBar(GraphicsContext& context);
     void drawToolbar(GraphicsContext& context, Rect band);
+    // The band below the title bar where the toolbar's items go, in the window's coordinates.
+    Rect toolbarBand() const;
+    struct ToolbarSlot {
+        std::shared_ptr<ToolbarItem> item;
+        Rect slot;
+    };
+    // Each shown item with its slot in `band`, left to right, up to the first that no longer fits.
+    std::vector<ToolbarSlot> toolbarSlots(Rect band) const;
     void drawAttachedSheet(GraphicsContext& context);
 
     void didBecomeKey();
@@ -352,6 +367,7 @@ private:
     std::shared_ptr<TouchBar> m_touchBar;
     WindowTitleVisibility m_titleVisibility = WindowTitleVisibility::Visible;
     bool m_titlebarAppearsTransparent = false;
+    bool m_preventsApplicationTerminationWhenModal = false;
     WindowToolbarStyle m_toolbarStyle = WindowToolbarStyle::Automatic;
     std::shared_ptr<View> m_contentLayoutGuide;
 };
