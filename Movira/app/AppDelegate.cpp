@@ -69,6 +69,7 @@ void AppDelegate::registerActions()
     addAction(kShowNewsletterSignupFormAction, &AppDelegate::showNewsletterSignupForm);
     addAction(kShowSyncLoginFormAction, &AppDelegate::showSyncLoginForm);
     registerPreferencesActions();
+    registerMenuCommandActions();
 }
 
 void AppDelegate::setMainWindowController(std::shared_ptr<MainWindowController> controller)
@@ -184,6 +185,9 @@ void AppDelegate::runWorkAfterFinishLaunching()
 
 void AppDelegate::showOnboardingWindow(bool showsCloseButton, std::optional<std::vector<std::shared_ptr<kit::ViewController>>> viewControllers)
 {
+    // A second window in its place would be left open without a controller that answers it.
+    if (m_onboardingController)
+        return;
     closeMainWindow();
     m_onboardingController = OnboardingWindowControllerV2::create(OnboardingWindowControllerV2::kWindowNibName);
     if (viewControllers)
@@ -224,6 +228,9 @@ void AppDelegate::onboardingWindowDidClose(OnboardingWindowControllerV2&, bool c
         }
     }
     showMainWindow();
+    // The window tells this from inside its own closing: its controller may go only once that
+    // is over, on the next turn of the main loop.
+    kit::MainQueue::async([closed = std::move(m_onboardingController)] { });
     m_onboardingController = nullptr;
 }
 
@@ -345,8 +352,3 @@ void AppDelegate::handleGetURLEvent(kit::AppleEvent const& event, kit::AppleEven
     });
 }
 
-// Files the desktop asks the program to open.
-
-void AppDelegate::applicationOpenFiles(kit::Application&, std::vector<std::string> const&)
-{
-}

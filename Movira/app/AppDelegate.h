@@ -11,6 +11,7 @@
 #include "frameworks/MoviraUI/OnboardingWindowControllerV2Element.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/Object.h"
+#include "kit/ui/UserInterfaceValidation.h"
 
 class GroupingListViewController;
 class IntegrationsPreferencesViewController;
@@ -34,6 +35,7 @@ class WindowController;
 // their own sections below. It owns everything its fields refer to for the life of the program.
 class AppDelegate final : public kit::Object,
                           public kit::ApplicationDelegate,
+                          public kit::MenuItemValidation,
                           public OnboardingWindowControllerV2Delegate {
 public:
     // Actions of the application menu that open onboarding pages.
@@ -105,8 +107,50 @@ public:
     // The preferences window.
     void processPendingResumableIntegration();
 
+    // Application menu commands and their validation (AppDelegateMenuCommands.cpp), the about
+    // panel (AppDelegateAboutPanel.cpp) and the import of opened backups (AppDelegateBackupImport.cpp).
+    static constexpr auto kStartHelperAction = "startHelper:";
+    static constexpr auto kOpenWebsiteAction = "openWebsite:";
+    static constexpr auto kShowHelpAction = "showHelp:";
+    static constexpr auto kShowWebAppHelpAction = "showWebAppHelp:";
+    static constexpr auto kShowWebAPIHelpAction = "showWebAPIHelp:";
+    static constexpr auto kShowZapierHelpAction = "showZapierHelp:";
+    static constexpr auto kShowQuickStartGuideAction = "showQuickStartGuide:";
+    static constexpr auto kContactSupportAction = "contactSupport:";
+    static constexpr auto kCheckForUpdatesAction = "checkForUpdates:";
+    static constexpr auto kShowAboutPanelAction = "showAboutPanel:";
+    // Read only: true keeps contacting support from starting an update check.
+    static constexpr auto kDoNotCheckForUpdatesWhenContactingSupportKey = "AppDelegate.doNotCheckForUpdatesWhenContactingSupport";
+    static constexpr auto kCreateSupportRequestEvent = "AppDelegate.createSupportRequest";
+    static constexpr auto kImportFromPackageEvent = "AppDelegate.MovirasImporter.importFromPackage";
+    static constexpr auto kCreditsResourceName = "Credits";
+    static constexpr auto kCreditsResourceExtension = "html";
+    // The help pages of the vendor's web site.
+    static constexpr auto kWebAppHelpPath = "/appHelp/webApp";
+    static constexpr auto kWebAPIHelpPath = "/appHelp/webAPI";
+    static constexpr auto kZapierHelpPath = "/appHelp/zapier";
+
+    bool validateMenuItem(kit::MenuItem& item) override;
+    void startHelper(std::shared_ptr<kit::Object> const& sender);
+    void openWebsite(std::shared_ptr<kit::Object> const& sender);
+    void showHelp(std::shared_ptr<kit::Object> const& sender);
+    void showWebAppHelp(std::shared_ptr<kit::Object> const& sender);
+    void showWebAPIHelp(std::shared_ptr<kit::Object> const& sender);
+    void showZapierHelp(std::shared_ptr<kit::Object> const& sender);
+    void showQuickStartGuide(std::shared_ptr<kit::Object> const& sender);
+    void contactSupport(std::shared_ptr<kit::Object> const& sender);
+    void checkForUpdates(std::shared_ptr<kit::Object> const& sender);
+    void showAboutPanel(std::shared_ptr<kit::Object> const& sender);
+    // Opens the address with the program that handles it; a text that is no URL opens nothing.
+    static void openURLString(std::string const& text);
+    // Imports the first backup package among the paths, if any, and says how it went; the
+    // open-files request of the desktop (and of a second launch) ends here.
+    enum class ImportOutcome { NoPackage, Succeeded, Failed, NotAttempted };
+    ImportOutcome importBackupFiles(std::vector<std::string> const& paths);
+
 private:
     void registerActions();
+    void registerMenuCommandActions();
     // Start-up steps.
     void registerGetURLHandler();
     void showFirstScreen(long long runCount);

@@ -127,7 +127,7 @@ DateRangeHolder today()
 
 std::string duration(double seconds)
 {
-    return MVDurationToStringFormatter::shortStringForDuration(seconds, 2, true);
+    return MVDurationToStringFormatter::shortStringForDuration(seconds, 2, false);
 }
 
 // Each project with the time of its own activities and of those of its subprojects.

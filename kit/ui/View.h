@@ -92,6 +92,9 @@ public:
     void setAlphaValue(double alpha);
     std::string const& toolTip() const { return m_toolTip; }
     void setToolTip(std::string toolTip) { m_toolTip = std::move(toolTip); }
+    // The view that Tab moves the focus to from this one; held weakly.
+    std::shared_ptr<View> nextKeyView() const { return m_nextKeyView.lock(); }
+    void setNextKeyView(std::weak_ptr<View> view) { m_nextKeyView = std::move(view); }
     std::string const& identifier() const { return m_identifier; }
     void setIdentifier(std::string identifier) { m_identifier = std::move(identifier); }
 
@@ -144,6 +147,9 @@ public:
     Rect convertRectFromView(Rect rect, View const* view) const;
     // The deepest visible view under `point` (in the superview's coordinates), or none.
     virtual std::shared_ptr<View> hitTest(Point point);
+    // Whether drawing (its own and its subviews') is cut to the bounds; views that let a
+    // shadow or a badge reach past their edges answer false.
+    virtual bool clipsToBounds() const { return true; }
     // The part of the bounds not clipped away by an enclosing clip view.
     Rect visibleRect() const;
     // The nearest scroll view around this one.
@@ -261,6 +267,7 @@ private:
     bool m_hidden = false;
     double m_alpha = 1.0;
     std::string m_toolTip;
+    std::weak_ptr<View> m_nextKeyView;
     std::string m_identifier;
     bool m_translatesAutoresizingMask = true;
     AutoresizingMask m_autoresizingMask = AutoresizingMask::None;

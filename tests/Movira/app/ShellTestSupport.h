@@ -31,6 +31,8 @@ protected:
     {
         DateRangeRequestedByURL::resetForTesting();
         kit::ScriptCommandRegistry::shared().resetForTesting();
+        // Closing an onboarding window builds the main window from its scene.
+        MainWindowController::registerInStoryboard();
         db = DatabaseWrapper::sharedInstance()->db();
         makeDelegate();
     }
