@@ -10,6 +10,7 @@
 
 #include "Movira/app/AppDelegate.h"
 #include "Movira/app/MainMenuNib.h"
+#include "Movira/app/MainProgramBus.h"
 #include "Movira/mainwindow/MainWindowController.h"
 #include "frameworks/MoviraDatabase/PotentiallyMutableDatabase.h"
 #include "frameworks/MoviraDatabase/Project.h"
@@ -301,6 +302,18 @@ int MainProgram::main(std::vector<std::string> const& arguments, std::ostream& o
             err << kExecutableName << ": " << home.error().message << '\n';
             return 1;
         }
+    }
+    // A later launch for this user and folder hands its URLs and files to the running one.
+    // A replay quits by itself, on a clock of its own, and stays off the bus.
+    std::unique_ptr<kit::SingleInstance> bus;
+    if (!options.replay) {
+        bus = MainProgramBus::start(options.urls, options.files);
+        if (auto const& failed = bus->handOverError()) {
+            err << kExecutableName << ": " << failed->message << '\n';
+            return 1;
+        }
+        if (bus->role() == kit::SingleInstance::Role::HandedOver)
+            return 0;
     }
     if (options.replay) {
         // The tracker's replay starts its clock at the same moment, so the day it recorded is

@@ -14,8 +14,8 @@ namespace kit {
 
 // Routes events that reach the program to the handler registered for their class and
 // identifier. Events arrive on the main run loop: URLs given on the command line, and URLs
-// that a second instance of the program hands on to the running one (within this process for
-// now). An event without a handler when it arrives is dropped, as on the desktop.
+// that a later launch of the program hands to the running one over the session bus
+// (kit::SingleInstance). An event without a handler when it arrives is dropped, as on the desktop.
 class AppleEventManager {
 public:
     using Handler = std::function<void(AppleEvent const& event, AppleEvent& reply)>;

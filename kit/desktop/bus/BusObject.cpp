@@ -26,6 +26,12 @@ BusMethod BusMethod::scriptCommand(std::string member, std::string inputSignatur
     return BusMethod { std::move(member), std::move(inputSignature), std::move(outputSignature), std::move(run) };
 }
 
+BusMethod BusMethod::scriptProperty(std::string member, std::string key)
+{
+    auto run = [key = std::move(key)](Value::Array const&) { return ScriptCommandRegistry::shared().valueForProperty(key); };
+    return BusMethod { std::move(member), "", "s", std::move(run) };
+}
+
 BusObject::BusObject(std::shared_ptr<SessionBus> bus, std::string path, std::string interface, std::vector<BusMethod> methods)
     : m_bus(std::move(bus))
     , m_path(std::move(path))
@@ -145,14 +151,17 @@ int BusObject::handle(sd_bus_message* message)
         return 0;
     char const* interface = sd_bus_message_get_interface(message);
     char const* member = sd_bus_message_get_member(message);
-    // Calls without an interface are matched by member alone, as the bus allows.
     if (interface && m_interface != interface)
+        return 0;
+    auto method = std::find_if(m_methods.begin(), m_methods.end(), [&](BusMethod const& m) { return member && m.member == member; });
+    // A call without an interface is matched by member alone, as the bus allows, so one that
+    // is not ours may be another object's on the same path.
+    if (!interface && method == m_methods.end())
         return 0;
     if (!m_bus->isFromThisUser(message, "a method call")) {
         replyError(message, kAccessDenied, "only the user who runs this program may call it");
         return 1;
     }
-    auto method = std::find_if(m_methods.begin(), m_methods.end(), [&](BusMethod const& m) { return member && m.member == member; });
     if (method == m_methods.end()) {
         auto text = fmt::format("no method \"{}\"", escapedForMessage(member ? member : ""));
         m_bus->logRejected(message, "a method call", text);

@@ -24,6 +24,8 @@ struct BusMethod {
     // goes under the key of the same position; an empty key makes it the direct parameter.
     static BusMethod scriptCommand(std::string member, std::string inputSignature, std::string commandName,
         std::vector<std::string> argumentKeys = {}, std::string outputSignature = {});
+    // A method without arguments that gives a scripting property's text.
+    static BusMethod scriptProperty(std::string member, std::string key);
 };
 
 // Serves a set of methods on one object path and interface. Every call is checked first: a

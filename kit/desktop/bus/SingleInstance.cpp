@@ -65,6 +65,12 @@ std::string SingleInstance::busName(std::string const& bundleIdentifier)
     return fmt::format("{}.d{:012x}", bundleIdentifier, fnv1a(key) & 0xFFFFFFFFFFFFull);
 }
 
+SingleInstance::~SingleInstance()
+{
+    if (m_carriesNotifications)
+        DistributedNotificationCenter::defaultCenter().setTransport(nullptr);
+}
+
 std::unique_ptr<SingleInstance> SingleInstance::start(Options options)
 {
     std::unique_ptr<SingleInstance> instance(new SingleInstance());
@@ -115,7 +121,7 @@ bool SingleInstance::serve(Options& options)
     }
     m_application = std::move(application).value();
     m_scripting = std::move(scripting).value();
-    BusNotificationTransport::installOn(m_bus);
+    m_carriesNotifications = BusNotificationTransport::installOn(m_bus);
     m_role = Role::Owner;
     return true;
 }

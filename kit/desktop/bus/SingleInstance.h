@@ -52,6 +52,12 @@ public:
     // so that programs on different folders do not meet.
     static std::string busName(std::string const& bundleIdentifier);
 
+    // Takes the transport off the distributed centre, which outlives the program's objects, so
+    // that the connection is flushed and closed here.
+    ~SingleInstance();
+    SingleInstance(SingleInstance const&) = delete;
+    SingleInstance& operator=(SingleInstance const&) = delete;
+
     Role role() const { return m_role; }
     std::optional<Error> const& handOverError() const { return m_handOverError; }
     std::shared_ptr<SessionBus> const& bus() const { return m_bus; }
@@ -62,6 +68,7 @@ private:
     void handOver(Options const& options);
 
     Role m_role = Role::Alone;
+    bool m_carriesNotifications = false;
     std::optional<Error> m_handOverError;
     std::shared_ptr<SessionBus> m_bus;
     std::unique_ptr<BusObject> m_application;

@@ -19,13 +19,7 @@ using bus_testing::PrivateSessionBus;
 
 std::shared_ptr<kit::Process> startTracker(PrivateSessionBus const& bus, std::filesystem::path const& home)
 {
-    std::map<std::string, std::string> environment;
-    for (char** variable = environ; *variable; ++variable) {
-        std::string entry = *variable;
-        auto equals = entry.find('=');
-        if (equals != std::string::npos)
-            environment[entry.substr(0, equals)] = entry.substr(equals + 1);
-    }
+    auto environment = bus_testing::currentEnvironment();
     environment["DBUS_SESSION_BUS_ADDRESS"] = bus.address();
     environment["MOVIRA_HOME"] = home.string();
     environment.erase("DISPLAY");

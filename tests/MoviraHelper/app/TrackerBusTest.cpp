@@ -12,19 +12,6 @@ namespace {
 
 using bus_testing::PrivateSessionBus;
 
-struct Reply {
-    bool arrived = false;
-    std::string text;
-};
-
-int recordReply(sd_bus_message* message, void* userData, sd_bus_error*)
-{
-    auto* reply = static_cast<Reply*>(userData);
-    reply->arrived = true;
-    auto const* error = sd_bus_message_get_error(message);
-    reply->text = error ? error->name : "ok";
-    return 0;
-}
 
 // The launched tracker on a private bus, and a client connection of the test calling it; both
 // connections are served by the main loop, on the tracker's manual clock.
@@ -45,20 +32,10 @@ protected:
 
     void TearDown() override { kit::DistributedNotificationCenter::defaultCenter().setTransport(nullptr); }
 
-    Reply call(char const* member, std::function<void(sd_bus_message*)> const& append = {})
+    bus_testing::Reply call(char const* member, std::function<void(sd_bus_message*)> const& append = {})
     {
-        auto name = kit::SingleInstance::busName(MVHelper::kHelperBundleIdentifier);
-        sd_bus_message* raw = nullptr;
-        EXPECT_GE(sd_bus_message_new_method_call(m_client->bus(), &raw, name.c_str(), kit::SingleInstance::kPath,
-                      kit::SingleInstance::kScriptingInterface, member),
-            0);
-        kit::BusMessage message(raw);
-        if (append)
-            append(message.get());
-        Reply reply;
-        EXPECT_GE(sd_bus_call_async(m_client->bus(), nullptr, message.get(), &recordReply, &reply, 0), 0);
-        EXPECT_TRUE(PrivateSessionBus::waitUntil([&] { return reply.arrived; }));
-        return reply;
+        return bus_testing::callMethod(*m_client, kit::SingleInstance::busName(MVHelper::kHelperBundleIdentifier),
+            kit::SingleInstance::kPath, kit::SingleInstance::kScriptingInterface, member, append);
     }
 
     static bool tracking() { return InfoLogger::sharedInstance()->shouldTrack(); }

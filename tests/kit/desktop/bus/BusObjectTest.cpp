@@ -9,24 +9,6 @@ namespace {
 
 using bus_testing::PrivateSessionBus;
 
-// What a call's reply said: "ok", "ok <text>" or the error's name.
-struct Reply {
-    bool arrived = false;
-    std::string text;
-};
-
-int recordReply(sd_bus_message* message, void* userData, sd_bus_error*)
-{
-    auto* reply = static_cast<Reply*>(userData);
-    reply->arrived = true;
-    if (auto const* error = sd_bus_message_get_error(message)) {
-        reply->text = error->name;
-        return 0;
-    }
-    char const* text = nullptr;
-    reply->text = sd_bus_message_read_basic(message, 's', &text) > 0 ? std::string("ok ") + text : "ok";
-    return 0;
-}
 
 class RecordingCommand final : public kit::ScriptCommand {
 public:
@@ -75,20 +57,10 @@ protected:
         kit::RunLoop::main().removeAllWorkForTesting();
     }
 
-    // Calls a method of the server from the client, the arguments appended by `append`.
-    Reply call(char const* member, std::function<void(sd_bus_message*)> const& append = {}, char const* interface = "info.quenfold.Scripting")
+    bus_testing::Reply call(char const* member, std::function<void(sd_bus_message*)> const& append = {},
+        char const* interface = "info.quenfold.Scripting")
     {
-        sd_bus_message* raw = nullptr;
-        EXPECT_GE(sd_bus_message_new_method_call(m_client->bus(), &raw, m_server->uniqueName().c_str(), "/info/quenfold/Application",
-                      interface, member),
-            0);
-        kit::BusMessage message(raw);
-        if (append)
-            append(message.get());
-        Reply reply;
-        EXPECT_GE(sd_bus_call_async(m_client->bus(), nullptr, message.get(), &recordReply, &reply, 0), 0);
-        EXPECT_TRUE(PrivateSessionBus::waitUntil([&] { return reply.arrived; }));
-        return reply;
+        return bus_testing::callMethod(*m_client, m_server->uniqueName(), "/info/quenfold/Application", interface, member, append);
     }
 
     PrivateSessionBus m_bus;
@@ -144,6 +116,17 @@ TEST_F(BusObjectTest, WrongCallsGetAnErrorReplyAndALogLineAndRunNothing)
     EXPECT_EQ(m_titleReads, 0);
     // The bus is still served.
     EXPECT_EQ(call("Title").text, "ok Work › Client A");
+}
+
+TEST_F(BusObjectTest, ACallWithoutAnInterfaceFindsTheObjectOfItsMethodOnTheSamePath)
+{
+    auto other = kit::BusObject::serve(m_server, "/info/quenfold/Application", "info.quenfold.Application",
+        { kit::BusMethod { "OpenURLs", "as", "", [](kit::Value::Array const&) -> kit::Result<kit::Value> { return kit::Value(); } } });
+    ASSERT_TRUE(other.ok());
+    EXPECT_EQ(call("PauseTracking", [](sd_bus_message* m) { sd_bus_message_append(m, "d", 5.5); }, nullptr).text, "ok");
+    EXPECT_EQ(call("OpenURLs", [](sd_bus_message* m) { sd_bus_message_append(m, "as", 0); }, nullptr).text, "ok");
+    EXPECT_EQ(call("Nothing", {}, nullptr).text, kit::BusObject::kUnknownMethod);
+    EXPECT_EQ(RecordingCommand::performed, std::vector<std::string> { "5.5 none" });
 }
 
 TEST_F(BusObjectTest, CallsOfAnotherInterfaceAreLeftToTheBusLibrary)

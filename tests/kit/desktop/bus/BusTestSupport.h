@@ -2,21 +2,22 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "kit/desktop/bus/SessionBus.h"
 #include "kit/foundation/Log.h"
 #include "kit/foundation/Process.h"
 #include "tests/kit/desktop/bus/PrivateSessionBus.h"
 
 namespace bus_testing {
 
-#ifdef MOVIRA_BUS_PEER
-// The peer program on the test's bus, its output captured.
-inline std::shared_ptr<kit::Process> startPeer(PrivateSessionBus const& bus, std::vector<std::string> arguments,
-    std::vector<std::string> prefix = {})
+// This process's environment as a map, to hand on to a child with changes.
+inline std::map<std::string, std::string> currentEnvironment()
 {
     std::map<std::string, std::string> environment;
     for (char** variable = environ; *variable; ++variable) {
@@ -25,6 +26,50 @@ inline std::shared_ptr<kit::Process> startPeer(PrivateSessionBus const& bus, std
         if (equals != std::string::npos)
             environment[entry.substr(0, equals)] = entry.substr(equals + 1);
     }
+    return environment;
+}
+
+// What a method call's reply said: "ok", "ok TEXT" for a text, or the error's name.
+struct Reply {
+    bool arrived = false;
+    std::string text;
+};
+
+inline int recordReply(sd_bus_message* message, void* userData, sd_bus_error*)
+{
+    auto* reply = static_cast<Reply*>(userData);
+    reply->arrived = true;
+    if (auto const* error = sd_bus_message_get_error(message)) {
+        reply->text = error->name;
+        return 0;
+    }
+    char const* text = nullptr;
+    reply->text = sd_bus_message_read_basic(message, 's', &text) > 0 ? std::string("ok ") + text : "ok";
+    return 0;
+}
+
+// Calls a method from `client` without blocking the main loop, which serves the callee too
+// when it lives in this process, and waits for the reply.
+inline Reply callMethod(kit::SessionBus& client, std::string const& destination, char const* path, char const* interface,
+    char const* member, std::function<void(sd_bus_message*)> const& append = {})
+{
+    sd_bus_message* raw = nullptr;
+    EXPECT_GE(sd_bus_message_new_method_call(client.bus(), &raw, destination.c_str(), path, interface, member), 0);
+    kit::BusMessage message(raw);
+    if (append)
+        append(message.get());
+    Reply reply;
+    EXPECT_GE(sd_bus_call_async(client.bus(), nullptr, message.get(), &recordReply, &reply, 0), 0);
+    EXPECT_TRUE(PrivateSessionBus::waitUntil([&] { return reply.arrived; }));
+    return reply;
+}
+
+#ifdef MOVIRA_BUS_PEER
+// The peer program on the test's bus, its output captured.
+inline std::shared_ptr<kit::Process> startPeer(PrivateSessionBus const& bus, std::vector<std::string> arguments,
+    std::vector<std::string> prefix = {})
+{
+    auto environment = currentEnvironment();
     environment["DBUS_SESSION_BUS_ADDRESS"] = bus.address();
     std::string executable = MOVIRA_BUS_PEER;
     if (!prefix.empty()) {

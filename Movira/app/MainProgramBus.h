@@ -1,0 +1,24 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "kit/desktop/bus/SingleInstance.h"
+
+// The main program on the session bus: one instance per user and data folder, to which a later
+// launch hands its URLs and files; its distributed notifications carried to the tracker; and its
+// scripting as methods: "GetURL" with the URL, and the two properties of the selection.
+class MainProgramBus {
+public:
+    MainProgramBus() = delete;
+
+    static constexpr auto kGetURLMethod = "GetURL";
+    static constexpr auto kTitleOfCurrentSelectionMethod = "TitleOfCurrentSelection";
+    static constexpr auto kLinkToCurrentSelectionMethod = "LinkToCurrentSelection";
+
+    static std::vector<kit::BusMethod> scriptMethods();
+    // Joins the bus with what this launch was asked to open; a role of HandedOver means the
+    // running instance has them and this launch is to exit.
+    static std::unique_ptr<kit::SingleInstance> start(std::vector<std::string> const& urls, std::vector<std::string> const& files);
+};
