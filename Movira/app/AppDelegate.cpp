@@ -2,6 +2,7 @@
 
 #include "Movira/app/AnalyticsSDK.h"
 #include "Movira/app/SampleEntities.h"
+#include "Movira/app/ScriptingProperties.h"
 #include "Movira/app/TrackerLauncher.h"
 #include "Movira/mainwindow/MainWindowController.h"
 #include "frameworks/MoviraIntegrations/ResumableIntegrationSetup.h"
@@ -67,6 +68,7 @@ void AppDelegate::registerActions()
     addAction(kShowOnboardingAction, &AppDelegate::showOnboarding);
     addAction(kShowNewsletterSignupFormAction, &AppDelegate::showNewsletterSignupForm);
     addAction(kShowSyncLoginFormAction, &AppDelegate::showSyncLoginForm);
+    registerPreferencesActions();
     registerMenuCommandActions();
 }
 
@@ -107,6 +109,7 @@ void AppDelegate::applicationWillFinishLaunching(kit::Notification const&)
     AnalyticsWrapper::logEvent(kUserInteractionEvent);
     AnalyticsWrapper::logEvent(kUserInteractionLaunchEvent);
     registerGetURLHandler();
+    registerMainProgramScripting();
 }
 
 void AppDelegate::applicationDidFinishLaunching(kit::Notification const&)
@@ -114,7 +117,7 @@ void AppDelegate::applicationDidFinishLaunching(kit::Notification const&)
     MVHelper::registerHelper();
     if (auto wrapper = DatabaseWrapper::sharedInstance())
         wrapper->generateAllSampleDataIfNeeded();
-    TrackerLauncher::startHelperAfterLaunch(MVStartupManager::migrateInvalidHelperLoginItems());
+    m_trackerStart = TrackerLauncher::startHelperAfterLaunch(MVStartupManager::migrateInvalidHelperLoginItems());
 
     auto const& preferences = MainAppPreferences::sharedInstance();
     auto runCount = preferences->getInt(kRunCountKey).value_or(0);
@@ -136,20 +139,24 @@ void AppDelegate::applicationDidFinishLaunching(kit::Notification const&)
 void AppDelegate::showFirstScreen(long long runCount)
 {
     if (!MainAppPreferences::sharedInstance()->onboardingHasCompleted()) {
+        m_firstScreen = FirstScreen::Onboarding;
         AnalyticsWrapper::logEvent(kOnboardingStartedEvent, std::nullopt, AnalyticsWrapper::kCriticalFlag);
         showOnboardingWindow(false);
         return;
     }
     if (auto screens = WhatsNewScreenHandler::sharedInstance().versionControllersToBeShown(); !screens.empty()) {
+        m_firstScreen = FirstScreen::WhatsNew;
         showOnboardingWindow(true, std::move(screens));
         return;
     }
     if (runCount == 1 && !ResumableIntegrationSetup::hasPendingResumableIntegration()) {
         if (auto screenTime = ScreenTimeOnboardingController::makeForWhatsNewScreen()) {
+            m_firstScreen = FirstScreen::ScreenTime;
             showOnboardingWindow(true, std::vector<std::shared_ptr<kit::ViewController>> { screenTime });
             return;
         }
     }
+    m_firstScreen = FirstScreen::MainWindow;
     showMainWindow();
 }
 
@@ -339,12 +346,3 @@ void AppDelegate::handleGetURLEvent(kit::AppleEvent const& event, kit::AppleEven
     });
 }
 
-void AppDelegate::handleSchemeURL(std::string const&)
-{
-}
-
-// The preferences window.
-
-void AppDelegate::processPendingResumableIntegration()
-{
-}

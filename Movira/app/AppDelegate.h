@@ -1,18 +1,26 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "Movira/app/TrackerLauncher.h"
 #include "frameworks/MoviraUI/OnboardingWindowControllerV2Element.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/Object.h"
 #include "kit/ui/UserInterfaceValidation.h"
 
+class GroupingListViewController;
+class IntegrationsPreferencesViewController;
 class MainWindowController;
 class OnboardingWindowControllerV2;
+class PreferencesWindowControllerWithUndo;
+class ProjectLinkSelection;
+class SyncPreferencesControllerDelegate;
+enum class RequestedDateRange;
 
 namespace kit {
 class AppleEvent;
@@ -61,6 +69,10 @@ public:
     std::size_t queuedWorkCount() const { return m_workAfterFinishLaunching.size(); }
 
     // Start-up.
+    enum class FirstScreen { NotChosen, Onboarding, WhatsNew, ScreenTime, MainWindow };
+    FirstScreen firstScreen() const { return m_firstScreen; }
+    // How the tracker's start went; none before launching.
+    std::shared_ptr<TrackerLauncher::Report const> const& trackerStart() const { return m_trackerStart; }
     void awakeFromNib() override;
     void applicationWillFinishLaunching(kit::Notification const& notification) override;
     void applicationDidFinishLaunching(kit::Notification const& notification) override;
@@ -156,4 +168,45 @@ private:
     std::shared_ptr<OnboardingWindowControllerV2> m_onboardingController;
     std::optional<std::vector<std::shared_ptr<kit::ViewController>>> m_preferencesControllerPanes;
     std::shared_ptr<kit::WindowController> m_preferencesController;
+    FirstScreen m_firstScreen = FirstScreen::NotChosen;
+    std::shared_ptr<TrackerLauncher::Report const> m_trackerStart;
+
+    // The preferences window, the URL scheme's routes and the scripting interface
+    // (AppDelegatePreferences.cpp, URLSchemeDispatcher.cpp, ScriptingProperties.cpp).
+public:
+    static constexpr auto kShowPreferencesAction = "showPreferences:";
+    static constexpr auto kShowCalendarPreferencesAction = "showCalendarPreferences";
+
+    // The panes in toolbar order, built on first use; without a shared database wrapper only
+    // the five that need no database.
+    std::vector<std::shared_ptr<kit::ViewController>> const& preferencesControllerPanes();
+    // The preferences window's controller, built with the panes on first use.
+    std::shared_ptr<PreferencesWindowControllerWithUndo> preferencesController();
+    // Shows the window, centred, on whatever pane it shows.
+    void showPreferences(std::shared_ptr<kit::Object> const& sender);
+    void showCalendarPreferences();
+    std::shared_ptr<IntegrationsPreferencesViewController> showIntegrationsPreferences();
+    // Shows the window, centred, on the first pane that is a `Pane` (a subclass counts) and
+    // gives it; none when no pane is one.
+    template<typename Pane>
+    std::shared_ptr<Pane> showPreferencePane()
+    {
+        return std::dynamic_pointer_cast<Pane>(
+            showFirstPreferencePaneWhere([](kit::ViewController const* pane) { return dynamic_cast<Pane const*>(pane) != nullptr; }));
+    }
+
+    // The main window's project list; none without a main window or its content.
+    std::shared_ptr<GroupingListViewController> currentProjectListController();
+    bool selectProjectsFromLink(std::string const& text);
+    void editTaskActivityFromURL(std::int64_t taskActivityID);
+
+private:
+    void registerPreferencesActions();
+    std::shared_ptr<kit::ViewController> showFirstPreferencePaneWhere(std::function<bool(kit::ViewController const*)> const& matches);
+    void showPreferencePaneFromLink(std::string const& text);
+    void showRequestedDateRange(RequestedDateRange range);
+
+    std::shared_ptr<ProjectLinkSelection> m_projectLinkSelection;
+    // Hands the Account pane's sign-in request to this delegate; the pane holds it weakly.
+    std::shared_ptr<SyncPreferencesControllerDelegate> m_syncSignInRequester;
 };

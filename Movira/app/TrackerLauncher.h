@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace kit {
@@ -25,6 +26,18 @@ public:
     // left out), in the order the desktop lists them.
     static std::vector<std::shared_ptr<kit::RunningApplication>> runningCurrentHelpers();
 
+    // How the start went; a waiting start fills it in later.
+    struct Report {
+        enum class State { CurrentTrackerRuns, WaitingForQuit, Started, NotStarted };
+        State state = State::CurrentTrackerRuns;
+        // The trackers asked to quit first.
+        std::size_t askedToQuit = 0;
+        // Why the tracker was not started.
+        std::string failure;
+
+        std::string description() const;
+    };
+
     // `migrated`: whether the login items were just repaired.
-    static void startHelperAfterLaunch(bool migrated);
+    static std::shared_ptr<Report const> startHelperAfterLaunch(bool migrated);
 };

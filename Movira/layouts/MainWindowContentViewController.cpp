@@ -6,12 +6,42 @@
 #include "frameworks/MoviraLegacy/MainAppPreferences.h"
 #include "frameworks/MoviraUI/AddOrEditTaskActivityController.h"
 #include "frameworks/MoviraUI/MoviraUISettings.h"
+#include "frameworks/MoviraUI/StartTaskActivityController.h"
 #include "kit/ui/Popover.h"
 #include "kit/ui/View.h"
 
 std::shared_ptr<MainWindowContentViewController> MainWindowContentViewController::make()
 {
     return std::make_shared<MainWindowContentViewController>();
+}
+
+std::shared_ptr<kit::View> MainWindowContentViewController::positioningView(std::shared_ptr<kit::View> const& anchor)
+{
+    return anchor && anchor->window() ? anchor : view();
+}
+
+void MainWindowContentViewController::showEditor(std::shared_ptr<kit::ViewController> const& editor, std::shared_ptr<kit::View> const& anchor)
+{
+    m_popover = kit::Popover::make();
+    m_popover->setContentViewController(editor);
+    m_popover->setAnimates(popoverAnimationsEnabled(*MainAppPreferences::sharedInstance()));
+    if (auto taskEditor = std::dynamic_pointer_cast<AddOrEditTaskActivityController>(editor))
+        taskEditor->setHostingPopover(m_popover);
+    m_popover->showRelativeToRect({}, positioningView(anchor), kit::RectEdge::MinY);
+}
+
+void MainWindowContentViewController::showAddOrStartTaskActivityPopover(bool adding, std::shared_ptr<kit::View> const& anchor)
+{
+    if (!m_db)
+        return;
+    if (!adding) {
+        m_popover = StartTaskActivityController::presentForSendingNotification(m_db, {}, positioningView(anchor), kit::RectEdge::MinY,
+            std::nullopt, std::nullopt);
+        return;
+    }
+    auto editor = AddOrEditTaskActivityController::create(m_db);
+    editor->configureForAddingTaskActivity(true);
+    showEditor(editor, anchor);
 }
 
 void MainWindowContentViewController::editTaskActivity(std::int64_t taskActivityID, std::shared_ptr<kit::View> const& anchor)
@@ -25,10 +55,5 @@ void MainWindowContentViewController::editTaskActivity(std::int64_t taskActivity
 
     auto editor = AddOrEditTaskActivityController::create(m_db);
     editor->configureForEditing(*fetched.value());
-    auto popover = kit::Popover::make();
-    popover->setContentViewController(editor);
-    popover->setAnimates(popoverAnimationsEnabled(*MainAppPreferences::sharedInstance()));
-    editor->setHostingPopover(popover);
-    auto positioningView = anchor && anchor->window() ? anchor : view();
-    popover->showRelativeToRect({}, positioningView, kit::RectEdge::MinY);
+    showEditor(editor, anchor);
 }

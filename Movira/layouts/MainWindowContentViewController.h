@@ -10,6 +10,7 @@ class MainWindowController;
 class PotentiallyMutableDatabase;
 
 namespace kit {
+class Popover;
 class View;
 }
 
@@ -32,13 +33,23 @@ public:
     std::shared_ptr<PotentiallyMutableDatabase> const& db() const { return m_db; }
     void setDb(std::shared_ptr<PotentiallyMutableDatabase> db) { m_db = std::move(db); }
 
+    // Adding (true): the time-entry editor for an entry that ends now, in a popover; starting
+    // (false): the timer starter. Both point at `anchor` when it is in a window, else at this
+    // controller's view.
+    void showAddOrStartTaskActivityPopover(bool adding, std::shared_ptr<kit::View> const& anchor);
+
     // Opens the editor of the undeleted time entry with `taskActivityID` in a popover at
     // `anchor` (at this controller's view when the anchor is in no window); nothing without a
     // database or such an entry.
     void editTaskActivity(std::int64_t taskActivityID, std::shared_ptr<kit::View> const& anchor);
 
 private:
+    std::shared_ptr<kit::View> positioningView(std::shared_ptr<kit::View> const& anchor);
+    void showEditor(std::shared_ptr<kit::ViewController> const& editor, std::shared_ptr<kit::View> const& anchor);
+
     std::weak_ptr<MainWindowController> m_mainWindowController;
     std::shared_ptr<GroupingListViewController> m_projectListController;
     std::shared_ptr<PotentiallyMutableDatabase> m_db;
+    // The popover shown last, kept while it is open.
+    std::shared_ptr<kit::Popover> m_popover;
 };

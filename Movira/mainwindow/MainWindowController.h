@@ -2,27 +2,48 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "Movira/mainwindow/SidebarViewController.h"
 #include "kit/foundation/Disposable.h"
 #include "kit/foundation/DisposeBag.h"
+#include "kit/rx/Observable.h"
+#include "kit/rx/PublishSubject.h"
+#include "kit/rx/Unit.h"
 #include "kit/ui/Toolbar.h"
 #include "kit/ui/Window.h"
 #include "kit/ui/WindowController.h"
 
+class CombinedGroupingListViewModel;
+class DetailLayout;
+class DeviceSelectionButtonController;
 class GroupingListViewController;
 class MainWindowContentViewController;
+class OngoingTaskActivityManager;
+class OverviewLayout;
+class PotentiallyMutableDatabase;
+class ReportsLayout;
+class ScreenDurationTracker;
+class TeamsLayout;
+class UnfilteredActivityListViewModel;
 
 namespace kit {
+class Button;
 class DateRangePickerView;
+class OperationQueue;
+class Popover;
+class ProgressIndicator;
+class SearchField;
+class Storyboard;
 }
 
 // The window controller of the main program's one main window. The application delegate
 // instantiates it from the storyboard "Main" and shows its window; when it shows onboarding it
 // closes the window and lets go of the controller, and the next showing makes a new one. The
-// controller holds the toolbar's outlets, the date-range picker and the content's links, and
-// is the delegate of its window and its toolbar.
+// controller holds the toolbar's outlets and code-made items, the layouts, the list models, the
+// running-timer manager and two queues for long work; it is the delegate of its window and its
+// toolbar, and hears the tracker's timer changes on the distributed centre.
 class MainWindowController : public kit::WindowController,
                              public kit::WindowDelegate,
                              public kit::ToolbarDelegate,
@@ -34,6 +55,34 @@ class MainWindowController : public kit::WindowController,
 public:
     static constexpr auto kStoryboardName = "Main";
     static constexpr auto kStoryboardIdentifier = "MainWindowController";
+    static constexpr auto kFrameAutosaveName = "MainWindowController";
+
+    static constexpr auto kNewProjectItemIdentifier = "info.quenfold.Movira2.newProject";
+    static constexpr auto kCustomSearchItemIdentifier = "info.quenfold.Movira2.customSearchItem";
+    static constexpr auto kLeftSidebarTrackingSeparatorPrefix = "info.quenfold.Movira2.leftSidebarTrackingSeparator.";
+    static constexpr auto kDataProcessingQueueName = "Data processing queue";
+    static constexpr auto kDataPrefetchingQueueName = "Data prefetching queue";
+
+    // Settings in the main program's domain. Note the point in the display counter's key.
+    static constexpr auto kMainWindowDisplayCountKey = "MainWindowController.mainWindowDisplayCount";
+    static constexpr auto kHideToolbarButtonLabelsKey = "MainWindowController_hideToolbarButtonLabels";
+    static constexpr auto kUseCompactToolbarStyleKey = "MainWindowController_useCompactToolbarStyle";
+    static constexpr auto kColorStopTimerItemForCurrentTimerProjectKey = "MainWindowController_colorStopTimerItemForCurrentTimerProject";
+
+    // The window used with sample data, centred on the main screen.
+    static constexpr double kSampleDataWindowWidth = 1360;
+    static constexpr double kSampleDataWindowHeight = 765;
+
+    static constexpr auto kAddTaskActivityAction = "addTaskActivity:";
+    static constexpr auto kStartTaskActivityAction = "startTaskActivity:";
+    static constexpr auto kStopTaskActivityAction = "stopTaskActivity:";
+    static constexpr auto kEditLatestTaskActivityAction = "editLatestTaskActivity:";
+    static constexpr auto kAddProjectAction = "addProject:";
+    static constexpr auto kUpdateTaskActivityItemsAction = "updateTaskActivityItems";
+
+    // How far the window's set-up got: not run yet, completed, or stopped at a precondition.
+    enum class SetUpOutcome { NotRun, Completed, MissingDateRangePicker, MissingContent, MissingDatabase };
+    static std::string describe(SetUpOutcome outcome);
 
     // Registers the scene "MainWindowController" of the storyboard "Main": the window, its
     // toolbar and the sidebar with the content, all built in code.
@@ -52,6 +101,11 @@ public:
     // kit::WindowDelegate
     void windowDidBecomeKey(kit::Window& window) override;
 
+    // kit::ToolbarDelegate: the three items built in code, by identifier; the same object every
+    // time, none before they are built or for any other identifier.
+    std::shared_ptr<kit::ToolbarItem> itemForItemIdentifier(kit::Toolbar& toolbar, std::string const& identifier,
+        bool willBeInserted) override;
+
     // SidebarViewControllerDelegate
     void sidebarDidSelectItem(SidebarViewController& sidebar, SidebarItem& item) override;
     void sidebarRequestsToHideItem(SidebarViewController& sidebar, SidebarItem& item) override;
@@ -65,18 +119,161 @@ public:
     // Opens the editor of the time entry with `taskActivityID`, anchored at the add button.
     void editTaskActivity(std::int64_t taskActivityID);
 
-    // Outlets: the storyboard scene sets them.
+    // Puts the code-made items into the toolbar once; the set-up schedules it after it returns.
+    void prepareToolbar();
+
+    // Timer controls.
+    void updateTaskActivityItems();
+    void addTaskActivity(std::shared_ptr<kit::Object> const& sender);
+    void startTaskActivity(std::shared_ptr<kit::Object> const& sender);
+    void stopTaskActivity();
+    void editLatestTaskActivity();
+    // True when it told the user that no tracker runs (nothing is started then).
+    bool ensureTrackerRunning();
+    void addProject();
+
+    // Outlets, set by the storyboard scene.
     std::shared_ptr<kit::DateRangePickerView> const& dateRangePicker() const { return m_dateRangePicker; }
     void setDateRangePicker(std::shared_ptr<kit::DateRangePickerView> picker) { m_dateRangePicker = std::move(picker); }
+    std::shared_ptr<kit::ToolbarItem> const& dateRangePickerItem() const { return m_dateRangePickerItem; }
+    void setDateRangePickerItem(std::shared_ptr<kit::ToolbarItem> item) { m_dateRangePickerItem = std::move(item); }
+    std::shared_ptr<kit::SearchField> const& searchField() const { return m_searchField; }
+    void setSearchField(std::shared_ptr<kit::SearchField> field) { m_searchField = std::move(field); }
     std::shared_ptr<kit::Button> const& addTaskActivityButton() const { return m_addTaskActivityButton; }
     void setAddTaskActivityButton(std::shared_ptr<kit::Button> button) { m_addTaskActivityButton = std::move(button); }
+    std::shared_ptr<kit::ToolbarItem> const& addTaskActivityItem() const { return m_addTaskActivityItem; }
+    void setAddTaskActivityItem(std::shared_ptr<kit::ToolbarItem> item) { m_addTaskActivityItem = std::move(item); }
+    std::shared_ptr<kit::Button> const& startTaskActivityButton() const { return m_startTaskActivityButton; }
+    void setStartTaskActivityButton(std::shared_ptr<kit::Button> button) { m_startTaskActivityButton = std::move(button); }
+    std::shared_ptr<kit::ToolbarItem> const& startTaskActivityItem() const { return m_startTaskActivityItem; }
+    void setStartTaskActivityItem(std::shared_ptr<kit::ToolbarItem> item) { m_startTaskActivityItem = std::move(item); }
+    std::shared_ptr<kit::Button> const& deviceSelectionButton() const { return m_deviceSelectionButton; }
+    void setDeviceSelectionButton(std::shared_ptr<kit::Button> button) { m_deviceSelectionButton = std::move(button); }
+    std::shared_ptr<kit::ToolbarItem> const& deviceSelectionItem() const { return m_deviceSelectionItem; }
+    void setDeviceSelectionItem(std::shared_ptr<kit::ToolbarItem> item) { m_deviceSelectionItem = std::move(item); }
+    std::shared_ptr<kit::Button> const& showFiltersButton() const { return m_showFiltersButton; }
+    void setShowFiltersButton(std::shared_ptr<kit::Button> button) { m_showFiltersButton = std::move(button); }
+    std::shared_ptr<kit::ProgressIndicator> const& progressIndicator() const { return m_progressIndicator; }
+    void setProgressIndicator(std::shared_ptr<kit::ProgressIndicator> indicator) { m_progressIndicator = std::move(indicator); }
+    std::shared_ptr<kit::ToolbarItem> const& leftSpacerItem() const { return m_leftSpacerItem; }
+    void setLeftSpacerItem(std::shared_ptr<kit::ToolbarItem> item) { m_leftSpacerItem = std::move(item); }
+    std::shared_ptr<kit::ToolbarItem> const& searchFieldItem() const { return m_searchFieldItem; }
+    void setSearchFieldItem(std::shared_ptr<kit::ToolbarItem> item) { m_searchFieldItem = std::move(item); }
+    bool tasksAvailable() const { return m_tasksAvailable; }
+    bool addTaskButtonEnabled() const { return m_addTaskButtonEnabled; }
 
+    // What the controller made and holds.
+    std::string const& leftSidebarTrackingSeparatorIdentifier() const { return m_leftSidebarTrackingSeparatorIdentifier; }
+    std::shared_ptr<kit::ToolbarItem> const& newProjectItem() const { return m_newProjectItem; }
+    std::shared_ptr<kit::ToolbarItem> const& leftSidebarTrackingSeparatorItem() const { return m_leftSidebarTrackingSeparatorItem; }
+    std::shared_ptr<kit::ToolbarItem> const& searchItem() const { return m_searchItem; }
+    std::shared_ptr<DeviceSelectionButtonController> const& devicesButtonController() const { return m_devicesButtonController; }
+    std::shared_ptr<GroupingListViewController> const& filterListController() const { return m_filterListController; }
+    std::shared_ptr<PotentiallyMutableDatabase> const& db() const { return m_db; }
+    std::shared_ptr<OngoingTaskActivityManager> const& ongoingTaskActivityManager() const { return m_ongoingTaskActivityManager; }
+    std::shared_ptr<kit::OperationQueue> const& backgroundQueue() const { return m_backgroundQueue; }
+    std::shared_ptr<kit::OperationQueue> const& prefetchQueue() const { return m_prefetchQueue; }
+    std::shared_ptr<UnfilteredActivityListViewModel> const& unfilteredActivityList() const { return m_unfilteredActivityList; }
+    std::shared_ptr<CombinedGroupingListViewModel> const& projectGroupingList() const { return m_projectGroupingList; }
+    std::shared_ptr<CombinedGroupingListViewModel> const& filterGroupingList() const { return m_filterGroupingList; }
+    std::shared_ptr<OverviewLayout> const& overviewLayout() const { return m_overviewLayout; }
+    std::shared_ptr<DetailLayout> const& detailLayout() const { return m_detailLayout; }
+    std::shared_ptr<ReportsLayout> const& reportsLayout() const { return m_reportsLayout; }
+    std::shared_ptr<TeamsLayout> const& teamsLayout() const { return m_teamsLayout; }
+    kit::rx::PublishSubject<kit::rx::Unit> const& windowDidBecomeKeySubject() const { return m_windowDidBecomeKeySubject; }
     bool didBecomeKeyBefore() const { return m_didBecomeKeyBefore; }
+    std::shared_ptr<kit::Popover> const& filterListPopover() const { return m_filterListPopover; }
+    std::shared_ptr<ScreenDurationTracker> const& screenDurationTracker() const { return m_screenDurationTracker; }
+    bool toolbarPrepared() const { return m_toolbarPrepared; }
+    SetUpOutcome setUpOutcome() const { return m_setUpOutcome; }
+
+    // Whether a busy queue shows after 0.2 s and an idle one after 0.1 s: one value, later.
+    static kit::rx::Observable<bool> delayedBusyState(bool busy);
+    // Centres the sample-data window on a screen's visible frame, within it.
+    static kit::Rect sampleDataWindowFrame(kit::Rect visibleFrame);
+    static void applySampleDataWindowFrame(kit::Window& window, kit::Rect visibleFrame);
 
 private:
+    void initializeMainWindowController();
+    void buildStoryboardScene();
+    kit::Window* sceneWindow() const;
+    std::optional<SetUpOutcome> failedPrecondition();
+    void reportFailedSetUp(SetUpOutcome outcome);
+
+    // The set-up's steps, in the order windowDidLoad runs them.
+    void bindHourShift();
+    void setUpToolbar();
+    void bindProgressIndicator();
+    void bindDateRange();
+    void observeTaskActivityChanges();
+    void bindSelectedDateRangeHolder();
+    void bindContentDataFlow();
+    void reloadListsOnAppearanceChange();
+    void observeTimerChanges();
+    void bindTimelineSelection();
+    void bindSearchText();
+    void bindMainWindowContent();
+    void bindSearchAndBatchCreatePreview();
+    void bindActivityListDerivedValues();
+    void bindTitleAndRightSidebar();
+    void restoreMostRecentLayout();
+    void rememberCurrentLayout();
+    void scheduleSampleDataWindowFrame();
+
+    void makeNewProjectItem();
+    void makeTrackingSeparatorItem();
+    void makeSearchItem();
+    void updateAddTaskActivityButton(bool hideLabels);
+    void updateStartTaskActivityButton(bool hideLabels);
+    bool tintsStopTimerImage() const;
+    void registerActions();
+
+    // Fields, in the order the controller's creation sets them.
+    std::string m_leftSidebarTrackingSeparatorIdentifier;
     std::shared_ptr<kit::DateRangePickerView> m_dateRangePicker;
+    std::shared_ptr<kit::ToolbarItem> m_dateRangePickerItem;
+    std::shared_ptr<kit::SearchField> m_searchField;
     std::shared_ptr<kit::Button> m_addTaskActivityButton;
+    std::shared_ptr<kit::ToolbarItem> m_addTaskActivityItem;
+    std::shared_ptr<kit::Button> m_startTaskActivityButton;
+    std::shared_ptr<kit::ToolbarItem> m_startTaskActivityItem;
+    std::shared_ptr<kit::Button> m_deviceSelectionButton;
+    std::shared_ptr<kit::ToolbarItem> m_deviceSelectionItem;
+    std::shared_ptr<DeviceSelectionButtonController> m_devicesButtonController;
+    std::shared_ptr<kit::Button> m_showFiltersButton;
+    std::shared_ptr<kit::ProgressIndicator> m_progressIndicator;
+    std::shared_ptr<kit::ToolbarItem> m_leftSpacerItem;
+    std::shared_ptr<kit::ToolbarItem> m_searchFieldItem;
+    std::shared_ptr<kit::ToolbarItem> m_newProjectItem;
+    std::shared_ptr<kit::ToolbarItem> m_leftSidebarTrackingSeparatorItem;
+    std::shared_ptr<kit::ToolbarItem> m_searchItem;
+    std::shared_ptr<GroupingListViewController> m_filterListController;
+    std::shared_ptr<PotentiallyMutableDatabase> m_db;
+    std::shared_ptr<OngoingTaskActivityManager> m_ongoingTaskActivityManager;
+    std::shared_ptr<kit::OperationQueue> m_backgroundQueue;
+    std::shared_ptr<kit::OperationQueue> m_prefetchQueue;
+    bool m_tasksAvailable = true;
+    bool m_addTaskButtonEnabled = true;
+    std::shared_ptr<UnfilteredActivityListViewModel> m_unfilteredActivityList;
+    std::shared_ptr<CombinedGroupingListViewModel> m_projectGroupingList;
+    std::shared_ptr<CombinedGroupingListViewModel> m_filterGroupingList;
+    std::shared_ptr<OverviewLayout> m_overviewLayout;
+    std::shared_ptr<DetailLayout> m_detailLayout;
+    std::shared_ptr<ReportsLayout> m_reportsLayout;
+    std::shared_ptr<TeamsLayout> m_teamsLayout;
+    kit::rx::PublishSubject<kit::rx::Unit> m_windowDidBecomeKeySubject;
     bool m_didBecomeKeyBefore = false;
+    std::shared_ptr<kit::Popover> m_filterListPopover;
+    std::shared_ptr<ScreenDurationTracker> m_screenDurationTracker;
+    bool m_toolbarPrepared = false;
+
     Origin m_origin;
+    // The storyboard scene's window, until loading hands it to the controller.
+    std::shared_ptr<kit::Window> m_sceneWindow;
+    SetUpOutcome m_setUpOutcome = SetUpOutcome::NotRun;
+
+    // The last members, so that they end first: the timer-change observation on the
+    // distributed centre, then every subscription.
     kit::DisposeBag m_disposeBag;
+    kit::Disposable m_distributedObserver;
 };

@@ -8,6 +8,7 @@
 #include "MoviraHelper/app/DefaultAnswerAlertPresenter.h"
 #include "MoviraHelper/app/MVHelperAppDelegate.h"
 #include "MoviraHelper/app/MainMenuNib.h"
+#include "MoviraHelper/app/TrackerBus.h"
 #include "MoviraHelper/app/TrackerScriptingDefinition.h"
 #include "frameworks/MoviraDatabase/ErrorLogger.h"
 #include "frameworks/MoviraDatabase/PotentiallyMutableDatabase.h"
@@ -174,6 +175,16 @@ int TrackerProgram::main(std::vector<std::string> const& arguments, std::ostream
     if (options.request == Request::Version) {
         out << HelperHelper::kHelperExecutableName << ' ' << kVersion << '\n';
         return 0;
+    }
+    // A second tracker of this user and folder leaves the first one to it. A replay is a run
+    // of its own that quits by itself, and a dump only prints, so neither joins the bus.
+    std::unique_ptr<kit::SingleInstance> bus;
+    if (!options.diagnosticRun && !options.replay) {
+        bus = TrackerBus::start();
+        if (bus->role() == kit::SingleInstance::Role::HandedOver) {
+            out << HelperHelper::kHelperExecutableName << ": another tracker runs for this user and data folder\n";
+            return 0;
+        }
     }
     // Before anything is read or written: a second tracker on this data folder stops here.
     if (!options.diagnosticRun) {

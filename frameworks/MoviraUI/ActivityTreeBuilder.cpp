@@ -10,6 +10,7 @@
 #include <unordered_map>
 
 #include "frameworks/MoviraUI/CountedTime.h"
+#include "frameworks/MoviraUI/TextNumbering.h"
 #include "frameworks/MoviraUI/WebSiteHost.h"
 #include "kit/foundation/Calendar.h"
 
@@ -80,15 +81,16 @@ public:
         m_spans.resize(count);
         m_projects.resize(count);
         m_groups.resize(count);
-        m_titles.resize(count);
         // Titles are numbered in one pass in the records' own order; the levels then compare
         // numbers instead of reading texts spread over the whole year.
-        std::unordered_map<std::string_view, std::uint32_t> titleNumbers;
-        auto numberOf = [&](std::optional<std::string> const& title) -> std::uint32_t {
-            if (!title)
-                return 0;
-            return titleNumbers.try_emplace(*title, static_cast<std::uint32_t>(titleNumbers.size() + 1)).first->second;
+        auto const& apps = m_records->appActivities.activities();
+        auto const& entries = m_records->taskActivities.activities();
+        TextNumbering titles;
+        auto viewOf = [](std::optional<std::string> const& text) {
+            return text ? std::optional<std::string_view>(*text) : std::nullopt;
         };
+        titles.numberAll(apps.size(), [&](std::size_t i) { return viewOf(apps[i].activity.windowTitle); }, m_titles);
+        titles.numberAll(entries.size(), [&](std::size_t i) { return viewOf(entries[i].title); }, m_titles);
         auto const& selection = input.records;
         if (selection.appActivities && selection.taskActivities && !selection.appActivitiesDuringTaskActivities)
             countAppActivitiesOutsideEntries();
@@ -99,13 +101,7 @@ public:
             m_spans[i] = { m_records->start(i), m_records->end(i) };
             auto id = projectID(i);
             m_projects[i] = id && m_parents.contains(*id) ? *id : -1;
-            if (isApp(i)) {
-                m_groups[i] = app(i).application.id;
-                m_titles[i] = numberOf(app(i).activity.windowTitle);
-            } else {
-                m_groups[i] = task(i).id;
-                m_titles[i] = numberOf(task(i).title);
-            }
+            m_groups[i] = isApp(i) ? app(i).application.id : task(i).id;
         }
     }
 

@@ -1,5 +1,7 @@
 #include "frameworks/MoviraUI/Appearance.h"
 
+#include "frameworks/MoviraUI/ColorExtensions.h"
+
 namespace {
 
 using C = kit::Color::Components;
@@ -39,6 +41,11 @@ kit::Color Appearance::colors::shareableImageSubtitle() { return named("shareabl
 kit::Color Appearance::colors::forColorable(std::string const& hexColor)
 {
     return kit::Color::fromHex(hexColor).value_or(unassignedProject());
+}
+
+std::optional<kit::Color> Appearance::colors::forColorable(long long integerHue, TopLevelProjectColorScheme colorScheme)
+{
+    return projectColor(integerHue, static_cast<long long>(colorScheme));
 }
 
 kit::Font Appearance::fonts::system() { return systemFont(systemSize); }

@@ -1,10 +1,13 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "kit/ui/LayoutConstraint.h"
 #include "kit/ui/Color.h"
 #include "kit/ui/Font.h"
+
+enum class TopLevelProjectColorScheme : int;
 
 // The look of the main program's own views: its colours, fonts, sizes and spacings, one place
 // for each value so that lists, cards, charts and panes agree. Not to be confused with
@@ -41,6 +44,9 @@ struct Appearance {
         // The colour of a project or filter from its stored "#RRGGBB"; the unassigned colour
         // for none or a text that is not such a colour.
         static kit::Color forColorable(std::string const& hexColor);
+        // The colour of an integer hue (0 to 255) in a top-level project colour scheme, as
+        // new projects get it; none for a hue or a scheme out of range.
+        static std::optional<kit::Color> forColorable(long long integerHue, TopLevelProjectColorScheme colorScheme);
     };
 
     struct fonts {

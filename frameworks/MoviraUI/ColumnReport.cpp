@@ -7,6 +7,7 @@
 #include "frameworks/MoviraDatabase/PotentiallyMutableDatabase.h"
 #include "frameworks/MoviraUI/CountedTime.h"
 #include "frameworks/MoviraUI/QueuedComputation.h"
+#include "frameworks/MoviraUI/TextNumbering.h"
 #include "kit/rx/CombineLatest.h"
 #include "kit/rx/Create.h"
 
@@ -37,52 +38,24 @@ std::string_view appActivityTitle(AppActivityWithStrings const& record)
     return {};
 }
 
-// A row's values as views into the records, so that a year of records is grouped without
-// copying a text per record; a row's own descriptor is made once, when the row is.
+constexpr std::int64_t kNoProject = std::numeric_limits<std::int64_t>::min();
+
+// A row's values as numbers: the project (kNoProject for none), the numbers of its title and
+// notes among the report's distinct texts (0 when the row does not split by them) and its span.
 struct RowKey {
-    std::optional<std::int64_t> projectID;
-    std::optional<std::string_view> title;
-    std::optional<std::string_view> notes;
-    std::optional<std::pair<kit::Date, kit::Date>> timespan;
+    std::int64_t projectID = kNoProject;
+    std::uint32_t title = 0;
+    std::uint32_t notes = 0;
+    double start = 0;
+    double end = 0;
     bool operator==(RowKey const&) const = default;
 
-    static RowKey viewing(ReportRowDescriptor const& descriptor)
+    std::uint64_t hash() const
     {
-        RowKey key;
-        key.projectID = descriptor.projectID;
-        if (descriptor.title)
-            key.title = *descriptor.title;
-        if (descriptor.notes)
-            key.notes = *descriptor.notes;
-        if (descriptor.timespan)
-            key.timespan = std::pair(descriptor.timespan->start, descriptor.timespan->end);
-        return key;
-    }
-
-    ReportRowDescriptor descriptor() const
-    {
-        ReportRowDescriptor descriptor;
-        descriptor.projectID = projectID;
-        if (title)
-            descriptor.title = std::string(*title);
-        if (notes)
-            descriptor.notes = std::string(*notes);
-        if (timespan)
-            descriptor.timespan = DateRangeHolder { timespan->first, timespan->second };
-        return descriptor;
-    }
-};
-
-struct RowKeyHash {
-    std::size_t operator()(RowKey const& key) const
-    {
-        auto hash = static_cast<std::size_t>(key.projectID.value_or(-1)) * 0x9e3779b97f4a7c15ULL;
-        if (key.title)
-            hash ^= std::hash<std::string_view> {}(*key.title);
-        if (key.notes)
-            hash = hash * 31 + std::hash<std::string_view> {}(*key.notes);
-        if (key.timespan)
-            hash = hash * 31 + std::hash<double> {}(key.timespan->first.timeIntervalSince1970() * 3 + key.timespan->second.timeIntervalSince1970());
+        auto hash = static_cast<std::uint64_t>(projectID) * 0x9e3779b97f4a7c15ULL;
+        hash = (hash ^ title) * 0xbf58476d1ce4e5b9ULL;
+        hash = (hash ^ notes) * 0x94d049bb133111ebULL;
+        hash ^= std::hash<double> {}(start * 3 + end);
         // The table takes the low bits, so every bit is mixed into them.
         hash ^= hash >> 31;
         hash *= 0xbf58476d1ce4e5b9ULL;
@@ -92,90 +65,210 @@ struct RowKeyHash {
 
 std::string_view textOf(std::optional<std::string> const& text) { return text ? std::string_view(*text) : std::string_view(); }
 
+// The rows of one report by their keys. The records' texts are numbered first (TextNumbering),
+// so that looking a record's row up compares a few numbers, never a text.
 class RowTable {
 public:
     RowTable(ColumnReportInput const& input)
-        : m_grouping(input.grouping)
-        , m_apps(std::make_shared<AppActivityList const>(input.appActivities))
+        : m_apps(std::make_shared<AppActivityList const>(input.appActivities))
         , m_tasks(std::make_shared<TaskActivityList const>(input.taskActivities))
+        , m_byProject(input.grouping.groupsBy(ReportColumnType::project))
+        , m_byTitle(input.grouping.groupsBy(ReportColumnType::title))
+        , m_byNotes(input.grouping.groupsBy(ReportColumnType::notes))
+        , m_byTimespan(input.grouping.groupsBy(ReportColumnType::timespan))
     {
     }
 
-    void addTaskActivity(std::uint32_t number, double seconds)
+    // Numbers the texts the rows split by, for the records that count.
+    void numberTexts(std::vector<AppActivityWithStrings> const& apps, std::vector<TaskActivity> const& entries)
     {
-        auto const& entry = m_tasks->activities()[number];
-        RowKey key;
-        if (m_grouping.groupsBy(ReportColumnType::project))
-            key.projectID = entry.projectID;
-        if (m_grouping.groupsBy(ReportColumnType::title))
-            key.title = textOf(entry.title);
-        if (m_grouping.groupsBy(ReportColumnType::notes))
-            key.notes = textOf(entry.notes);
-        if (m_grouping.groupsBy(ReportColumnType::timespan))
-            key.timespan = std::pair(entry.start, entry.end);
-        row(key).addTaskActivity(number, seconds);
+        if (m_byTitle) {
+            m_titles.numberAll(apps.size(), [&](std::size_t i) { return std::optional(appActivityTitle(apps[i])); }, m_appTitles);
+            m_titles.numberAll(entries.size(), [&](std::size_t i) { return std::optional(textOf(entries[i].title)); }, m_taskTitles);
+        }
+        if (m_byNotes) {
+            std::vector<std::uint32_t> none;
+            m_notes.numberAll(1, [](std::size_t) { return std::optional(std::string_view()); }, none);
+            m_appNotes = none.front();
+            m_notes.numberAll(entries.size(), [&](std::size_t i) { return std::optional(textOf(entries[i].notes)); }, m_taskNotes);
+        }
     }
 
-    void addAppActivity(std::uint32_t number, double seconds)
+    // Gives every record of the lists its row, making rows as their keys are first seen.
+    void assignRows(std::vector<AppActivityWithStrings> const& apps, std::vector<TaskActivity> const& entries)
     {
-        auto const& record = m_apps->activities()[number];
-        RowKey key;
-        if (m_grouping.groupsBy(ReportColumnType::project))
-            key.projectID = record.activity.projectID;
-        if (m_grouping.groupsBy(ReportColumnType::title))
-            key.title = appActivityTitle(record);
-        if (m_grouping.groupsBy(ReportColumnType::notes))
-            key.notes = std::string_view();
-        if (m_grouping.groupsBy(ReportColumnType::timespan))
-            key.timespan = std::pair(record.activity.start, record.activity.end);
-        row(key).addAppActivity(number, seconds);
+        assign(apps.size(), [&](std::size_t i) {
+            auto const& activity = apps[i].activity;
+            RowKey key;
+            if (m_byProject)
+                key.projectID = activity.projectID.value_or(kNoProject);
+            if (m_byTitle)
+                key.title = m_appTitles[i];
+            if (m_byNotes)
+                key.notes = m_appNotes;
+            return m_byTimespan ? withSpan(key, activity.start, activity.end) : key;
+        }, m_appRows);
+        assign(entries.size(), [&](std::size_t i) {
+            auto const& entry = entries[i];
+            RowKey key;
+            if (m_byProject)
+                key.projectID = entry.projectID.value_or(kNoProject);
+            if (m_byTitle)
+                key.title = m_taskTitles[i];
+            if (m_byNotes)
+                key.notes = m_taskNotes[i];
+            return m_byTimespan ? withSpan(key, entry.start, entry.end) : key;
+        }, m_taskRows);
     }
 
-    std::vector<std::shared_ptr<ReportRowGroup>> takeRows() { return std::move(m_rows); }
+    // One record's counted seconds, for its row; each record is counted once.
+    void count(ActivityType kind, std::uint32_t record, double seconds, kit::Date start, kit::Date end)
+    {
+        bool isApp = kind == ActivityType::appActivity;
+        auto row = isApp ? m_appRows[record] : m_taskRows[record];
+        auto& totals = m_totals[row];
+        if (totals.records == 0) {
+            totals.start = start;
+            totals.end = end;
+        }
+        ++totals.records;
+        totals.seconds += seconds;
+        totals.start = std::min(totals.start, start);
+        totals.end = std::max(totals.end, end);
+        (isApp ? m_countedApps : m_countedTasks).push_back({ row, record });
+    }
+
+    // The rows that were given time, each with its records in their lists' order.
+    void reserve(std::size_t apps, std::size_t entries)
+    {
+        m_countedApps.reserve(apps);
+        m_countedTasks.reserve(entries);
+    }
+
+    std::vector<std::shared_ptr<ReportRowGroup>> makeRows()
+    {
+        std::vector<ReportRowGroup::Records> found(m_keys.size());
+        for (std::size_t row = 0; row < m_keys.size(); ++row) {
+            found[row].duration = m_totals[row].seconds;
+            found[row].start = m_totals[row].start;
+            found[row].end = m_totals[row].end;
+        }
+        distribute(m_countedApps, found, &ReportRowGroup::Records::appNumbers);
+        distribute(m_countedTasks, found, &ReportRowGroup::Records::taskNumbers);
+        std::vector<std::shared_ptr<ReportRowGroup>> rows;
+        for (std::size_t row = 0; row < m_keys.size(); ++row) {
+            if (m_totals[row].records == 0)
+                continue;
+            auto made = std::make_shared<ReportRowGroup>(ReportRowDescriptorWithHash(descriptorOf(m_keys[row])), m_apps, m_tasks);
+            made->setRecords(std::move(found[row]));
+            rows.push_back(std::move(made));
+        }
+        return rows;
+    }
 
 private:
-    // Records in a row tend to share their row (one window for a while), so the last row is
-    // tried before the table.
-    ReportRowGroup& row(RowKey const& key)
+    struct Counted {
+        std::uint32_t row;
+        std::uint32_t record;
+    };
+    struct Totals {
+        std::size_t records = 0;
+        double seconds = 0;
+        kit::Date start {};
+        kit::Date end {};
+    };
+
+    static void distribute(std::vector<Counted> const& counted, std::vector<ReportRowGroup::Records>& found,
+        std::vector<std::uint32_t> ReportRowGroup::Records::*numbers)
     {
-        if (m_last && key == m_lastKey)
-            return *m_last;
-        auto hash = RowKeyHash {}(key);
-        auto at = slotFor(key, hash);
-        auto number = m_slots[at].row;
-        if (number == kEmpty) {
-            // The table's keys view the rows' own texts, which lie together, not the records'.
-            number = static_cast<std::uint32_t>(m_rows.size());
-            auto row = std::make_shared<ReportRowGroup>(ReportRowDescriptorWithHash(key.descriptor()), m_apps, m_tasks);
-            m_slots[at] = { static_cast<std::uint32_t>(hash), number };
-            m_keys.push_back(RowKey::viewing(row->descriptor()));
-            m_hashes.push_back(hash);
-            m_rows.push_back(std::move(row));
-            if (m_rows.size() * 2 > m_slots.size())
-                grow();
-        }
-        m_lastKey = m_keys[number];
-        m_last = m_rows[number].get();
-        return *m_last;
+        std::vector<std::uint32_t> sizes(found.size());
+        for (auto const& entry : counted)
+            ++sizes[entry.row];
+        for (std::size_t row = 0; row < found.size(); ++row)
+            (found[row].*numbers).reserve(sizes[row]);
+        for (auto const& entry : counted)
+            (found[entry.row].*numbers).push_back(entry.record);
     }
 
-    // An open table of hashes and row numbers, small enough to stay in the cache while a year of
-    // records is looked up in it.
-    struct Slot {
-        std::uint32_t hash = 0;
-        std::uint32_t row = kEmpty;
-    };
-    static constexpr std::uint32_t kEmpty = std::numeric_limits<std::uint32_t>::max();
+    static RowKey withSpan(RowKey key, kit::Date start, kit::Date end)
+    {
+        key.start = start.timeIntervalSince1970();
+        key.end = end.timeIntervalSince1970();
+        return key;
+    }
 
-    std::size_t slotFor(RowKey const& key, std::size_t hash) const
+    ReportRowDescriptor descriptorOf(RowKey const& key) const
+    {
+        ReportRowDescriptor descriptor;
+        if (key.projectID != kNoProject)
+            descriptor.projectID = key.projectID;
+        if (m_byTitle)
+            descriptor.title = std::string(m_titles.text(key.title));
+        if (m_byNotes)
+            descriptor.notes = std::string(m_notes.text(key.notes));
+        if (m_byTimespan)
+            descriptor.timespan = DateRangeHolder { kit::Date(key.start), kit::Date(key.end) };
+        return descriptor;
+    }
+
+    // Looks the rows up a few records ahead of the one it assigns, so that the table's slots
+    // are fetched while the records before are assigned. Records in a row tend to share their
+    // row (one window for a while), so the last row is tried before the table.
+    template<typename KeyAt>
+    void assign(std::size_t count, KeyAt const& keyAt, std::vector<std::uint32_t>& rows)
+    {
+        constexpr std::size_t kAhead = 16;
+        rows.resize(count);
+        RowKey keys[kAhead] {};
+        std::uint64_t hashes[kAhead] {};
+        auto look = [&](std::size_t index) {
+            if (index >= count)
+                return;
+            keys[index % kAhead] = keyAt(index);
+            hashes[index % kAhead] = keys[index % kAhead].hash();
+            __builtin_prefetch(&m_slots[hashes[index % kAhead] & (m_slots.size() - 1)]);
+        };
+        for (std::size_t index = 0; index < kAhead; ++index)
+            look(index);
+        std::optional<RowKey> lastKey;
+        std::uint32_t lastRow = 0;
+        for (std::size_t index = 0; index < count; ++index) {
+            auto key = keys[index % kAhead];
+            auto hash = hashes[index % kAhead];
+            look(index + kAhead);
+            if (!lastKey || !(key == *lastKey)) {
+                lastRow = rowOf(key, hash);
+                lastKey = key;
+            }
+            rows[index] = lastRow;
+        }
+    }
+
+    std::uint32_t rowOf(RowKey const& key, std::uint64_t hash)
     {
         auto mask = m_slots.size() - 1;
         for (auto at = hash & mask;; at = (at + 1) & mask) {
-            auto const& slot = m_slots[at];
-            if (slot.row == kEmpty || (slot.hash == static_cast<std::uint32_t>(hash) && m_keys[slot.row] == key))
-                return at;
+            auto& slot = m_slots[at];
+            if (slot.row != kEmpty && slot.key == key)
+                return slot.row;
+            if (slot.row != kEmpty)
+                continue;
+            auto row = static_cast<std::uint32_t>(m_keys.size());
+            slot = { key, row };
+            m_keys.push_back(key);
+            m_totals.emplace_back();
+            if (m_keys.size() * 2 > m_slots.size())
+                grow();
+            return row;
         }
     }
+
+    // An open table of keys and row numbers: one fetch finds a record's row.
+    static constexpr std::uint32_t kEmpty = std::numeric_limits<std::uint32_t>::max();
+    struct Slot {
+        RowKey key {};
+        std::uint32_t row = kEmpty;
+    };
 
     void grow()
     {
@@ -184,7 +277,7 @@ private:
         for (auto const& slot : m_slots) {
             if (slot.row == kEmpty)
                 continue;
-            auto at = m_hashes[slot.row] & mask;
+            auto at = slot.key.hash() & mask;
             while (slots[at].row != kEmpty)
                 at = (at + 1) & mask;
             slots[at] = slot;
@@ -192,15 +285,25 @@ private:
         m_slots = std::move(slots);
     }
 
-    ReportColumnGrouping const& m_grouping;
     std::shared_ptr<AppActivityList const> m_apps;
     std::shared_ptr<TaskActivityList const> m_tasks;
+    bool m_byProject;
+    bool m_byTitle;
+    bool m_byNotes;
+    bool m_byTimespan;
+    TextNumbering m_titles;
+    TextNumbering m_notes;
+    std::vector<std::uint32_t> m_appTitles;
+    std::vector<std::uint32_t> m_taskTitles;
+    std::uint32_t m_appNotes = 0;
+    std::vector<std::uint32_t> m_taskNotes;
+    std::vector<std::uint32_t> m_appRows;
+    std::vector<std::uint32_t> m_taskRows;
     std::vector<Slot> m_slots = std::vector<Slot>(1024);
     std::vector<RowKey> m_keys;
-    std::vector<std::size_t> m_hashes;
-    std::vector<std::shared_ptr<ReportRowGroup>> m_rows;
-    RowKey m_lastKey;
-    ReportRowGroup* m_last = nullptr;
+    std::vector<Totals> m_totals;
+    std::vector<Counted> m_countedApps;
+    std::vector<Counted> m_countedTasks;
 };
 
 // Rows the sort order leaves equal keep a fixed order: by their values, then longest first.
@@ -229,6 +332,14 @@ std::optional<ColumnReport> buildColumnReport(ColumnReportInput const& input, st
     RowTable table(input);
 
     // An app activity's time comes in pieces between entries; each record joins its row once.
+    auto const& apps = input.grouping.includes(ActivityType::appActivity) ? input.appActivities.activities() : noAppActivities();
+    auto const& entries = input.grouping.includes(ActivityType::taskActivity) ? input.taskActivities.activities() : noTaskActivities();
+    table.numberTexts(apps, entries);
+    table.assignRows(apps, entries);
+    table.reserve(apps.size(), entries.size());
+    if (isCancelled && isCancelled())
+        return std::nullopt;
+
     std::optional<CountedSpan> pending;
     double pendingSeconds = 0;
     auto flush = [&] {
@@ -236,13 +347,11 @@ std::optional<ColumnReport> buildColumnReport(ColumnReportInput const& input, st
             return;
         auto number = static_cast<std::uint32_t>(pending->record);
         if (pending->kind == ActivityType::taskActivity)
-            table.addTaskActivity(number, pendingSeconds);
+            table.count(pending->kind, number, pendingSeconds, entries[number].start, entries[number].end);
         else
-            table.addAppActivity(number, pendingSeconds);
+            table.count(pending->kind, number, pendingSeconds, apps[number].activity.start, apps[number].activity.end);
         pending.reset();
     };
-    auto const& apps = input.grouping.includes(ActivityType::appActivity) ? input.appActivities.activities() : noAppActivities();
-    auto const& entries = input.grouping.includes(ActivityType::taskActivity) ? input.taskActivities.activities() : noTaskActivities();
     bool finished = forEachCountedSpan(allTime(), apps, entries, isCancelled, [&](CountedSpan const& span) {
         if (!pending || pending->kind != span.kind || pending->record != span.record) {
             flush();
@@ -255,7 +364,7 @@ std::optional<ColumnReport> buildColumnReport(ColumnReportInput const& input, st
         return std::nullopt;
     flush();
 
-    auto rows = table.takeRows();
+    auto rows = table.makeRows();
     if (isCancelled && isCancelled())
         return std::nullopt;
     std::sort(rows.begin(), rows.end(), [&](auto const& a, auto const& b) {

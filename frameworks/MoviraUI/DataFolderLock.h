@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "frameworks/MoviraLegacy/MVHelper.h"
 #include "kit/foundation/Result.h"
 
 // Keeps one tracker per data folder: an exclusive flock on a file in the folder, taken before the
@@ -14,7 +15,7 @@ class DataFolderLock {
 public:
     DataFolderLock() = delete;
 
-    static constexpr auto kFileName = "MoviraHelper.lock";
+    static constexpr auto kFileName = MVHelper::kHelperLockFileName;
     // errno's EWOULDBLOCK: the error code when another process holds the lock.
     static int const kHeldElsewhere;
 

@@ -22,6 +22,7 @@
 #include "kit/foundation/Localization.h"
 #include "kit/foundation/Log.h"
 #include "kit/foundation/Paths.h"
+#include "kit/foundation/Process.h"
 #include "kit/foundation/ProcessInfo.h"
 #include "kit/foundation/RunLoop.h"
 #include "kit/foundation/UserDefaults.h"
@@ -90,66 +91,6 @@ private:
 };
 
 std::shared_ptr<LogFile> g_logFile;
-
-std::optional<std::string> readSmallFile(fs::path const& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
-        return std::nullopt;
-    std::string text;
-    text.resize(4096);
-    file.read(text.data(), static_cast<std::streamsize>(text.size()));
-    text.resize(static_cast<std::size_t>(file.gcount()));
-    return text;
-}
-
-// The real user id from a /proc status file ("Uid:\t1000\t1000\t1000\t1000").
-std::optional<long> userOfProcess(fs::path const& folder)
-{
-    auto status = readSmallFile(folder / "status");
-    if (!status)
-        return std::nullopt;
-    std::istringstream lines(*status);
-    std::string line;
-    while (std::getline(lines, line)) {
-        if (line.rfind("Uid:", 0) != 0)
-            continue;
-        std::istringstream fields(line.substr(4));
-        long uid = -1;
-        if (fields >> uid)
-            return uid;
-        return std::nullopt;
-    }
-    return std::nullopt;
-}
-
-bool isProcessNamed(fs::path const& folder, std::string_view name)
-{
-    auto comm = readSmallFile(folder / "comm");
-    if (!comm)
-        return false;
-    while (!comm->empty() && (comm->back() == '\n' || comm->back() == '\0'))
-        comm->pop_back();
-    return *comm == name;
-}
-
-bool holdsFileOpen(fs::path const& processFolder, fs::path const& file)
-{
-    std::error_code error;
-    for (auto const& descriptor : fs::directory_iterator(processFolder / "fd", error)) {
-        std::error_code unreadable;
-        if (fs::read_symlink(descriptor.path(), unreadable) == file)
-            return true;
-    }
-    return false;
-}
-
-std::optional<std::int32_t> processIdentifierOfFolder(std::string const& name)
-{
-    if (name.empty() || name.size() > 9 || !std::all_of(name.begin(), name.end(), [](char c) { return c >= '0' && c <= '9'; }))
-        return std::nullopt;
-    return static_cast<std::int32_t>(std::stol(name));
-}
 
 std::string textOrNil(std::optional<std::string> const& text)
 {
@@ -228,19 +169,10 @@ std::vector<std::int32_t> HelperHelper::otherRunningHelpers(fs::path const& proc
         if (application->processIdentifier() != ownIdentifier && !application->isTerminated())
             found.insert(application->processIdentifier());
     }
-    std::error_code error;
-    long ownUser = static_cast<long>(::getuid());
     // A tracker of another data folder records apart from this one; a tracker of this folder
     // holds its lock file open.
-    auto lockFile = fs::weakly_canonical(DataFolderLock::path(), error);
-    for (auto const& entry : fs::directory_iterator(processRoot, error)) {
-        auto identifier = processIdentifierOfFolder(entry.path().filename().string());
-        if (!identifier || *identifier == ownIdentifier)
-            continue;
-        if (isProcessNamed(entry.path(), kHelperExecutableName) && userOfProcess(entry.path()) == ownUser
-            && holdsFileOpen(entry.path(), lockFile))
-            found.insert(*identifier);
-    }
+    for (int identifier : kit::Process::processesHoldingFileOpen(kHelperExecutableName, DataFolderLock::path(), processRoot))
+        found.insert(static_cast<std::int32_t>(identifier));
     return { found.begin(), found.end() };
 }
 

@@ -12,32 +12,14 @@ ReportRowGroup::ReportRowGroup(ReportRowDescriptorWithHash descriptor, std::shar
 {
 }
 
-void ReportRowGroup::extend(kit::Date start, kit::Date end)
+void ReportRowGroup::setRecords(Records records)
 {
-    if (!m_hasRange) {
-        m_start = start;
-        m_end = end;
-        m_hasRange = true;
-        return;
-    }
-    m_start = std::min(m_start, start);
-    m_end = std::max(m_end, end);
-}
-
-void ReportRowGroup::addAppActivity(std::uint32_t number, double seconds)
-{
-    auto const& activity = m_appSource->activities()[number].activity;
-    m_appNumbers.push_back(number);
-    m_duration += seconds;
-    extend(activity.start, activity.end);
-}
-
-void ReportRowGroup::addTaskActivity(std::uint32_t number, double seconds)
-{
-    auto const& entry = m_taskSource->activities()[number];
-    m_taskNumbers.push_back(number);
-    m_duration += seconds;
-    extend(entry.start, entry.end);
+    m_appNumbers = std::move(records.appNumbers);
+    m_taskNumbers = std::move(records.taskNumbers);
+    m_duration = records.duration;
+    m_start = records.start;
+    m_end = records.end;
+    m_hasRange = !m_appNumbers.empty() || !m_taskNumbers.empty();
 }
 
 std::optional<DateRangeHolder> ReportRowGroup::dateRange() const

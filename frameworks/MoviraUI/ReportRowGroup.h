@@ -20,9 +20,17 @@ public:
     ReportRowDescriptorWithHash const& nodeType() const { return m_descriptor; }
     ReportRowDescriptor const& descriptor() const { return m_descriptor.descriptor(); }
 
-    // While the report is built: one record and the seconds it counts for.
-    void addAppActivity(std::uint32_t number, double seconds);
-    void addTaskActivity(std::uint32_t number, double seconds);
+    // What the report found for the row: the numbers of its records in their lists, the seconds
+    // they count for together and the span from the first start to the last end.
+    struct Records {
+        std::vector<std::uint32_t> appNumbers;
+        std::vector<std::uint32_t> taskNumbers;
+        double duration = 0;
+        kit::Date start {};
+        kit::Date end {};
+    };
+    // While the report is built.
+    void setRecords(Records records);
 
     std::optional<DateRangeHolder> dateRange() const override;
     double duration() const override { return m_duration; }
@@ -32,7 +40,6 @@ public:
     std::vector<Predicate> predicates() const override { return {}; }
 
 private:
-    void extend(kit::Date start, kit::Date end);
 
     ReportRowDescriptorWithHash m_descriptor;
     std::shared_ptr<AppActivityList const> m_appSource;

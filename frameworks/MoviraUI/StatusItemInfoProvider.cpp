@@ -12,6 +12,7 @@
 #include "frameworks/MoviraUI/OngoingTaskActivityManager.h"
 #include "frameworks/MoviraUI/OngoingTaskActivityManagerUpdatedNotification.h"
 #include "frameworks/MoviraUI/StatusItemPresenter.h"
+#include "frameworks/MoviraDatabase/SyncCoordinator.h"
 #include "frameworks/MoviraUI/SyncManager.h"
 #include "kit/foundation/Calendar.h"
 #include "kit/foundation/DateFormatter.h"
@@ -266,4 +267,88 @@ void StatusItemInfoProvider::prepareSyncStatusMenuItem(std::shared_ptr<kit::Menu
         item->setTitle(title);
     if (auto presenter = this->presenter())
         presenter->updateSyncStatusItemWithTitle(title);
+}
+
+namespace {
+
+StatusItemInfoProvider::SyncState currentSyncState(SyncManager const& syncManager)
+{
+    using State = StatusItemInfoProvider::SyncState;
+    auto const& coordinator = syncManager.syncCoordinator();
+    auto availability = coordinator ? coordinator->getAvailability() : kit::Result<SyncCoordinator::Availability>(kit::Error("no account"));
+    // An account that cannot be read is treated as signed out: nothing is claimed about it.
+    if (!availability || *availability == SyncCoordinator::Availability::notLoggedIn)
+        return State::notLoggedIn;
+    if (*availability == SyncCoordinator::Availability::accessExpired)
+        return State::accessExpired;
+    if (syncManager.isSyncing())
+        return State::syncing;
+    if (syncManager.lastSyncError())
+        return State::failed;
+    return State::upToDate;
+}
+
+std::string dateAndTime(kit::Date date)
+{
+    kit::DateFormatter formatter;
+    formatter.setLocalizedDateFormatFromTemplate("yMMMdjmm");
+    return formatter.string(date);
+}
+
+}
+
+std::optional<std::string> StatusItemInfoProvider::syncStatusDescription(std::shared_ptr<SyncManager> const& syncManager,
+    std::optional<SyncState> state, LastSuccessfulSync lastSuccessfulSync)
+{
+    if (!syncManager)
+        return std::nullopt;
+    auto described = state.value_or(currentSyncState(*syncManager));
+    auto lastSuccess = syncManager->lastSuccessfulSyncDate();
+    bool includeLastSuccess = lastSuccessfulSync == LastSuccessfulSync::included;
+    // The state's own sentence; an up-to-date state with its date says it by the date alone.
+    std::optional<std::string> text;
+    switch (described) {
+    case SyncState::notLoggedIn:
+        return std::nullopt;
+    case SyncState::accessExpired:
+        text = kit::localized("Your sync access has ended.", "Sync status when the account's sync access has ended.");
+        break;
+    case SyncState::syncing:
+        text = kit::localized("Syncing…", "Sync status line during a sync.");
+        break;
+    case SyncState::failed:
+        if (auto error = syncManager->lastSyncError())
+            text = kit::localizedFormat(kit::localized("Sync failed: %@", "Sync status line after a failed sync."), *error);
+        else
+            text = kit::localized("The last sync failed.", "Sync status after a failed sync without a reason.");
+        break;
+    case SyncState::upToDate:
+        if (!lastSuccess)
+            return kit::localized("Not synced yet", "Sync status line before the first sync.");
+        if (!includeLastSuccess)
+            return kit::localized("Up to date.", "Sync status after a successful sync.");
+        break;
+    }
+    if (!includeLastSuccess)
+        return text;
+    auto line = lastSuccess
+        ? kit::localizedFormat(kit::localized("Last successful sync: %@", "Sync status with the date and time of the last successful sync."),
+              dateAndTime(*lastSuccess))
+        : kit::localized("No sync has succeeded yet.", "Sync status line when no sync has succeeded.");
+    return text ? *text + "\n" + line : line;
+}
+
+void StatusItemInfoProvider::getSyncStatusDescription(std::optional<SyncState> state, LastSuccessfulSync lastSuccessfulSync,
+    std::function<void(std::optional<std::string>)> completion)
+{
+    auto wrapper = DatabaseWrapper::sharedInstance();
+    auto syncManager = wrapper ? wrapper->syncManager() : nullptr;
+    kit::DispatchQueue::global(kit::QualityOfService::UserInitiated)
+        .async([syncManager, state, lastSuccessfulSync, completion = std::move(completion)]() mutable {
+            auto description = syncStatusDescription(syncManager, state, lastSuccessfulSync);
+            kit::MainQueue::async([completion = std::move(completion), description = std::move(description)] {
+                if (completion)
+                    completion(description);
+            });
+        });
 }

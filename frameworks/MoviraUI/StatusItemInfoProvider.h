@@ -16,6 +16,7 @@
 #include "kit/ui/Image.h"
 
 class StatusItemPresenter;
+class SyncManager;
 
 namespace kit {
 class MenuItem;
@@ -72,6 +73,20 @@ public:
     // Puts the sync status into the item (when given) and hands it to the presenter's sync line.
     void prepareSyncStatusMenuItem(std::shared_ptr<kit::MenuItem> const& item);
     std::string syncStatusTitle() const;
+
+    // The sync states a description is made for.
+    enum class SyncState { notLoggedIn, accessExpired, syncing, failed, upToDate };
+    enum class LastSuccessfulSync { omitted, included };
+    // The sync status as a sentence for the Account pane: of `state`, or, with none, of the
+    // account and the sync manager as they are now (read on a global queue, since the account
+    // reads its file). With the last successful sync included, its date and time follow on a
+    // line of their own. Calls back once, on the main thread; none when no account is signed
+    // in or the program has no database.
+    void getSyncStatusDescription(std::optional<SyncState> state, LastSuccessfulSync lastSuccessfulSync,
+        std::function<void(std::optional<std::string>)> completion);
+    // The same, made at once from the manager (none: the program has no database).
+    static std::optional<std::string> syncStatusDescription(std::shared_ptr<SyncManager> const& syncManager,
+        std::optional<SyncState> state, LastSuccessfulSync lastSuccessfulSync);
 
     // Today's productivity from -1 to 1: the time of the activities that belong to a project,
     // weighted by the projects' scores; none when no time belongs to a project.

@@ -92,6 +92,8 @@ void SyncManager::finishSync(kit::Result<kit::Value> const& updaterResult)
         m_syncing = false;
         m_lastSyncDate = date;
         m_lastSyncError = updaterResult ? std::nullopt : std::optional<std::string>(updaterResult.error().message);
+        if (updaterResult)
+            m_lastSuccessfulSyncDate = date;
         completions = std::move(m_completions);
         m_completions.clear();
         again = std::exchange(m_syncAgain, false);
@@ -120,6 +122,12 @@ std::optional<kit::Date> SyncManager::lastSyncDate() const
 {
     std::lock_guard lock(m_mutex);
     return m_lastSyncDate;
+}
+
+std::optional<kit::Date> SyncManager::lastSuccessfulSyncDate() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_lastSuccessfulSyncDate;
 }
 
 std::optional<std::string> SyncManager::lastSyncError() const

@@ -46,6 +46,8 @@ public:
 
     bool isSyncing() const;
     std::optional<kit::Date> lastSyncDate() const;
+    // When the last sync that did not fail ended.
+    std::optional<kit::Date> lastSuccessfulSyncDate() const;
     // The post-sync updater's error of the last sync, if it failed.
     std::optional<std::string> lastSyncError() const;
 
@@ -59,6 +61,7 @@ private:
     bool m_syncing = false;
     bool m_syncAgain = false;
     std::optional<kit::Date> m_lastSyncDate;
+    std::optional<kit::Date> m_lastSuccessfulSyncDate;
     std::optional<std::string> m_lastSyncError;
     std::vector<std::function<void(kit::Status)>> m_completions;
 };

@@ -20,6 +20,12 @@ public:
         m_installed = std::move(backend);
     }
 
+    bool isInstalled() const
+    {
+        std::lock_guard lock(m_mutex);
+        return m_installed != nullptr;
+    }
+
     std::shared_ptr<Backend> current() const
     {
         std::lock_guard lock(m_mutex);

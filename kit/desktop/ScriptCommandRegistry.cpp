@@ -6,6 +6,8 @@ namespace {
 
 // The scripting layer's status for a command it does not know.
 constexpr int kUnknownCommandError = -1708;
+// ... and for a property the object does not have.
+constexpr int kUnknownPropertyError = -1728;
 
 }
 
@@ -49,10 +51,37 @@ Result<Value> ScriptCommandRegistry::execute(std::string const& name, Value dire
     return result;
 }
 
+void ScriptCommandRegistry::registerProperty(std::string key, PropertyGetter getter)
+{
+    std::lock_guard lock(m_mutex);
+    m_properties[std::move(key)] = std::move(getter);
+}
+
+bool ScriptCommandRegistry::hasProperty(std::string const& key) const
+{
+    std::lock_guard lock(m_mutex);
+    return m_properties.contains(key);
+}
+
+Result<Value> ScriptCommandRegistry::valueForProperty(std::string const& key)
+{
+    PropertyGetter getter;
+    {
+        std::lock_guard lock(m_mutex);
+        auto found = m_properties.find(key);
+        if (found == m_properties.end() || !found->second)
+            return Error("the application has no property " + key, kUnknownPropertyError);
+        getter = found->second;
+    }
+    // Outside the lock: a getter may read other properties.
+    return getter();
+}
+
 void ScriptCommandRegistry::resetForTesting()
 {
     std::lock_guard lock(m_mutex);
     m_factories.clear();
+    m_properties.clear();
 }
 
 }

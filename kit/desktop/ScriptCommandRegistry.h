@@ -11,9 +11,10 @@
 
 namespace kit {
 
-// The program's scripting definition: which command class answers a command name. Scripts
-// reach the program through execute(), which runs one command on the calling thread (the main
-// thread, where the program's state lives).
+// The program's scripting definition: which command class answers a command name, and which
+// read-only properties its application object offers by key. Scripts reach the program
+// through execute() and valueForProperty(), which run on the calling thread (the main thread,
+// where the program's state lives).
 class ScriptCommandRegistry {
 public:
     using Factory = std::function<std::unique_ptr<ScriptCommand>()>;
@@ -32,6 +33,13 @@ public:
     // class answers.
     Result<Value> execute(std::string const& name, Value directParameter = {}, Value::Dictionary arguments = {});
 
+    // A property's value is computed afresh on every read.
+    using PropertyGetter = std::function<Value()>;
+    void registerProperty(std::string key, PropertyGetter getter);
+    bool hasProperty(std::string const& key) const;
+    // The property's value now; fails for a key no property answers.
+    Result<Value> valueForProperty(std::string const& key);
+
     void resetForTesting();
 
 private:
@@ -39,6 +47,7 @@ private:
 
     mutable std::mutex m_mutex;
     std::map<std::string, Factory> m_factories;
+    std::map<std::string, PropertyGetter> m_properties;
 };
 
 }

@@ -76,6 +76,11 @@ std::shared_ptr<WorkspaceBackend> WorkspaceBackend::current()
     return slot().current();
 }
 
+bool WorkspaceBackend::isInstalled()
+{
+    return slot().isInstalled();
+}
+
 Status WorkspaceBackend::activateFileViewerSelectingURLs(std::vector<std::string> const&)
 {
     return Error("no file viewer runs on this desktop");

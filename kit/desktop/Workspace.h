@@ -48,6 +48,8 @@ public:
     // nullptr puts back the default, a desktop without programs.
     static void install(std::shared_ptr<WorkspaceBackend> backend);
     static std::shared_ptr<WorkspaceBackend> current();
+    // Whether a desktop's backend is installed (else the default knows no programs).
+    static bool isInstalled();
 };
 
 // The desktop's view of programs: which one is in front, which ones run, launching programs

@@ -12,7 +12,11 @@
 
 #include <cerrno>
 #include <chrono>
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 
 #include <fmt/format.h>
 
@@ -148,7 +152,10 @@ Result<std::shared_ptr<Process>> Process::launch(Configuration configuration)
     sigemptyset(&none);
     posix_spawnattr_setsigdefault(attributes.get(), &all);
     posix_spawnattr_setsigmask(attributes.get(), &none);
-    posix_spawnattr_setflags(attributes.get(), POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+    short flags = POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK;
+    if (configuration.startsNewSession)
+        flags |= POSIX_SPAWN_SETSID;
+    posix_spawnattr_setflags(attributes.get(), flags);
 
     Pipe output;
     Pipe error;
@@ -434,6 +441,105 @@ Result<ProcessOutput> runAndCapture(std::filesystem::path const& executable, std
     output.standardOutput = child.standardOutput();
     output.standardError = child.standardError();
     return output;
+}
+
+Result<int> Process::launchDetached(Configuration configuration)
+{
+    configuration.standardInput = std::string();
+    configuration.standardOutput = Stream::Discard;
+    configuration.standardError = Stream::Discard;
+    configuration.startsNewSession = true;
+    auto launched = launch(std::move(configuration));
+    if (!launched.ok())
+        return launched.error();
+    auto process = std::move(launched).value();
+    int identifier = process->processIdentifier();
+    std::thread([process] { process->waitUntilExit(); }).detach();
+    return identifier;
+}
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::optional<std::string> readSmallFile(fs::path const& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    if (!file)
+        return std::nullopt;
+    std::string text;
+    text.resize(4096);
+    file.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<std::size_t>(file.gcount()));
+    return text;
+}
+
+// The real user id from a /proc status file ("Uid:\t1000\t1000\t1000\t1000").
+std::optional<long> userOfProcess(fs::path const& folder)
+{
+    auto status = readSmallFile(folder / "status");
+    if (!status)
+        return std::nullopt;
+    std::istringstream lines(*status);
+    std::string line;
+    while (std::getline(lines, line)) {
+        if (line.rfind("Uid:", 0) != 0)
+            continue;
+        std::istringstream fields(line.substr(4));
+        long uid = -1;
+        if (fields >> uid)
+            return uid;
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+bool isProcessNamed(fs::path const& folder, std::string_view name)
+{
+    auto comm = readSmallFile(folder / "comm");
+    if (!comm)
+        return false;
+    while (!comm->empty() && (comm->back() == '\n' || comm->back() == '\0'))
+        comm->pop_back();
+    return *comm == name;
+}
+
+bool holdsFileOpen(fs::path const& processFolder, fs::path const& file)
+{
+    std::error_code error;
+    for (auto const& descriptor : fs::directory_iterator(processFolder / "fd", error)) {
+        std::error_code unreadable;
+        if (fs::read_symlink(descriptor.path(), unreadable) == file)
+            return true;
+    }
+    return false;
+}
+
+std::optional<std::int32_t> processIdentifierOfFolder(std::string const& name)
+{
+    if (name.empty() || name.size() > 9 || !std::all_of(name.begin(), name.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return std::nullopt;
+    return static_cast<std::int32_t>(std::stol(name));
+}
+
+}
+
+std::vector<int> Process::processesHoldingFileOpen(std::string_view name, fs::path const& file, fs::path const& processRoot)
+{
+    std::vector<int> found;
+    std::error_code error;
+    long ownUser = static_cast<long>(::getuid());
+    auto ownIdentifier = static_cast<std::int32_t>(::getpid());
+    auto canonicalFile = fs::weakly_canonical(file, error);
+    for (auto const& entry : fs::directory_iterator(processRoot, error)) {
+        auto identifier = processIdentifierOfFolder(entry.path().filename().string());
+        if (!identifier || *identifier == ownIdentifier)
+            continue;
+        if (isProcessNamed(entry.path(), name) && userOfProcess(entry.path()) == ownUser && holdsFileOpen(entry.path(), canonicalFile))
+            found.push_back(*identifier);
+    }
+    std::sort(found.begin(), found.end());
+    return found;
 }
 
 }

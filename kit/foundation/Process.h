@@ -6,6 +6,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -35,9 +36,22 @@ public:
         // Bytes the child reads on its standard input (written on a pipe, then closed); none
         // gives it this process's standard input.
         std::optional<std::string> standardInput {};
+        // The child leads a session of its own (setsid), so that it outlives this process's
+        // terminal and process group.
+        bool startsNewSession = false;
     };
 
     static Result<std::shared_ptr<Process>> launch(Configuration configuration);
+    // Starts a program that lives on by itself: in a session of its own, with empty input and its
+    // output discarded, and reaped by a thread of this process when it ends, so that it never
+    // lingers as a zombie. Gives its process identifier.
+    static Result<int> launchDetached(Configuration configuration);
+
+    // This user's processes under `processRoot` (a /proc folder) whose name is `name` and that
+    // hold `file` open, by process identifier, this process left out. Processes that cannot be
+    // read (another user's, one that just ended) are not listed.
+    static std::vector<int> processesHoldingFileOpen(std::string_view name, std::filesystem::path const& file,
+        std::filesystem::path const& processRoot = "/proc");
 
     struct Private {
         explicit Private() = default;

@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
-#include <condition_variable>
+#include <cmath>
 #include <mutex>
 #include <vector>
+
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
 
 #include "kit/foundation/Clock.h"
 #include "kit/foundation/SteppedClock.h"
@@ -23,6 +26,23 @@ void ScheduledWork::cancel()
 }
 
 bool ScheduledWork::isCancelled() const
+{
+    return m_state && m_state->cancelled;
+}
+
+struct DescriptorSource::State {
+    std::atomic<bool> cancelled { false };
+    std::function<DescriptorWatch()> watch;
+    std::function<void(DescriptorReadiness)> handler;
+};
+
+void DescriptorSource::cancel()
+{
+    if (m_state)
+        m_state->cancelled = true;
+}
+
+bool DescriptorSource::isCancelled() const
 {
     return m_state && m_state->cancelled;
 }
@@ -106,7 +126,12 @@ private:
 
 struct RunLoop::Impl {
     mutable std::mutex mutex;
-    std::condition_variable wakeUp;
+    // Counts wake-ups for a loop that waits in poll(): posted work, stop() and clock changes.
+    int wakeDescriptor = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    // Set while the loop waits, so that posting wakes it only then.
+    std::atomic<bool> waiting { false };
+    // Served on the loop's thread only.
+    std::vector<std::shared_ptr<DescriptorSource::State>> sources;
     // Work by delay and work at a date are kept apart: a date is compared on the uptime scale
     // as of now, so that a change of the wall clock (or a wake from sleep) makes it due at once,
     // and that moves every date by the same amount, which keeps their order.
@@ -131,7 +156,8 @@ struct RunLoop::Impl {
             entry.sequence = nextSequence++;
             (entry.byDate ? byDate : byUptime).push(std::move(entry));
         }
-        wakeUp.notify_all();
+        if (waiting)
+            signalWake();
         return ScheduledWork(state);
     }
 
@@ -193,10 +219,78 @@ struct RunLoop::Impl {
         byDate.clear();
         stopRequested = false;
     }
+
+    void signalWake() const
+    {
+        std::uint64_t one = 1;
+        if (wakeDescriptor >= 0)
+            (void)!write(wakeDescriptor, &one, sizeof one);
+    }
+
+    void drainWake() const
+    {
+        std::uint64_t count = 0;
+        if (wakeDescriptor >= 0)
+            (void)!read(wakeDescriptor, &count, sizeof count);
+    }
+
+    int serveSources(double seconds);
 };
 
+// Polls every source and the wake descriptor at once, for at most `seconds` or until the
+// earliest source deadline, then runs the handlers of the sources that are ready or due.
+int RunLoop::Impl::serveSources(double seconds)
+{
+    std::erase_if(sources, [](auto const& source) { return source->cancelled.load(); });
+    auto polled = sources;
+    std::vector<DescriptorWatch> watches;
+    std::vector<pollfd> descriptors;
+    watches.reserve(polled.size());
+    descriptors.reserve(polled.size() + 1);
+    double uptime = Clock::current().uptime();
+    double wait = std::max(0.0, seconds);
+    for (auto const& source : polled) {
+        auto watch = source->watch();
+        short events = static_cast<short>((watch.read ? POLLIN : 0) | (watch.write ? POLLOUT : 0));
+        // A negative descriptor is left out by poll(), which is what a deadline-only watch needs.
+        descriptors.push_back(pollfd { events ? watch.descriptor : -1, events, 0 });
+        if (watch.deadline)
+            wait = std::min(wait, std::max(0.0, *watch.deadline - uptime));
+        watches.push_back(watch);
+    }
+    descriptors.push_back(pollfd { wakeDescriptor, POLLIN, 0 });
+    int milliseconds = static_cast<int>(std::ceil(wait * 1000));
+    int ready = poll(descriptors.data(), descriptors.size(), milliseconds);
+    if (ready > 0 && descriptors.back().revents)
+        drainWake();
+    uptime = Clock::current().uptime();
+    int ran = 0;
+    for (std::size_t i = 0; i < polled.size(); ++i) {
+        auto const& source = polled[i];
+        if (source->cancelled)
+            continue;
+        short revents = ready > 0 ? descriptors[i].revents : 0;
+        DescriptorReadiness readiness {
+            .readable = (revents & POLLIN) != 0,
+            .writable = (revents & POLLOUT) != 0,
+            .failed = (revents & (POLLERR | POLLHUP | POLLNVAL)) != 0,
+            .timedOut = watches[i].deadline && *watches[i].deadline <= uptime,
+        };
+        if (!readiness.readable && !readiness.writable && !readiness.failed && !readiness.timedOut)
+            continue;
+        source->handler(readiness);
+        ++ran;
+    }
+    return ran;
+}
+
 RunLoop::RunLoop() : m_impl(std::make_unique<Impl>()) { }
-RunLoop::~RunLoop() = default;
+
+RunLoop::~RunLoop()
+{
+    if (m_impl->wakeDescriptor >= 0)
+        close(m_impl->wakeDescriptor);
+}
 
 RunLoop& RunLoop::main()
 {
@@ -267,6 +361,44 @@ bool RunLoop::hasPendingWork() const
 void RunLoop::removeAllWorkForTesting()
 {
     m_impl->clear();
+    m_impl->sources.clear();
+}
+
+DescriptorSource RunLoop::addDescriptorSource(std::function<DescriptorWatch()> watch, std::function<void(DescriptorReadiness)> handler)
+{
+    auto state = std::make_shared<DescriptorSource::State>();
+    state->watch = std::move(watch);
+    state->handler = std::move(handler);
+    m_impl->sources.push_back(state);
+    return DescriptorSource(state);
+}
+
+DescriptorSource RunLoop::addDescriptorSource(int descriptor, bool read, bool write, std::optional<double> timeout,
+    std::function<void(DescriptorReadiness)> handler)
+{
+    auto deadline = std::make_shared<std::optional<double>>();
+    auto restart = [deadline, timeout] {
+        if (timeout)
+            *deadline = Clock::current().uptime() + std::max(0.0, *timeout);
+    };
+    restart();
+    return addDescriptorSource(
+        [descriptor, read, write, deadline] { return DescriptorWatch { descriptor, read, write, *deadline }; },
+        [handler = std::move(handler), restart](DescriptorReadiness readiness) {
+            restart();
+            handler(readiness);
+        });
+}
+
+int RunLoop::serveDescriptorSources(double seconds)
+{
+    return m_impl->serveSources(seconds);
+}
+
+std::size_t RunLoop::descriptorSourceCountForTesting() const
+{
+    return static_cast<std::size_t>(std::count_if(m_impl->sources.begin(), m_impl->sources.end(),
+        [](auto const& source) { return !source->cancelled.load(); }));
 }
 
 void RunLoop::runBody(bool untilEmpty)
@@ -283,25 +415,31 @@ void RunLoop::runBody(bool untilEmpty)
                 break;
             }
         }
+        // Set before the queue is read, so that work posted from now on wakes the wait below.
+        impl.waiting = true;
         auto next = impl.nextDue();
         auto* manual = dynamic_cast<SteppedClock*>(&Clock::current());
-        if (!next && untilEmpty)
+        if (!next && untilEmpty) {
+            impl.waiting = false;
+            impl.serveSources(0);
             break;
+        }
         if (manual && next) {
+            impl.waiting = false;
+            impl.serveSources(0);
             manual->advanceUptimeTo(*next);
             continue;
         }
-        std::unique_lock lock(impl.mutex);
-        if (impl.stopRequested)
-            continue;
-        if (next) {
-            double wait = *next - Clock::current().uptime();
-            if (wait > 0)
-                impl.wakeUp.wait_for(lock, std::chrono::duration<double>(std::min(wait, 1.0)));
-        } else {
-            impl.wakeUp.wait_for(lock, std::chrono::seconds(1));
+        bool stopping = false;
+        {
+            std::lock_guard lock(impl.mutex);
+            stopping = impl.stopRequested;
         }
+        double wait = stopping ? 0.0 : next ? std::min(*next - Clock::current().uptime(), 1.0) : 1.0;
+        impl.serveSources(wait);
+        impl.waiting = false;
     }
+    impl.waiting = false;
     impl.running = false;
 }
 
@@ -321,7 +459,7 @@ void RunLoop::stop()
         std::lock_guard lock(m_impl->mutex);
         m_impl->stopRequested = true;
     }
-    m_impl->wakeUp.notify_all();
+    m_impl->signalWake();
 }
 
 bool RunLoop::isRunning() const
@@ -341,7 +479,7 @@ void RunLoop::bindToCurrentThread()
 
 void RunLoop::wake()
 {
-    m_impl->wakeUp.notify_all();
+    m_impl->signalWake();
 }
 
 bool isMainThread()

@@ -10,6 +10,41 @@ namespace kit {
 
 class RunLoop;
 
+// What a descriptor source waits for, asked afresh before every wait of the loop: the
+// descriptor, the readiness wanted, and an optional deadline on the clock's uptime by which the
+// handler runs even when nothing became ready.
+struct DescriptorWatch {
+    int descriptor = -1;
+    bool read = false;
+    bool write = false;
+    std::optional<double> deadline;
+};
+
+// Why a source's handler runs; more than one can hold at once.
+struct DescriptorReadiness {
+    bool readable = false;
+    bool writable = false;
+    // An error or hang-up on the descriptor (the other end closed it).
+    bool failed = false;
+    bool timedOut = false;
+};
+
+// A handle to a descriptor source; cancel() ends it, also from inside its own handler.
+// Destroying the handle does not cancel.
+class DescriptorSource {
+public:
+    DescriptorSource() = default;
+    void cancel();
+    bool isCancelled() const;
+
+    struct State;
+
+private:
+    friend class RunLoop;
+    explicit DescriptorSource(std::shared_ptr<State> state) : m_state(std::move(state)) { }
+    std::shared_ptr<State> m_state;
+};
+
 // A handle to work scheduled on a run loop; cancel() stops it from running if it has not
 // started. Destroying the handle does not cancel (use Timer for work that dies with its owner).
 class ScheduledWork {
@@ -43,6 +78,21 @@ public:
     // Runs `work` at the given wall-clock date (for timers that must fire across sleep);
     // checked against Clock::now() each time the loop wakes.
     ScheduledWork asyncAtDate(double secondsSince1970, std::function<void()> work);
+
+    // Watches a descriptor on the loop's thread: before each wait the loop asks `watch` what to
+    // wait for, and `handler` runs when that is ready or the deadline has passed. A watch
+    // without a descriptor (-1) waits for its deadline only. Added and served on the loop's
+    // thread; the loop waits on every source at once, woken early by work posted from any thread.
+    DescriptorSource addDescriptorSource(std::function<DescriptorWatch()> watch, std::function<void(DescriptorReadiness)> handler);
+    // The same for a fixed descriptor, readiness and timeout; the timeout (seconds, none for no
+    // timeout) counts from when the source was added or its handler last ran.
+    DescriptorSource addDescriptorSource(int descriptor, bool read, bool write, std::optional<double> timeout,
+        std::function<void(DescriptorReadiness)> handler);
+    // Waits at most `seconds` for a source to be ready, for its
+    // deadline or for posted work, then runs the handlers of the sources that are due; returns
+    // how many ran. run() does this between blocks; tests call it to serve sources by hand.
+    int serveDescriptorSources(double seconds = 0);
+    std::size_t descriptorSourceCountForTesting() const;
 
     // Runs until stop() is called.
     void run();

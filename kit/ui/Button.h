@@ -8,6 +8,7 @@
 #include "kit/ui/ControlStateValue.h"
 #include "kit/ui/Event.h"
 #include "kit/ui/Image.h"
+#include "kit/ui/ImageView.h"
 
 namespace kit {
 
@@ -82,6 +83,8 @@ public:
     void setImage(std::optional<Image> image);
     ImagePosition imagePosition() const { return m_imagePosition; }
     void setImagePosition(ImagePosition position);
+    ImageScaling imageScaling() const { return m_imageScaling; }
+    void setImageScaling(ImageScaling scaling) { m_imageScaling = scaling; }
 
     std::string const& keyEquivalent() const { return m_keyEquivalent; }
     void setKeyEquivalent(std::string key) { m_keyEquivalent = std::move(key); }
@@ -135,6 +138,7 @@ private:
     bool m_bordered = true;
     std::optional<Image> m_image;
     ImagePosition m_imagePosition = ImagePosition::NoImage;
+    ImageScaling m_imageScaling = ImageScaling::ProportionallyDown;
     std::string m_keyEquivalent;
     ModifierFlags m_keyEquivalentModifierMask = ModifierFlags::None;
     ControlStateValue m_state = ControlStateValue::Off;

@@ -31,11 +31,13 @@ void ProgressIndicator::setDoubleValue(double value)
 
 void ProgressIndicator::startAnimation(std::shared_ptr<Object> const&)
 {
+    assertOnMainThread("ProgressIndicator::startAnimation");
     m_animating = true;
 }
 
 void ProgressIndicator::stopAnimation(std::shared_ptr<Object> const&)
 {
+    assertOnMainThread("ProgressIndicator::stopAnimation");
     m_animating = false;
 }
 

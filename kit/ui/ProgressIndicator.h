@@ -29,6 +29,9 @@ public:
     bool isAnimating() const { return m_animating; }
     void startAnimation(std::shared_ptr<Object> const& sender = {});
     void stopAnimation(std::shared_ptr<Object> const& sender = {});
+    // Whether the platform animates the indicator on a thread of its own.
+    bool usesThreadedAnimation() const { return m_usesThreadedAnimation; }
+    void setUsesThreadedAnimation(bool threaded) { m_usesThreadedAnimation = threaded; }
     bool isDisplayedWhenStopped() const { return m_displayedWhenStopped; }
     void setDisplayedWhenStopped(bool displayed) { m_displayedWhenStopped = displayed; }
     // Whether the indicator can be seen: not hidden, and animating or shown when stopped.
@@ -48,6 +51,7 @@ private:
     double m_max = 100;
     double m_value = 0;
     bool m_animating = false;
+    bool m_usesThreadedAnimation = true;
     bool m_displayedWhenStopped = true;
 };
 

@@ -92,6 +92,9 @@ public:
     void setAlphaValue(double alpha);
     std::string const& toolTip() const { return m_toolTip; }
     void setToolTip(std::string toolTip) { m_toolTip = std::move(toolTip); }
+    // The view that Tab moves the focus to from this one; held weakly.
+    std::shared_ptr<View> nextKeyView() const { return m_nextKeyView.lock(); }
+    void setNextKeyView(std::weak_ptr<View> view) { m_nextKeyView = std::move(view); }
     std::string const& identifier() const { return m_identifier; }
     void setIdentifier(std::string identifier) { m_identifier = std::move(identifier); }
 
@@ -261,6 +264,7 @@ private:
     bool m_hidden = false;
     double m_alpha = 1.0;
     std::string m_toolTip;
+    std::weak_ptr<View> m_nextKeyView;
     std::string m_identifier;
     bool m_translatesAutoresizingMask = true;
     AutoresizingMask m_autoresizingMask = AutoresizingMask::None;

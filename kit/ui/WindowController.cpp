@@ -70,8 +70,18 @@ void WindowController::setWindow(std::shared_ptr<Window> window)
         m_window->m_windowController.reset();
     m_window = std::move(window);
     m_loadAttempted = true;
-    if (m_window)
-        m_window->m_windowController = weakAs<WindowController>();
+    if (!m_window)
+        return;
+    m_window->m_windowController = weakAs<WindowController>();
+    if (!m_windowFrameAutosaveName.empty())
+        m_window->setFrameAutosaveName(m_windowFrameAutosaveName);
+}
+
+void WindowController::setWindowFrameAutosaveName(std::string name)
+{
+    m_windowFrameAutosaveName = std::move(name);
+    if (m_window && !m_windowFrameAutosaveName.empty())
+        m_window->setFrameAutosaveName(m_windowFrameAutosaveName);
 }
 
 std::shared_ptr<ViewController> WindowController::contentViewController()

@@ -31,6 +31,13 @@ public:
     virtual void loadWindow();
     virtual void windowDidLoad() { }
 
+    // The name under which the window's frame is kept; handed to the window now, or when it loads.
+    std::string const& windowFrameAutosaveName() const { return m_windowFrameAutosaveName; }
+    void setWindowFrameAutosaveName(std::string name);
+    // Whether the window is placed offset from the one shown before it.
+    bool shouldCascadeWindows() const { return m_shouldCascadeWindows; }
+    void setShouldCascadeWindows(bool cascades) { m_shouldCascadeWindows = cascades; }
+
     std::shared_ptr<ViewController> contentViewController();
     void setContentViewController(std::shared_ptr<ViewController> controller);
 
@@ -43,6 +50,8 @@ private:
 
     std::shared_ptr<Window> m_window;
     std::string m_windowNibName;
+    std::string m_windowFrameAutosaveName;
+    bool m_shouldCascadeWindows = true;
     bool m_loading = false;
     bool m_loadAttempted = false;
 };

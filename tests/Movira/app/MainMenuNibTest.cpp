@@ -49,14 +49,15 @@ TEST_F(MainMenuNibTest, TheMenuHoldsTheApplicationFileEditWindowAndHelpMenus)
 {
     ASSERT_TRUE(mainMenu());
     EXPECT_THAT(outline(),
-        ElementsAre("Movira: showAboutPanel: checkForUpdates: - startHelper: - terminate:", "File: showSyncLoginForm:",
+        ElementsAre("Movira: showAboutPanel: checkForUpdates: - showPreferences: - startHelper: - terminate:", "File: showSyncLoginForm:",
             "Edit: undo: redo: - cut: copy: paste:", "Window: performClose:",
             "Help: showHelp: showQuickStartGuide: showOnboarding: - showWebAppHelp: showWebAPIHelp: showZapierHelp: - "
             "showNewsletterSignupForm: contactSupport: openWebsite:"));
     for (auto const& [action, key] : std::vector<std::pair<char const*, char const*>> {
              { MainMenuNib::kTerminateAction, "q" }, { MainMenuNib::kUndoAction, "z" }, { MainMenuNib::kRedoAction, "Z" },
              { MainMenuNib::kCutAction, "x" }, { MainMenuNib::kCopyAction, "c" }, { MainMenuNib::kPasteAction, "v" },
-             { MainMenuNib::kPerformCloseAction, "w" }, { AppDelegate::kShowHelpAction, "?" } }) {
+             { MainMenuNib::kPerformCloseAction, "w" }, { AppDelegate::kShowHelpAction, "?" },
+             { AppDelegate::kShowPreferencesAction, "," } }) {
         SCOPED_TRACE(action);
         EXPECT_EQ(item(action)->keyEquivalent(), key);
     }
@@ -83,7 +84,7 @@ TEST_F(MainMenuNibTest, EveryItemIsAnsweredAlongTheResponderChain)
         }
     }
     EXPECT_EQ(unanswered, std::vector<std::string> {});
-    EXPECT_EQ(answeredByTheDelegate.size(), 13u);
+    EXPECT_EQ(answeredByTheDelegate.size(), 14u);
     EXPECT_EQ(application->targetForAction(MainMenuNib::kCopyAction), std::static_pointer_cast<kit::Object>(m_field));
     EXPECT_EQ(application->targetForAction(MainMenuNib::kUndoAction), std::static_pointer_cast<kit::Object>(m_window));
     EXPECT_EQ(application->targetForAction(MainMenuNib::kTerminateAction), std::static_pointer_cast<kit::Object>(application));

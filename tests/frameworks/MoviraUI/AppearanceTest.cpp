@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+
+#include "frameworks/MoviraUI/ColorExtensions.h"
+#include "frameworks/MoviraUI/MoviraUISettings.h"
 
 namespace {
 
@@ -36,6 +40,33 @@ TEST(AppearanceTest, AProjectColourIsItsStoredHexOrTheUnassignedColour)
     EXPECT_EQ(Appearance::colors::forColorable("#FF8800").resolved(light), (kit::Color::Components { 1, 136.0 / 255, 0, 1 }));
     for (auto bad : { "", "FF8800", "#GG0000", "#FF88" })
         EXPECT_EQ(Appearance::colors::forColorable(bad).resolved(light), Appearance::colors::unassignedProject().resolved(light)) << bad;
+}
+
+}
+
+namespace {
+
+TEST(AppearanceTest, TheExampleHuesOfEachSchemeAreDistinctAndOutOfRangeGivesNone)
+{
+    using Scheme = TopLevelProjectColorScheme;
+    for (int raw = 0; raw < kTopLevelProjectColorSchemeCount; ++raw) {
+        SCOPED_TRACE(raw);
+        auto scheme = static_cast<Scheme>(raw);
+        std::vector<std::string> seen;
+        for (int hue = 0; hue <= 247; hue += 19) {
+            auto color = Appearance::colors::forColorable(hue, scheme);
+            ASSERT_TRUE(color) << hue;
+            seen.push_back(hexString(*color));
+        }
+        std::ranges::sort(seen);
+        EXPECT_EQ(std::ranges::unique(seen).begin(), seen.end()) << "fourteen different colours";
+        EXPECT_FALSE(Appearance::colors::forColorable(-1, scheme));
+        EXPECT_FALSE(Appearance::colors::forColorable(256, scheme));
+        EXPECT_TRUE(Appearance::colors::forColorable(255, scheme));
+    }
+    EXPECT_NE(Appearance::colors::forColorable(76, static_cast<Scheme>(0)), Appearance::colors::forColorable(76, static_cast<Scheme>(1)));
+    EXPECT_FALSE(Appearance::colors::forColorable(76, static_cast<Scheme>(kTopLevelProjectColorSchemeCount)));
+    EXPECT_FALSE(Appearance::colors::forColorable(76, static_cast<Scheme>(-1)));
 }
 
 }

@@ -5,6 +5,9 @@
 #include <fmt/format.h>
 
 #include "frameworks/MoviraDatabase/DatabaseMutator.h"
+#include "frameworks/MoviraDatabase/SyncAccount.h"
+#include "frameworks/MoviraDatabase/SyncCoordinator.h"
+#include "frameworks/MoviraUI/PostSyncUpdater.h"
 #include "frameworks/MoviraUI/HelperPreferencesExtensions.h"
 #include "frameworks/MoviraUI/OngoingTaskActivityManager.h"
 #include "frameworks/MoviraUI/StatusItemPresenter.h"
@@ -217,6 +220,65 @@ TEST_F(StatusItemInfoProviderTest, TheSyncLineTellsTheLastSync)
     provider->prepareSyncStatusMenuItem(nullptr);
     ASSERT_EQ(presenter->syncTitles.size(), 2u);
     EXPECT_TRUE(presenter->syncTitles[1]->starts_with("Last synced at ")) << *presenter->syncTitles[1];
+}
+
+class AnsweringUpdater final : public PostSyncUpdater {
+public:
+    explicit AnsweringUpdater(kit::Result<kit::Value> answer) : m_answer(std::move(answer)) { }
+    void updateAfterSync(Completion completion) override { completion(m_answer); }
+
+private:
+    kit::Result<kit::Value> m_answer;
+};
+
+TEST_F(StatusItemInfoProviderTest, TheSyncDescriptionFollowsTheAccountAndTheLastSuccessfulSync)
+{
+    using State = StatusItemInfoProvider::SyncState;
+    using Last = StatusItemInfoProvider::LastSuccessfulSync;
+    std::vector<std::optional<std::string>> answers;
+    auto ask = [&](std::optional<State> state, Last last) {
+        answers.clear();
+        provider->getSyncStatusDescription(state, last, [&](std::optional<std::string> text) {
+            EXPECT_TRUE(kit::isMainThread());
+            answers.push_back(std::move(text));
+        });
+        EXPECT_TRUE(answers.empty()) << "the answer comes later, from the main queue";
+        clock.runUntilIdle();
+        EXPECT_EQ(answers.size(), 1u) << "one answer";
+        return answers.empty() ? std::optional<std::string>("(no answer)") : answers.front();
+    };
+    auto coordinator = wrapper->syncManager()->syncCoordinator();
+    EXPECT_EQ(ask(std::nullopt, Last::included), std::nullopt) << "nobody signed in";
+    ASSERT_TRUE(coordinator->logIn("ann@example.com").ok());
+    clock.runUntilIdle();
+    EXPECT_EQ(ask(std::nullopt, Last::included), "Not synced yet") << "signed in, never synced";
+    EXPECT_EQ(ask(std::nullopt, Last::omitted), "Not synced yet");
+    EXPECT_EQ(ask(State::failed, Last::included), "The last sync failed.\nNo sync has succeeded yet.");
+
+    writer->setPostSyncUpdater(std::make_shared<AnsweringUpdater>(kit::Value(true)));
+    wrapper->syncManager()->syncNow();
+    clock.runUntilIdle();
+    auto synced = ask(std::nullopt, Last::included);
+    ASSERT_TRUE(synced);
+    EXPECT_TRUE(synced->starts_with("Last successful sync: ")) << *synced;
+    EXPECT_EQ(ask(std::nullopt, Last::omitted), "Up to date.");
+
+    // Two hours later a sync fails: the success it names is still the earlier one.
+    clock.advance(2 * 3600);
+    writer->setPostSyncUpdater(std::make_shared<AnsweringUpdater>(kit::Error("no integrations server")));
+    wrapper->syncManager()->syncNow();
+    clock.runUntilIdle();
+    EXPECT_EQ(ask(std::nullopt, Last::included), "Sync failed: no integrations server\n" + *synced);
+    EXPECT_EQ(ask(std::nullopt, Last::omitted), "Sync failed: no integrations server");
+    EXPECT_EQ(ask(State::syncing, Last::included), "Syncing…\n" + *synced) << "a state given is described as it is";
+
+    ASSERT_TRUE(coordinator->syncAccount()->logIn("ann@example.com", kit::Date::now().addingTimeInterval(-60)).ok());
+    clock.runUntilIdle();
+    EXPECT_EQ(ask(std::nullopt, Last::omitted), "Your sync access has ended.");
+
+    DatabaseWrapper::setSharedInstance(nullptr);
+    EXPECT_EQ(ask(State::upToDate, Last::included), std::nullopt) << "no database, no sync";
+    DatabaseWrapper::setSharedInstance(wrapper);
 }
 
 }

@@ -67,5 +67,21 @@ TEST_F(ScriptCommandRegistryTest, AnUnknownCommandFails)
     EXPECT_FALSE(registry.execute("resume tracking").ok());
 }
 
+TEST_F(ScriptCommandRegistryTest, PropertiesAreReadAfreshByKey)
+{
+    int reads = 0;
+    registry.registerProperty("linkToCurrentSelection", [&reads] { return Value("movira2://selectProjects/" + std::to_string(++reads)); });
+    EXPECT_TRUE(registry.hasProperty("linkToCurrentSelection"));
+    EXPECT_FALSE(registry.hasCommand("linkToCurrentSelection")) << "properties and commands are apart";
+    EXPECT_EQ(registry.valueForProperty("linkToCurrentSelection").value(), Value("movira2://selectProjects/1"));
+    EXPECT_EQ(registry.valueForProperty("linkToCurrentSelection").value(), Value("movira2://selectProjects/2"));
+
+    auto unknown = registry.valueForProperty("LinkToCurrentSelection");
+    ASSERT_FALSE(unknown.ok()) << "keys are compared exactly";
+    EXPECT_EQ(unknown.error().code, -1728);
+    registry.resetForTesting();
+    EXPECT_FALSE(registry.hasProperty("linkToCurrentSelection"));
+}
+
 }
 }

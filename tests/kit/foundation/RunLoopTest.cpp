@@ -12,6 +12,8 @@
 #include "kit/foundation/DispatchQueue.h"
 #include "kit/testing/ManualClock.h"
 
+#include <unistd.h>
+
 using kit::RunLoop;
 
 TEST(RunLoop, AdvanceRunsWhatFallsDueAndNothingLater)
@@ -175,4 +177,154 @@ TEST(RunLoop, RealClockRunWaitsForTimedWork)
     });
     RunLoop::main().run();
     EXPECT_GE(elapsed, 0.05);
+}
+
+namespace {
+
+// Both ends of a pipe, closed at the end of the test.
+struct Pipe {
+    int ends[2] { -1, -1 };
+    Pipe() { EXPECT_EQ(pipe(ends), 0); }
+    ~Pipe()
+    {
+        close(ends[0]);
+        close(ends[1]);
+    }
+    int readEnd() const { return ends[0]; }
+    int writeEnd() const { return ends[1]; }
+    void put(char c) const { EXPECT_EQ(write(ends[1], &c, 1), 1); }
+    char take() const
+    {
+        char c = 0;
+        EXPECT_EQ(read(ends[0], &c, 1), 1);
+        return c;
+    }
+};
+
+}
+
+TEST(RunLoopDescriptorSources, AReadSourceRunsOnlyOnceItsDescriptorIsReadableAndEndsWhenCancelled)
+{
+    kit::testing::ManualClock clock;
+    auto& loop = RunLoop::main();
+    Pipe pipe;
+    std::string received;
+    kit::DescriptorSource source;
+    source = loop.addDescriptorSource(pipe.readEnd(), true, false, std::nullopt, [&](kit::DescriptorReadiness readiness) {
+        EXPECT_TRUE(readiness.readable);
+        EXPECT_FALSE(readiness.timedOut);
+        received += pipe.take();
+        if (received.size() == 2)
+            source.cancel();
+    });
+    EXPECT_EQ(loop.serveDescriptorSources(), 0);
+    pipe.put('a');
+    EXPECT_EQ(loop.serveDescriptorSources(), 1);
+    EXPECT_EQ(loop.serveDescriptorSources(), 0);
+    pipe.put('b');
+    pipe.put('c');
+    EXPECT_EQ(loop.serveDescriptorSources(), 1);
+    EXPECT_EQ(loop.serveDescriptorSources(), 0) << "cancelled from its own handler";
+    EXPECT_EQ(received, "ab");
+    EXPECT_EQ(loop.descriptorSourceCountForTesting(), 0u);
+}
+
+TEST(RunLoopDescriptorSources, ATimeoutCountsFromTheLastRunOnTheLoopsClock)
+{
+    kit::testing::ManualClock clock;
+    auto& loop = RunLoop::main();
+    Pipe pipe;
+    std::vector<double> timeouts;
+    double start = clock.uptime();
+    auto source = loop.addDescriptorSource(pipe.readEnd(), true, false, 5.0, [&](kit::DescriptorReadiness readiness) {
+        if (readiness.readable)
+            pipe.take();
+        if (readiness.timedOut)
+            timeouts.push_back(kit::Clock::current().uptime() - start);
+    });
+    clock.advance(4.9);
+    EXPECT_EQ(loop.serveDescriptorSources(), 0);
+    clock.advance(0.1);
+    EXPECT_EQ(loop.serveDescriptorSources(), 1);
+    // Readiness restarts the timeout too.
+    clock.advance(3);
+    pipe.put('x');
+    EXPECT_EQ(loop.serveDescriptorSources(), 1);
+    clock.advance(4.9);
+    EXPECT_EQ(loop.serveDescriptorSources(), 0);
+    clock.advance(0.1);
+    EXPECT_EQ(loop.serveDescriptorSources(), 1);
+    EXPECT_EQ(timeouts, (std::vector<double> { 5.0, 13.0 }));
+    source.cancel();
+}
+
+TEST(RunLoopDescriptorSources, AWatchIsAskedBeforeEveryWaitForItsDescriptorReadinessAndDeadline)
+{
+    kit::testing::ManualClock clock;
+    auto& loop = RunLoop::main();
+    Pipe pipe;
+    // First a deadline alone, then the pipe's write end, which is writable at once.
+    int phase = 0;
+    std::vector<std::string> runs;
+    auto source = loop.addDescriptorSource(
+        [&] {
+            if (phase == 0)
+                return kit::DescriptorWatch { .descriptor = -1, .read = false, .write = false, .deadline = clock.uptime() + 2 };
+            return kit::DescriptorWatch { .descriptor = pipe.writeEnd(), .read = false, .write = true, .deadline = std::nullopt };
+        },
+        [&](kit::DescriptorReadiness readiness) {
+            runs.push_back(readiness.timedOut ? "deadline" : readiness.writable ? "writable" : "other");
+            phase = 1;
+        });
+    // Each ask moves the deadline 2 s past now, so it never falls due while the watch says so.
+    clock.advance(5);
+    EXPECT_EQ(loop.serveDescriptorSources(), 0);
+    EXPECT_TRUE(runs.empty());
+    source.cancel();
+
+    phase = 0;
+    double deadline = clock.uptime() + 2;
+    auto fixed = loop.addDescriptorSource(
+        [&] {
+            if (phase == 0)
+                return kit::DescriptorWatch { .descriptor = -1, .read = false, .write = false, .deadline = deadline };
+            return kit::DescriptorWatch { .descriptor = pipe.writeEnd(), .read = false, .write = true, .deadline = std::nullopt };
+        },
+        [&](kit::DescriptorReadiness readiness) {
+            runs.push_back(readiness.timedOut ? "deadline" : readiness.writable ? "writable" : "other");
+            phase = 1;
+        });
+    EXPECT_EQ(loop.serveDescriptorSources(), 0);
+    clock.advance(2);
+    EXPECT_EQ(loop.serveDescriptorSources(), 1);
+    EXPECT_EQ(loop.serveDescriptorSources(), 1);
+    EXPECT_EQ(runs, (std::vector<std::string> { "deadline", "writable" }));
+    fixed.cancel();
+}
+
+TEST(RunLoopDescriptorSources, RunServesSourcesBetweenBlocksAndPostedWorkWakesItsWait)
+{
+    RunLoop::main().removeAllWorkForTesting();
+    RunLoop::main().bindToCurrentThread();
+    auto& loop = RunLoop::main();
+    Pipe pipe;
+    std::vector<std::string> events;
+    auto source = loop.addDescriptorSource(pipe.readEnd(), true, false, std::nullopt, [&](kit::DescriptorReadiness) {
+        events.push_back(std::string("read ") + pipe.take());
+        if (events.size() == 3)
+            loop.stop();
+    });
+    // Another thread writes, and posts work in between; the loop, waiting in poll, wakes for each.
+    std::thread writer([&] {
+        pipe.put('1');
+        kit::MainQueue::async([&] { events.push_back("block"); });
+        kit::MainQueue::async([&] { pipe.put('2'); });
+    });
+    loop.run();
+    writer.join();
+    ASSERT_EQ(events.size(), 3u);
+    EXPECT_EQ(events.back(), "read 2");
+    EXPECT_NE(std::find(events.begin(), events.end(), "read 1"), events.end());
+    EXPECT_NE(std::find(events.begin(), events.end(), "block"), events.end());
+    source.cancel();
 }

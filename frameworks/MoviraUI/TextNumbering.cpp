@@ -1,0 +1,47 @@
+#include "frameworks/MoviraUI/TextNumbering.h"
+
+#include <functional>
+
+std::uint64_t TextNumbering::hashOf(std::string_view text)
+{
+    return std::hash<std::string_view> {}(text);
+}
+
+void TextNumbering::prefetchSlot(std::uint64_t hash) const
+{
+    __builtin_prefetch(&m_slots[hash & (m_slots.size() - 1)]);
+}
+
+std::uint32_t TextNumbering::numberOf(std::string_view text, std::uint64_t hash)
+{
+    auto mask = m_slots.size() - 1;
+    for (auto at = hash & mask;; at = (at + 1) & mask) {
+        auto& slot = m_slots[at];
+        if (slot.number == 0) {
+            m_spans.push_back({ m_arena.size(), text.size() });
+            m_arena.insert(m_arena.end(), text.begin(), text.end());
+            slot = { hash, static_cast<std::uint32_t>(m_spans.size()) };
+            auto number = slot.number;
+            if (m_spans.size() * 2 > m_slots.size())
+                grow();
+            return number;
+        }
+        if (slot.hash == hash && this->text(slot.number) == text)
+            return slot.number;
+    }
+}
+
+void TextNumbering::grow()
+{
+    std::vector<Slot> slots(m_slots.size() * 2);
+    auto mask = slots.size() - 1;
+    for (auto const& slot : m_slots) {
+        if (slot.number == 0)
+            continue;
+        auto at = slot.hash & mask;
+        while (slots[at].number != 0)
+            at = (at + 1) & mask;
+        slots[at] = slot;
+    }
+    m_slots = std::move(slots);
+}
