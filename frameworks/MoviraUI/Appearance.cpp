@@ -37,6 +37,7 @@ kit::Color Appearance::colors::overviewSmallMetric() { return named("overviewSma
 kit::Color Appearance::colors::overviewSmallMetricExtra() { return named("overviewSmallMetricExtra", { 0, 0, 0, 0.45 }, { 1, 1, 1, 0.5 }); }
 kit::Color Appearance::colors::shareableImageTitle() { return named("shareableImageTitle", { 0.1, 0.1, 0.12, 1 }, { 0.95, 0.95, 0.97, 1 }); }
 kit::Color Appearance::colors::shareableImageSubtitle() { return named("shareableImageSubtitle", { 0.4, 0.4, 0.43, 1 }, { 0.68, 0.68, 0.7, 1 }); }
+kit::Color Appearance::colors::mainWindowBackground() { return named("mainWindowBackground", { 0.97, 0.97, 0.97, 1 }, { 0.15, 0.15, 0.16, 1 }); }
 
 kit::Color Appearance::colors::forColorable(std::string const& hexColor)
 {
@@ -68,3 +69,5 @@ kit::Font Appearance::fonts::overviewSmallMetricExtra() { return systemFont(kit:
 kit::Font Appearance::fonts::overviewMetricSmallExplanation() { return systemFont(10); }
 kit::Font Appearance::fonts::shareableImageTitle() { return systemFont(24, kit::FontWeight::Bold); }
 kit::Font Appearance::fonts::shareableImageSubtitle() { return systemFont(15); }
+
+kit::Color Appearance::colors::timelineHighlight() { return named("timelineHighlight", { 1, 0.8, 0, 0.25 }, { 1, 0.84, 0.04, 0.3 }); }

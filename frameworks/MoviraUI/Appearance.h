@@ -41,12 +41,16 @@ struct Appearance {
         static kit::Color overviewSmallMetricExtra();
         static kit::Color shareableImageTitle();
         static kit::Color shareableImageSubtitle();
+        // The inner background of the main window's cards.
+        static kit::Color mainWindowBackground();
         // The colour of a project or filter from its stored "#RRGGBB"; the unassigned colour
         // for none or a text that is not such a colour.
         static kit::Color forColorable(std::string const& hexColor);
         // The colour of an integer hue (0 to 255) in a top-level project colour scheme, as
         // new projects get it; none for a hue or a scheme out of range.
         static std::optional<kit::Color> forColorable(long long integerHue, TopLevelProjectColorScheme colorScheme);
+        // The spans of the rows a focused list has selected, behind the timeline's bars.
+        static kit::Color timelineHighlight();
     };
 
     struct fonts {

@@ -306,7 +306,8 @@ void View::displaySubtree(GraphicsContext& context, bool superviewIsFlipped)
     bool flipped = isFlipped();
     if (flipped != superviewIsFlipped)
         context.flip(m_frame.height());
-    context.clipToRect({ 0, 0, m_frame.width(), m_frame.height() });
+    if (clipsToBounds())
+        context.clipToRect({ 0, 0, m_frame.width(), m_frame.height() });
     context.translate(-m_boundsOrigin.x, -m_boundsOrigin.y);
     Rect dirty = context.clipBoundingBox();
     if (!dirty.isEmpty()) {
@@ -324,7 +325,7 @@ void View::displaySubtree(GraphicsContext& context, bool superviewIsFlipped)
             Rect frame = subview->m_frame;
             if (subview->isHidden() || !isDrawableSize(frame.size) || !std::isfinite(frame.minX()) || !std::isfinite(frame.minY()))
                 continue;
-            if (frame.intersection(dirty).isEmpty())
+            if (subview->clipsToBounds() && frame.intersection(dirty).isEmpty())
                 continue;
             context.save();
             context.translate(frame.minX(), frame.minY());

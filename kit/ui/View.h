@@ -147,6 +147,9 @@ public:
     Rect convertRectFromView(Rect rect, View const* view) const;
     // The deepest visible view under `point` (in the superview's coordinates), or none.
     virtual std::shared_ptr<View> hitTest(Point point);
+    // Whether drawing (its own and its subviews') is cut to the bounds; views that let a
+    // shadow or a badge reach past their edges answer false.
+    virtual bool clipsToBounds() const { return true; }
     // The part of the bounds not clipped away by an enclosing clip view.
     Rect visibleRect() const;
     // The nearest scroll view around this one.
