@@ -54,6 +54,9 @@ std::shared_ptr<kit::Menu> makeMenuBar()
     application.add(kit::localized("Check for Updates…", "Application menu item that checks for a new version."),
         AppDelegate::kCheckForUpdatesAction);
     application.separator();
+    application.add(kit::localized("Settings…", "Application menu item that opens the preferences window."),
+        AppDelegate::kShowPreferencesAction, ",");
+    application.separator();
     application.add(kit::localized("Start Tracker", "Application menu item that launches the tracker."), AppDelegate::kStartHelperAction);
     application.separator();
     application.add(kit::localized("Quit Movira", "Application menu item that quits the program."), MainMenuNib::kTerminateAction, "q");

@@ -122,6 +122,7 @@ TEST_F(AppDelegateMenuCommandsTest, OneValidationDecidesEnabledAndHiddenButNever
         { "help", {}, AppDelegate::kShowHelpAction, true, false },
         { "web site", {}, AppDelegate::kOpenWebsiteAction, true, false },
         { "contact support", {}, AppDelegate::kContactSupportAction, true, false },
+        { "preferences", {}, AppDelegate::kShowPreferencesAction, true, false },
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);
