@@ -85,7 +85,8 @@ void AppDelegate::openURLString(std::string const& text)
 
 void AppDelegate::startHelper(std::shared_ptr<kit::Object> const&)
 {
-    MVHelper::startHelper();
+    // A start that fails is logged where it fails.
+    (void)MVHelper::startHelper();
 }
 
 void AppDelegate::openWebsite(std::shared_ptr<kit::Object> const&)
