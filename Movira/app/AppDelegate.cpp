@@ -185,6 +185,9 @@ void AppDelegate::runWorkAfterFinishLaunching()
 
 void AppDelegate::showOnboardingWindow(bool showsCloseButton, std::optional<std::vector<std::shared_ptr<kit::ViewController>>> viewControllers)
 {
+    // A second window in its place would be left open without a controller that answers it.
+    if (m_onboardingController)
+        return;
     closeMainWindow();
     m_onboardingController = OnboardingWindowControllerV2::create(OnboardingWindowControllerV2::kWindowNibName);
     if (viewControllers)
@@ -225,6 +228,9 @@ void AppDelegate::onboardingWindowDidClose(OnboardingWindowControllerV2&, bool c
         }
     }
     showMainWindow();
+    // The window tells this from inside its own closing: its controller may go only once that
+    // is over, on the next turn of the main loop.
+    kit::MainQueue::async([closed = std::move(m_onboardingController)] { });
     m_onboardingController = nullptr;
 }
 

@@ -7,6 +7,7 @@
 #include "Movira/layouts/OverviewLayout.h"
 #include "Movira/layouts/ReportsLayout.h"
 #include "Movira/layouts/TeamsLayout.h"
+#include "Movira/lists/GroupingListViewController.h"
 #include "frameworks/MoviraDatabase/ObserveNotifications.h"
 #include "frameworks/MoviraDatabase/PotentiallyMutableDatabase.h"
 #include "frameworks/MoviraDatabase/TaskActivity.h"
@@ -23,6 +24,7 @@
 #include "frameworks/MoviraUI/OngoingTaskActivityManagerUpdatedNotification.h"
 #include "frameworks/MoviraUI/ScreenDurationTracker.h"
 #include "frameworks/MoviraUI/StopOngoingActivityNotification.h"
+#include "frameworks/MoviraUI/SymbolImages.h"
 #include "frameworks/MoviraUI/UnfilteredActivityListViewModel.h"
 #include "kit/foundation/Localization.h"
 #include "kit/foundation/Log.h"
@@ -36,7 +38,6 @@
 #include "kit/ui/Color.h"
 #include "kit/ui/DateRangePickerView.h"
 #include "kit/ui/Event.h"
-#include "kit/ui/GraphicsContext.h"
 #include "kit/ui/LayoutConstraint.h"
 #include "kit/ui/MenuItem.h"
 #include "kit/ui/Popover.h"
@@ -56,19 +57,11 @@ constexpr auto kEventPrefix = "MainWindowController.";
 constexpr auto kContentAddTaskActivityEvent = "MainWindowContentViewController.addTaskActivity";
 constexpr auto kContentStartTaskActivityEvent = "MainWindowContentViewController.startTaskActivity";
 
-// A toolbar symbol at the toolbar's size; none when the symbol cannot be made.
-std::optional<kit::Image> fromSystemSymbolName(std::string name)
+// A toolbar symbol: medium weight, large scale, no fallback image.
+std::optional<kit::Image> toolbarSymbol(std::string_view name)
 {
-    return kit::Image::systemSymbol(std::move(name)).withSize({ kToolbarSymbolPointSize, kToolbarSymbolPointSize });
-}
-
-// The image drawn in one colour over its own shape.
-kit::Image tintedWith(kit::Image const& image, kit::Color const& color)
-{
-    auto drawn = kit::Image::drawn(image.size(), 2, [&](kit::GraphicsContext& context) {
-        context.drawTintedImage(image.withTemplate(true), { { 0, 0 }, image.size() }, color);
-    });
-    return drawn.ok() ? drawn.value() : image;
+    return fromSystemSymbolName(name, std::nullopt, kToolbarSymbolPointSize, kit::FontWeight::Medium, CustomSymbolScale::Large,
+        SymbolFrame::Natural, [] { return std::optional<kit::Image>(); });
 }
 
 bool hideToolbarButtonLabels()
@@ -145,6 +138,7 @@ MainWindowController::~MainWindowController()
 void MainWindowController::initializeMainWindowController()
 {
     m_leftSidebarTrackingSeparatorIdentifier = std::string(kLeftSidebarTrackingSeparatorPrefix) + kit::UUID().uuidString();
+    m_filterListController = GroupingListViewController::make();
     m_backgroundQueue = kit::OperationQueue::make(kDataProcessingQueueName, kit::QualityOfService::UserInitiated);
     m_prefetchQueue = kit::OperationQueue::make(kDataPrefetchingQueueName, kit::QualityOfService::UserInitiated);
     m_tasksAvailable = true;
@@ -166,7 +160,6 @@ void MainWindowController::registerActions()
     addAction(kStopTaskActivityAction, &MainWindowController::stopTaskActivity);
     addAction(kEditLatestTaskActivityAction, &MainWindowController::editLatestTaskActivity);
     addAction(kUpdateTaskActivityItemsAction, &MainWindowController::updateTaskActivityItems);
-    addAction(kAddProjectAction, &MainWindowController::addProject);
 }
 
 // The scene: a window with the toolbar's outlet items and a flexible space, and the sidebar
@@ -225,11 +218,11 @@ void MainWindowController::buildStoryboardScene()
     m_sceneWindow = std::move(window);
 }
 
-kit::Window* MainWindowController::sceneWindow() const
+kit::Window* MainWindowController::sceneWindow()
 {
     if (m_sceneWindow)
         return m_sceneWindow.get();
-    return const_cast<MainWindowController*>(this)->window().get();
+    return window().get();
 }
 
 void MainWindowController::loadWindow()
@@ -377,7 +370,7 @@ void MainWindowController::setUpToolbar()
 
 void MainWindowController::makeNewProjectItem()
 {
-    auto image = fromSystemSymbolName("folder.badge.plus");
+    auto image = toolbarSymbol("folder.badge.plus");
     if (!image)
         return;
     auto title = kit::localized("New Project", "Title for the button to create a new project.");
@@ -536,7 +529,7 @@ void MainWindowController::updateAddTaskActivityButton(bool hideLabels)
     auto const& button = m_addTaskActivityButton;
     button->setEnabled(true);
     button->setHidden(false);
-    button->setImage(fromSystemSymbolName("clock.badge.plus"));
+    button->setImage(toolbarSymbol("clock.badge.plus"));
     button->setImageScaling(kit::ImageScaling::None);
     if (!button->title().empty())
         button->setToolTip(button->title());
@@ -560,14 +553,16 @@ void MainWindowController::updateStartTaskActivityButton(bool hideLabels)
     auto running = m_ongoingTaskActivityManager ? m_ongoingTaskActivityManager->runningTaskActivityInfo() : std::nullopt;
     std::string text;
     if (!running) {
-        button->setImage(fromSystemSymbolName("clock.badge.play"));
+        button->setImage(toolbarSymbol("clock.badge.play"));
         text = kit::localized("Start Timer", "Button to start a new timer.");
         button->setAction(kStartTaskActivityAction);
     } else {
-        auto image = fromSystemSymbolName("clock.badge.stop");
+        auto image = toolbarSymbol("clock.badge.stop");
         auto color = running->project && running->project->color ? kit::Color::fromHex(*running->project->color) : std::nullopt;
-        if (image && color && tintsStopTimerImage())
-            image = tintedWith(*image, *color);
+        if (image && color && tintsStopTimerImage()) {
+            if (auto tinted = tintedWith(*image, *color))
+                image = tinted;
+        }
         button->setImage(image);
 
         std::optional<std::string> title = running->taskActivity.cachedTitle();
@@ -691,5 +686,3 @@ std::shared_ptr<MainWindowContentViewController> MainWindowController::mainWindo
 }
 
 void MainWindowController::selectDetailLayoutWithModeIndex(long) { }
-
-void MainWindowController::addProject() { }

@@ -130,7 +130,6 @@ public:
     void editLatestTaskActivity();
     // True when it told the user that no tracker runs (nothing is started then).
     bool ensureTrackerRunning();
-    void addProject();
 
     // Outlets, set by the storyboard scene.
     std::shared_ptr<kit::DateRangePickerView> const& dateRangePicker() const { return m_dateRangePicker; }
@@ -196,7 +195,8 @@ public:
 private:
     void initializeMainWindowController();
     void buildStoryboardScene();
-    kit::Window* sceneWindow() const;
+    // The storyboard's window before it loads, else the loaded one.
+    kit::Window* sceneWindow();
     std::optional<SetUpOutcome> failedPrecondition();
     void reportFailedSetUp(SetUpOutcome outcome);
 

@@ -1,5 +1,6 @@
 #include "Movira/preferences/PreferencePaneIcons.h"
 
+#include "frameworks/MoviraUI/SymbolImages.h"
 #include "kit/desktop/Workspace.h"
 #include "kit/foundation/ProcessInfo.h"
 
@@ -17,9 +18,10 @@ kit::Image imageOfIcon(kit::WorkspaceIcon const& icon)
 std::optional<kit::Image> preferencePaneSymbolIcon(std::string const& symbolName, std::string const& accessibilityDescription,
     std::function<std::optional<kit::Image>()> const& fallback)
 {
-    if (kit::ProcessInfo::isOperatingSystemAtLeast(kSymbolImagesSystemVersion))
-        return kit::Image::systemSymbol(symbolName, accessibilityDescription);
-    return fallback ? fallback() : std::nullopt;
+    if (!kit::ProcessInfo::isOperatingSystemAtLeast(kSymbolImagesSystemVersion))
+        return fallback ? fallback() : std::nullopt;
+    return fromSystemSymbolName(symbolName, accessibilityDescription, std::nullopt, kit::FontWeight::Regular, CustomSymbolScale::Medium,
+        SymbolFrame::Natural, fallback);
 }
 
 kit::Image standardImage(std::string const& name)

@@ -152,6 +152,27 @@ void CompiledPredicate::forgetTextIDs()
     forgetAnswersByID(*m_root);
 }
 
+namespace {
+
+void forgetEverything(CompiledPredicate::Node& node)
+{
+    node.answersByID.clear();
+    node.rememberedMatches.clear();
+    for (auto& operand : node.operands)
+        forgetEverything(operand);
+}
+
+}
+
+CompiledPredicate CompiledPredicate::freshCopy() const
+{
+    CompiledPredicate copy;
+    *copy.m_root = *m_root;
+    forgetEverything(*copy.m_root);
+    copy.m_problems = m_problems;
+    return copy;
+}
+
 bool CompiledPredicate::evaluate(ActivityTexts const& texts)
 {
     FoldedTextCache cache;

@@ -71,6 +71,11 @@ public:
     // Drops the answers remembered per text number, before a new numbering starts.
     void forgetTextIDs();
 
+    // The same predicate with nothing remembered, for another thread to evaluate with (the
+    // compiled regular expressions are shared); its runs are added back with addRunsOf().
+    CompiledPredicate freshCopy() const;
+    void addRunsOf(CompiledPredicate const& copy) { m_regexEvaluations += copy.m_regexEvaluations; }
+
     // What keeps a part of the predicate from working ("The regular expression … does not
     // compile: …"); empty when every part works.
     std::vector<std::string> const& problems() const { return m_problems; }

@@ -1,6 +1,7 @@
 #include "frameworks/MoviraDatabase/DatabaseMutator.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <functional>
 #include <iterator>
@@ -38,6 +39,12 @@ std::vector<std::pair<std::int64_t, ColumnRestore::Value>> numbered(std::vector<
     for (std::size_t index = 0; index < ids.size(); ++index)
         places.emplace_back(ids[index], static_cast<std::int64_t>(index));
     return places;
+}
+
+bool isHexColor(std::string const& text)
+{
+    return text.size() == 7 && text[0] == '#'
+        && std::all_of(text.begin() + 1, text.end(), [](unsigned char c) { return std::isxdigit(c); });
 }
 
 bool isValidSpan(kit::Date start, kit::Date end)
@@ -499,6 +506,35 @@ kit::Status DatabaseMutator::setProjectArchived(std::int64_t id, bool isArchived
         return recorded;
     auto changed = m_connection.execute("UPDATE projects SET is_archived = ?1 WHERE id = ?2", { isArchived, id });
     if (!changed)
+        return fail(changed.error());
+    noteChanged(ChangedEntity::projects);
+    return {};
+}
+
+kit::Status DatabaseMutator::setProjectColor(std::int64_t id, std::optional<std::string> const& color)
+{
+    if (color && !isHexColor(*color))
+        return fail(kit::Error(fmt::format("“{}” is not a colour of the form #RRGGBB.", *color)));
+    if (auto project = requireProject(id); !project)
+        return project.error();
+    if (auto recorded = recordColumn(ColumnRestore::Column::projectColor, { id }, textValue(color)); !recorded)
+        return recorded;
+    if (auto changed = m_connection.execute("UPDATE projects SET color = ?1 WHERE id = ?2", { color, id }); !changed)
+        return fail(changed.error());
+    noteChanged(ChangedEntity::projects);
+    return {};
+}
+
+kit::Status DatabaseMutator::setProjectProductivityScore(std::int64_t id, double score)
+{
+    // NaN fails too: it compares false with both ends.
+    if (!(score >= -1 && score <= 1))
+        return fail(kit::Error(fmt::format("A productivity score lies between -1 and 1, not {}.", score)));
+    if (auto project = requireProject(id); !project)
+        return project.error();
+    if (auto recorded = recordColumn(ColumnRestore::Column::projectProductivityScore, { id }, score); !recorded)
+        return recorded;
+    if (auto changed = m_connection.execute("UPDATE projects SET productivity_score = ?1 WHERE id = ?2", { score, id }); !changed)
         return fail(changed.error());
     noteChanged(ChangedEntity::projects);
     return {};

@@ -90,6 +90,10 @@ public:
     enum class IncludeChildren : bool { No, Yes };
     kit::Result<Project> duplicateProject(std::int64_t id, std::optional<std::int64_t> membershipID, IncludeChildren includeChildren);
     kit::Status setProjectArchived(std::int64_t id, bool isArchived);
+    // Sets the project's colour, "#RRGGBB", or the default colour (none); any other text fails.
+    kit::Status setProjectColor(std::int64_t id, std::optional<std::string> const& color);
+    // Sets how productive time on the project counts, from -1 to 1; any other value fails.
+    kit::Status setProjectProductivityScore(std::int64_t id, double score);
     // Deletes the project with all its subprojects, deepest first; their activities and time
     // entries become unassigned, never deleted.
     kit::Status deleteProject(std::int64_t id);

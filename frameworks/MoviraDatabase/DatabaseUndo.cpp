@@ -65,6 +65,10 @@ ColumnSQL columnSQL(ColumnRestore::Column column)
         return { "integrations", "deleted_date", Type::real };
     case Column::integrationProjectDeletedDate:
         return { "integration_projects", "deleted_date", Type::real };
+    case Column::projectColor:
+        return { "projects", "color", Type::text };
+    case Column::projectProductivityScore:
+        return { "projects", "productivity_score", Type::real };
     }
     return {};
 }

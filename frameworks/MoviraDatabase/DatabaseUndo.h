@@ -46,6 +46,8 @@ public:
         filterOrder,
         integrationDeletedDate,
         integrationProjectDeletedDate,
+        projectColor,
+        projectProductivityScore,
     };
     using Value = std::variant<std::monostate, std::int64_t, double, std::string>;
     struct Row {

@@ -176,3 +176,102 @@ kit::Status Filter::SetTitle::apply(DatabaseMutator& mutator) const
 {
     return mutator.renameFilter(filterID, title);
 }
+
+kit::Status Project::SetColor::checkPermissions(DatabaseMutator& mutator) const
+{
+    return requireProjectPermission(mutator, { projectID });
+}
+
+kit::Status Project::SetColor::apply(DatabaseMutator& mutator) const
+{
+    return mutator.setProjectColor(projectID, color);
+}
+
+kit::Status Project::SetProductivityScore::checkPermissions(DatabaseMutator& mutator) const
+{
+    return requireProjectPermission(mutator, { projectID });
+}
+
+kit::Status Project::SetProductivityScore::apply(DatabaseMutator& mutator) const
+{
+    return mutator.setProjectProductivityScore(projectID, score);
+}
+
+kit::Status Project::SetPredicate::checkPermissions(DatabaseMutator& mutator) const
+{
+    return requireProjectPermission(mutator, { projectID });
+}
+
+kit::Status Project::SetPredicate::apply(DatabaseMutator& mutator) const
+{
+    return mutator.setProjectPredicate(projectID, predicate);
+}
+
+kit::Status Filter::SetPredicate::checkPermissions(DatabaseMutator&) const
+{
+    return {};
+}
+
+kit::Status Filter::SetPredicate::apply(DatabaseMutator& mutator) const
+{
+    return mutator.setFilterPredicate(filterID, predicate);
+}
+
+namespace {
+
+// The ids of one kind, each once, in the order they were given.
+std::vector<std::int64_t> idsOfKind(std::vector<BatchDeletable> const& deletables, BatchDeletable::Kind kind)
+{
+    std::vector<std::int64_t> ids;
+    std::set<std::int64_t> seen;
+    for (auto const& deletable : deletables) {
+        if (deletable.kind == kind && seen.insert(deletable.id).second)
+            ids.push_back(deletable.id);
+    }
+    return ids;
+}
+
+}
+
+kit::Status BatchDeletable::Delete::checkPermissions(DatabaseMutator& mutator) const
+{
+    using Kind = BatchDeletable::Kind;
+    if (auto permitted = requireTrackingPermission(mutator, "app_activities", idsOfKind(deletables, Kind::appActivity), std::nullopt); !permitted)
+        return permitted;
+    if (auto permitted = requireTrackingPermission(mutator, "time_entries", idsOfKind(deletables, Kind::taskActivity), std::nullopt); !permitted)
+        return permitted;
+    return requireProjectPermission(mutator, idsOfKind(deletables, Kind::project));
+}
+
+kit::Status BatchDeletable::Delete::apply(DatabaseMutator& mutator) const
+{
+    using Kind = BatchDeletable::Kind;
+    if (auto appActivities = idsOfKind(deletables, Kind::appActivity); !appActivities.empty()) {
+        if (auto deleted = mutator.deleteAppActivities(appActivities); !deleted)
+            return deleted;
+    }
+    if (auto taskActivities = idsOfKind(deletables, Kind::taskActivity); !taskActivities.empty()) {
+        if (auto deleted = mutator.deleteTaskActivities(taskActivities, date); !deleted)
+            return deleted;
+    }
+    for (auto id : idsOfKind(deletables, Kind::project)) {
+        // A subproject given with its parent went with the parent.
+        auto project = Project::fetch(mutator, id);
+        if (!project)
+            return mutator.fail(project.error());
+        if (!*project)
+            continue;
+        if (auto deleted = mutator.deleteProject(id); !deleted)
+            return deleted;
+    }
+    for (auto id : idsOfKind(deletables, Kind::filter)) {
+        auto filter = Filter::fetch(mutator, id);
+        if (!filter)
+            return mutator.fail(filter.error());
+        if (!*filter)
+            continue;
+        if (auto deleted = mutator.deleteFilter(id); !deleted)
+            return deleted;
+    }
+    return {};
+}

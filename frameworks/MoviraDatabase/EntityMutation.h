@@ -8,10 +8,13 @@
 #include <vector>
 
 #include "frameworks/MoviraDatabase/AppActivity.h"
+#include "frameworks/MoviraDatabase/BatchDeletable.h"
 #include "frameworks/MoviraDatabase/Filter.h"
+#include "frameworks/MoviraDatabase/Predicate.h"
 #include "frameworks/MoviraDatabase/Project.h"
 #include "frameworks/MoviraDatabase/TaskActivity.h"
 #include "frameworks/MoviraDatabase/TeamMembership.h"
+#include "kit/foundation/Date.h"
 #include "kit/foundation/Result.h"
 
 class DatabaseMutator;
@@ -99,6 +102,34 @@ struct Project::SetTitle final : EntityMutation {
     std::int64_t projectID;
 };
 
+struct Project::SetColor final : EntityMutation {
+    SetColor(std::optional<std::string> color, Project const& of) : color(std::move(color)), projectID(of.id) { }
+    kit::Status checkPermissions(DatabaseMutator& mutator) const override;
+    kit::Status apply(DatabaseMutator& mutator) const override;
+
+    std::optional<std::string> color;
+    std::int64_t projectID;
+};
+
+struct Project::SetProductivityScore final : EntityMutation {
+    SetProductivityScore(double score, Project const& of) : score(score), projectID(of.id) { }
+    kit::Status checkPermissions(DatabaseMutator& mutator) const override;
+    kit::Status apply(DatabaseMutator& mutator) const override;
+
+    double score;
+    std::int64_t projectID;
+};
+
+// Sets or removes (none) the project's rule.
+struct Project::SetPredicate final : EntityMutation {
+    SetPredicate(std::optional<Predicate> predicate, Project const& of) : predicate(std::move(predicate)), projectID(of.id) { }
+    kit::Status checkPermissions(DatabaseMutator& mutator) const override;
+    kit::Status apply(DatabaseMutator& mutator) const override;
+
+    std::optional<Predicate> predicate;
+    std::int64_t projectID;
+};
+
 // Archiving needs no permission in a team whose archive is each member's own.
 struct Project::SetIsArchived final : EntityMutation {
     SetIsArchived(bool isArchived, Project const& project) : isArchived(isArchived), projectID(project.id) { }
@@ -132,4 +163,27 @@ struct Filter::SetTitle final : EntityMutation {
 
     std::string title;
     std::int64_t filterID;
+};
+
+struct Filter::SetPredicate final : EntityMutation {
+    SetPredicate(std::optional<Predicate> predicate, Filter const& of) : predicate(std::move(predicate)), filterID(of.id) { }
+    kit::Status checkPermissions(DatabaseMutator& mutator) const override;
+    kit::Status apply(DatabaseMutator& mutator) const override;
+
+    std::optional<Predicate> predicate;
+    std::int64_t filterID;
+};
+
+// Deletes a batch of records at once: projects need the permission to edit their team's
+// projects, activities and time entries the permission to track time in their project's team,
+// and one refusal deletes nothing. A record that is already gone (deleted with a project above
+// it, or by the other program) counts as deleted. Projects go with their subprojects and leave
+// their activities unassigned; time entries are marked deleted at `date`.
+struct BatchDeletable::Delete final : EntityMutation {
+    Delete(std::vector<BatchDeletable> deletables, kit::Date date) : deletables(std::move(deletables)), date(date) { }
+    kit::Status checkPermissions(DatabaseMutator& mutator) const override;
+    kit::Status apply(DatabaseMutator& mutator) const override;
+
+    std::vector<BatchDeletable> deletables;
+    kit::Date date;
 };

@@ -30,4 +30,5 @@ struct Filter {
 
     // Mutations of these entities (EntityMutation.h).
     struct SetTitle;
+    struct SetPredicate;
 };

@@ -61,9 +61,13 @@ public:
         return predicate;
     }
 
+    // Where the last failure was found.
+    std::size_t failurePosition() const { return m_failurePosition; }
+
 private:
     kit::Error failure(std::string_view what) const
     {
+        m_failurePosition = m_position;
         return kit::Error(fmt::format("{} at character {}.", what, m_position + 1));
     }
 
@@ -245,6 +249,7 @@ private:
 
     std::string_view m_text;
     std::size_t m_position = 0;
+    mutable std::size_t m_failurePosition = 0;
 };
 
 void appendQuoted(std::string& out, std::string_view value)
@@ -369,6 +374,14 @@ Predicate Predicate::alwaysFalse()
 kit::Result<Predicate> Predicate::parse(std::string_view text)
 {
     return Parser(text).parseAll();
+}
+
+std::optional<std::size_t> Predicate::parseFailureOffset(std::string_view text)
+{
+    Parser parser(text);
+    if (parser.parseAll())
+        return std::nullopt;
+    return std::min(parser.failurePosition(), text.size());
 }
 
 std::string Predicate::textForm() const

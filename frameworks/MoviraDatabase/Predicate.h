@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,6 +44,9 @@ struct Predicate {
 
     // Reads the text form. An error names the character (counted from 1) where reading failed.
     static kit::Result<Predicate> parse(std::string_view text);
+    // Where reading `text` fails: the byte offset (from 0) of the character parse() names; none
+    // for a text that reads.
+    static std::optional<std::size_t> parseFailureOffset(std::string_view text);
     // The text form: parse(textForm()) gives the same predicate back.
     std::string textForm() const;
 

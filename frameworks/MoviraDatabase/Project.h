@@ -49,6 +49,9 @@ struct Project {
 
     // Mutations of these entities (EntityMutation.h).
     struct SetTitle;
+    struct SetColor;
+    struct SetProductivityScore;
+    struct SetPredicate;
     struct SetIsArchived;
     struct MoveToRuleListPosition;
 };

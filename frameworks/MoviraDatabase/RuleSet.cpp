@@ -1,8 +1,12 @@
 #include "frameworks/MoviraDatabase/RuleSet.h"
 
 #include <algorithm>
+#include <atomic>
+#include <limits>
 #include <map>
+#include <numeric>
 #include <string_view>
+#include <thread>
 
 #include "frameworks/MoviraDatabase/DatabaseMutator.h"
 #include "frameworks/MoviraDatabase/EntityRows.h"
@@ -143,14 +147,48 @@ struct ActivityKey {
     }
 };
 
-// The winning project per distinct activity of one reapply.
-struct RememberedProject {
+// The number of each distinct activity of one reapply, in the order first read.
+struct DistinctActivity {
     std::uint64_t hash = 0;
     ActivityKey key {};
-    std::optional<std::int64_t> project {};
+    std::uint32_t number = 0;
     bool used = false;
     bool isUsed() const { return used; }
 };
+
+// What the evaluation of one distinct activity needs: the numbers of its texts (the
+// application's included) and the application's own texts.
+struct ActivityToEvaluate {
+    ActivityTextIDs ids {};
+    std::optional<std::string> const* applicationTitle = nullptr;
+    std::optional<std::string> const* bundleIdentifier = nullptr;
+};
+
+// A row as read: its id, its current project (kNoProject for none) and its distinct activity.
+constexpr std::int64_t kNoProject = std::numeric_limits<std::int64_t>::min();
+struct ReadRow {
+    std::int64_t id = 0;
+    std::int64_t current = kNoProject;
+    std::uint32_t activity = 0;
+};
+
+// At most this many threads evaluate one reapply's activities.
+constexpr std::size_t kMaximumThreads = 8;
+// Distinct activities are shared among threads once there are this many per thread.
+constexpr std::size_t kActivitiesPerThread = 2048;
+// Threads take the activities in runs of this many, in the order of their titles, so that a
+// title's answer is found by one thread.
+constexpr std::size_t kActivitiesPerRun = 256;
+
+std::optional<std::int64_t> firstMatchIn(std::vector<RuleSet::Rule>& rules, FoldedTextCache& folded, ActivityTexts const& texts)
+{
+    folded.trimIfLarge();
+    for (auto& rule : rules) {
+        if (rule.predicate.evaluate(texts, folded))
+            return rule.projectID;
+    }
+    return std::nullopt;
+}
 
 }
 
@@ -213,12 +251,51 @@ std::size_t RuleSet::regexEvaluations() const
 std::optional<std::int64_t> RuleSet::firstMatch(ActivityTexts const& texts)
 {
     ++m_distinctEvaluations;
-    m_folded.trimIfLarge();
-    for (auto& rule : m_rules) {
-        if (rule.predicate.evaluate(texts, m_folded))
-            return rule.projectID;
+    return firstMatchIn(m_rules, m_folded, texts);
+}
+
+std::vector<std::optional<std::int64_t>> RuleSet::evaluateAll(std::size_t count, Evaluation const& evaluate,
+    std::function<std::uint32_t(std::size_t)> const& titleOf)
+{
+    std::vector<std::optional<std::int64_t>> answers(count);
+    m_distinctEvaluations += count;
+    std::size_t threads = std::min<std::size_t>({ std::max(1u, std::thread::hardware_concurrency()), kMaximumThreads, count / kActivitiesPerThread });
+    if (threads <= 1) {
+        for (std::size_t index = 0; index < count; ++index)
+            answers[index] = evaluate(m_rules, m_folded, index);
+        return answers;
     }
-    return std::nullopt;
+
+    std::vector<std::uint32_t> order(count);
+    std::iota(order.begin(), order.end(), 0u);
+    std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) { return titleOf(a) < titleOf(b); });
+    std::atomic<std::size_t> nextRun { 0 };
+    auto work = [&](std::vector<Rule>& rules, FoldedTextCache& folded) {
+        for (auto from = nextRun.fetch_add(kActivitiesPerRun); from < count; from = nextRun.fetch_add(kActivitiesPerRun)) {
+            for (auto at = from; at < std::min(count, from + kActivitiesPerRun); ++at)
+                answers[order[at]] = evaluate(rules, folded, order[at]);
+        }
+    };
+    struct Helper {
+        std::vector<Rule> rules;
+        FoldedTextCache folded;
+    };
+    std::vector<Helper> helpers(threads - 1);
+    for (auto& helper : helpers) {
+        for (auto const& rule : m_rules)
+            helper.rules.push_back({ rule.projectID, rule.predicate.freshCopy() });
+    }
+    std::vector<std::thread> running;
+    for (auto& helper : helpers)
+        running.emplace_back([&work, &helper] { work(helper.rules, helper.folded); });
+    work(m_rules, m_folded);
+    for (auto& thread : running)
+        thread.join();
+    for (auto const& helper : helpers) {
+        for (std::size_t rule = 0; rule < m_rules.size(); ++rule)
+            m_rules[rule].predicate.addRunsOf(helper.rules[rule].predicate);
+    }
+    return answers;
 }
 
 std::optional<std::int64_t> RuleSet::projectFor(std::int64_t applicationID, ActivityTexts const& texts)
@@ -264,10 +341,10 @@ kit::Result<RuleSet::ReapplyResult> RuleSet::reapply(DatabaseMutator& mutator, s
     InternedTexts documentPaths;
     InternedTexts urls;
     InternedTexts componentTexts;
-    std::vector<std::vector<std::string>> decodedComponents;
-    FlatTable<RememberedProject> remembered;
-    // The activities each project gets, in the order they were read.
-    std::map<std::int64_t, std::vector<std::int64_t>> changes;
+    std::vector<std::vector<std::string>> decodedComponents(1);
+    FlatTable<DistinctActivity> distinct;
+    std::vector<ActivityToEvaluate> activities;
+    std::vector<ReadRow> rows;
 
     // A field that no rule compares is neither read nor part of the key: activities that differ
     // only there share one evaluation.
@@ -276,6 +353,7 @@ kit::Result<RuleSet::ReapplyResult> RuleSet::reapply(DatabaseMutator& mutator, s
     bool const readsDocumentPath = reads(Predicate::Field::documentPath);
     bool const readsURL = reads(Predicate::Field::url);
     bool const readsPathComponents = reads(Predicate::Field::pathComponents);
+    // First every row is read and each distinct activity numbered; the rules are tried after.
     auto onRow = [&](SQLiteRow const& row) {
         ++result.examined;
         ActivityKey key { row.integer(1),
@@ -283,9 +361,8 @@ kit::Result<RuleSet::ReapplyResult> RuleSet::reapply(DatabaseMutator& mutator, s
                 .documentPath = readsDocumentPath ? documentPaths.idOf(row.optionalTextView(3)) : 0,
                 .url = readsURL ? urls.idOf(row.optionalTextView(4)) : 0,
                 .pathComponents = readsPathComponents ? componentTexts.idOf(row.optionalTextView(5)) : 0 } };
-        auto current = row.optionalInteger(6);
         auto hash = key.hash();
-        auto& known = remembered.find(hash, [&](RememberedProject const& entry) { return entry.key == key; });
+        auto& known = distinct.find(hash, [&](DistinctActivity const& entry) { return entry.key == key; });
         if (!known.isUsed()) {
             auto const& application = applications[key.applicationID];
             auto ids = key.texts;
@@ -295,17 +372,11 @@ kit::Result<RuleSet::ReapplyResult> RuleSet::reapply(DatabaseMutator& mutator, s
             auto& components = decodedComponents[ids.pathComponents];
             if (ids.pathComponents != 0 && components.empty())
                 components = EntityRows::decodePathComponents(std::string(componentTexts.text(ids.pathComponents)));
-            ActivityTexts texts { application.title, application.bundleIdentifier, titles.optionalText(ids.windowTitle),
-                documentPaths.optionalText(ids.documentPath), urls.optionalText(ids.url), &components, &ids };
-            known = { hash, key, firstMatch(texts), true };
-            remembered.noteAdded();
+            known = { hash, key, static_cast<std::uint32_t>(activities.size()), true };
+            distinct.noteAdded();
+            activities.push_back({ ids, &application.title, &application.bundleIdentifier });
         }
-        auto const& project = known.project;
-        if (!project || project == current)
-            return;
-        if (onlyProjects && !onlyProjects->contains(*project))
-            return;
-        changes[*project].push_back(row.integer(0));
+        rows.push_back({ row.integer(0), row.optionalInteger(6).value_or(kNoProject), known.number });
     };
 
     // The numbering above is this reapply's own.
@@ -329,9 +400,31 @@ kit::Result<RuleSet::ReapplyResult> RuleSet::reapply(DatabaseMutator& mutator, s
                                 " FROM app_activities",
             {}, onRow);
     });
-    forgetNumbers();
-    if (!status)
+    if (!status) {
+        forgetNumbers();
         return mutator.fail(status.error());
+    }
+
+    auto textsOf = [&](ActivityToEvaluate const& activity) {
+        auto const& ids = activity.ids;
+        return ActivityTexts { *activity.applicationTitle, *activity.bundleIdentifier, titles.optionalText(ids.windowTitle),
+            documentPaths.optionalText(ids.documentPath), urls.optionalText(ids.url), &decodedComponents[ids.pathComponents], &ids };
+    };
+    auto answers = evaluateAll(activities.size(), [&](std::vector<Rule>& rules, FoldedTextCache& folded, std::size_t index) {
+        return firstMatchIn(rules, folded, textsOf(activities[index]));
+    }, [&](std::size_t index) { return activities[index].ids.windowTitle; });
+    forgetNumbers();
+
+    // The activities each project gets, in the order they were read.
+    std::map<std::int64_t, std::vector<std::int64_t>> changes;
+    for (auto const& row : rows) {
+        auto const& project = answers[row.activity];
+        if (!project || *project == row.current)
+            continue;
+        if (onlyProjects && !onlyProjects->contains(*project))
+            continue;
+        changes[*project].push_back(row.id);
+    }
 
     if (auto written = mutator.setProjectsOfAppActivities(changes); !written)
         return written.error();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <set>
 #include <string>
@@ -70,6 +71,12 @@ public:
 private:
     // Tries the rules in order on one activity, remembering nothing.
     std::optional<std::int64_t> firstMatch(ActivityTexts const& texts);
+    // The first matching rule's project for each of `count` distinct activities, shared among a
+    // few threads when there are many: each thread tries copies of the rules with a cache of its
+    // own, taking the activities in the order of `titleOf` so that each title meets few threads.
+    using Evaluation = std::function<std::optional<std::int64_t>(std::vector<Rule>&, FoldedTextCache&, std::size_t)>;
+    std::vector<std::optional<std::int64_t>> evaluateAll(std::size_t count, Evaluation const& evaluate,
+        std::function<std::uint32_t(std::size_t)> const& titleOf);
 
     std::vector<Rule> m_rules;
     std::vector<Problem> m_problems;

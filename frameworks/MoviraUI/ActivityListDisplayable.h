@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "frameworks/MoviraDatabase/AppActivityWithStrings.h"
+#include "frameworks/MoviraDatabase/BatchDeletable.h"
 #include "frameworks/MoviraDatabase/DateRangeHolder.h"
 #include "frameworks/MoviraDatabase/Predicate.h"
 #include "frameworks/MoviraDatabase/ProjectWrapper.h"
@@ -42,14 +43,6 @@ inline void extendSpan(std::optional<DateRangeHolder>& span, kit::Date start, ki
     span->start = std::min(span->start, start);
     span->end = std::max(span->end, end);
 }
-
-// A record that a row's "Delete" removes.
-struct BatchDeletable {
-    enum class Kind { appActivity, taskActivity };
-    Kind kind = Kind::appActivity;
-    std::int64_t id = 0;
-    bool operator==(BatchDeletable const&) const = default;
-};
 
 // What the details cell shows of a row besides its duration: the text, whether that text stands
 // in for a missing one (drawn dimmed), and the colour of the row's project ("#RRGGBB"), if any.

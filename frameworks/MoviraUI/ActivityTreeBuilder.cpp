@@ -63,6 +63,20 @@ private:
     bool m_known = false;
 };
 
+// What the levels read of a record, carried along as the records are split, so that a level's
+// pass over records spread across the year reads them one after another: the known project (-1
+// for none), the application (an entry's own id for a time entry), the title's number, the span
+// and the seconds the record counts for.
+struct Member {
+    std::uint32_t record = 0;
+    std::uint32_t title = 0;
+    std::int64_t group = 0;
+    std::int64_t project = -1;
+    kit::Date start {};
+    kit::Date end {};
+    double seconds = 0;
+};
+
 class Builder {
 public:
     Builder(ActivityTreeInput const& input, std::function<bool()> const& isCancelled)
@@ -78,30 +92,33 @@ public:
         }
         auto count = m_appCount + taskCount;
         m_all.reserve(count);
-        m_spans.resize(count);
-        m_projects.resize(count);
-        m_groups.resize(count);
         // Titles are numbered in one pass in the records' own order; the levels then compare
         // numbers instead of reading texts spread over the whole year.
         auto const& apps = m_records->appActivities.activities();
         auto const& entries = m_records->taskActivities.activities();
+        std::vector<std::uint32_t> numbers;
         TextNumbering titles;
         auto viewOf = [](std::optional<std::string> const& text) {
             return text ? std::optional<std::string_view>(*text) : std::nullopt;
         };
-        titles.numberAll(apps.size(), [&](std::size_t i) { return viewOf(apps[i].activity.windowTitle); }, m_titles);
-        titles.numberAll(entries.size(), [&](std::size_t i) { return viewOf(entries[i].title); }, m_titles);
+        titles.numberAll(apps.size(), [&](std::size_t i) { return viewOf(apps[i].activity.windowTitle); }, numbers);
+        titles.numberAll(entries.size(), [&](std::size_t i) { return viewOf(entries[i].title); }, numbers);
         auto const& selection = input.records;
         if (selection.appActivities && selection.taskActivities && !selection.appActivitiesDuringTaskActivities)
             countAppActivitiesOutsideEntries();
         for (std::uint32_t i = 0; i < count; ++i) {
             if (isApp(i) ? !selection.appActivities || (!m_countedSeconds.empty() && !(m_countedSeconds[i] > 0)) : !selection.taskActivities)
                 continue;
-            m_all.push_back(i);
-            m_spans[i] = { m_records->start(i), m_records->end(i) };
+            Member member;
+            member.record = i;
+            member.title = numbers[i];
+            member.group = isApp(i) ? app(i).application.id : task(i).id;
             auto id = projectID(i);
-            m_projects[i] = id && m_parents.contains(*id) ? *id : -1;
-            m_groups[i] = isApp(i) ? app(i).application.id : task(i).id;
+            member.project = id && m_parents.contains(*id) ? *id : -1;
+            member.start = m_records->start(i);
+            member.end = m_records->end(i);
+            member.seconds = isApp(i) && !m_countedSeconds.empty() ? m_countedSeconds[i] : member.end.timeIntervalSince(member.start);
+            m_all.push_back(member);
         }
     }
 
@@ -127,18 +144,9 @@ private:
             });
     }
 
-    double secondsOf(std::uint32_t record) const
-    {
-        if (isApp(record) && !m_countedSeconds.empty())
-            return m_countedSeconds[record];
-        auto const& [start, end] = m_spans[record];
-        return end.timeIntervalSince(start);
-    }
-
     bool isApp(std::uint32_t record) const { return record < m_appCount; }
     AppActivityWithStrings const& app(std::uint32_t record) const { return m_records->appActivity(record); }
     TaskActivity const& task(std::uint32_t record) const { return m_records->taskActivity(record); }
-    kit::Date start(std::uint32_t record) const { return m_spans[record].first; }
     std::optional<std::int64_t> projectID(std::uint32_t record) const
     {
         return isApp(record) ? app(record).activity.projectID : task(record).projectID;
@@ -168,12 +176,13 @@ private:
         return m_chains.emplace(key, std::move(chain)).first->second;
     }
 
-    std::optional<Key> keyOf(GroupingLevel level, std::uint32_t record, std::size_t depth)
+    std::optional<Key> keyOf(GroupingLevel level, Member const& member, std::size_t depth)
     {
+        auto record = member.record;
         bool appRecord = isApp(record);
         switch (level) {
         case GroupingLevel::project:
-            return Key { m_projects[record] };
+            return Key { member.project };
         case GroupingLevel::projectHierarchy: {
             auto const& chain = projectChain(projectID(record));
             if (depth >= chain.size())
@@ -185,17 +194,17 @@ private:
         case GroupingLevel::taskTitle: {
             if (appRecord)
                 return std::nullopt;
-            return Key { m_titles[record] };
+            return Key { member.title };
         }
         case GroupingLevel::taskActivity:
         case GroupingLevel::timeEntryInContext:
-            return appRecord ? std::nullopt : std::optional<Key>(Key { m_groups[record] });
+            return appRecord ? std::nullopt : std::optional<Key>(Key { member.group });
         case GroupingLevel::application:
-            return appRecord ? std::optional<Key>(Key { m_groups[record] }) : std::nullopt;
+            return appRecord ? std::optional<Key>(Key { member.group }) : std::nullopt;
         case GroupingLevel::windowTitle:
             if (!appRecord)
                 return std::nullopt;
-            return Key { m_titles[record] };
+            return Key { member.title };
         case GroupingLevel::location: {
             if (!appRecord)
                 return std::nullopt;
@@ -209,9 +218,9 @@ private:
             return std::nullopt;
         }
         case GroupingLevel::day:
-            return Key { static_cast<std::int64_t>(m_days.dayStart(start(record)).timeIntervalSince1970()), {} };
+            return Key { static_cast<std::int64_t>(m_days.dayStart(member.start).timeIntervalSince1970()), {} };
         case GroupingLevel::hour:
-            return Key { static_cast<std::int64_t>(m_days.hourStart(start(record)).timeIntervalSince1970()), {} };
+            return Key { static_cast<std::int64_t>(m_days.hourStart(member.start).timeIntervalSince1970()), {} };
         case GroupingLevel::singleActivity:
             return Key { appRecord ? app(record).activity.id : -task(record).id - 1, {} };
         }
@@ -282,19 +291,20 @@ private:
     // level does not apply to go on to the next level in `node` itself. Records are numbered app
     // activities first and stay in ascending order, so the records of one kind are a contiguous
     // part of `records` and pass on without a copy.
-    bool partition(ActivityListHierarchyNode& node, std::span<std::uint32_t const> records, std::size_t levelIndex, std::size_t depth)
+    bool partition(ActivityListHierarchyNode& node, std::span<Member const> records, std::size_t levelIndex, std::size_t depth)
     {
         auto const& levels = m_input.levels;
         if (records.empty())
             return true;
         if (levelIndex >= levels.size()) {
-            keepOwnRecords(node, { records.begin(), records.end() });
+            keepOwnRecords(node, records);
             return !cancelledNow();
         }
         auto level = levels[levelIndex];
-        auto firstTask = static_cast<std::size_t>(std::lower_bound(records.begin(), records.end(), static_cast<std::uint32_t>(m_appCount)) - records.begin());
-        std::span<std::uint32_t const> looked = records;
-        std::span<std::uint32_t const> skipped;
+        auto firstTask = static_cast<std::size_t>(
+            std::partition_point(records.begin(), records.end(), [&](Member const& member) { return isApp(member.record); }) - records.begin());
+        std::span<Member const> looked = records;
+        std::span<Member const> skipped;
         switch (appliesTo(level)) {
         case Applies::appActivities:
             looked = records.first(firstTask);
@@ -308,25 +318,25 @@ private:
             break;
         }
         std::unordered_map<Key, std::size_t, KeyHash> groupIndex;
-        std::vector<std::pair<Key, std::vector<std::uint32_t>>> groups;
-        std::vector<std::uint32_t> passed;
-        for (auto record : looked) {
+        std::vector<std::pair<Key, std::vector<Member>>> groups;
+        std::vector<Member> passed;
+        for (auto const& member : looked) {
             if (cancelledNow())
                 return false;
-            auto key = keyOf(level, record, depth);
+            auto key = keyOf(level, member, depth);
             if (!key) {
-                passed.push_back(record);
+                passed.push_back(member);
                 continue;
             }
             auto [at, inserted] = groupIndex.try_emplace(*key, groups.size());
             if (inserted)
-                groups.emplace_back(*key, std::vector<std::uint32_t> {});
-            groups[at->second].second.push_back(record);
+                groups.emplace_back(*key, std::vector<Member> {});
+            groups[at->second].second.push_back(member);
         }
         bool nested = level == GroupingLevel::projectHierarchy;
         for (auto& [key, members] : groups) {
             std::vector<DetailedGroupSpecifierWithHash> types;
-            types.emplace_back(specifierOf(level, members.front(), key));
+            types.emplace_back(specifierOf(level, members.front().record, key));
             auto child = node.addChild(std::move(types));
             bool built = nested ? partition(*child, members, levelIndex, depth + 1) : partition(*child, members, levelIndex + 1, 0);
             if (!built)
@@ -336,26 +346,28 @@ private:
         if (nested) {
             // Records of this very project stay on the project's row.
             if (!passed.empty())
-                keepOwnRecords(node, std::move(passed));
+                keepOwnRecords(node, passed);
             return true;
         }
         if (!passed.empty()) {
             // Rare: records of the right kind the level has no group for (a page without a host).
             passed.insert(passed.end(), skipped.begin(), skipped.end());
-            std::sort(passed.begin(), passed.end());
+            std::sort(passed.begin(), passed.end(), [](Member const& a, Member const& b) { return a.record < b.record; });
             return partition(node, passed, levelIndex + 1, 0);
         }
         return partition(node, skipped, levelIndex + 1, 0);
     }
 
-    void keepOwnRecords(ActivityListHierarchyNode& node, std::vector<std::uint32_t> records)
+    void keepOwnRecords(ActivityListHierarchyNode& node, std::span<Member const> members)
     {
         double duration = 0;
         std::optional<DateRangeHolder> span;
-        for (auto record : records) {
-            auto const& [start, end] = m_spans[record];
-            duration += secondsOf(record);
-            extendSpan(span, start, end);
+        std::vector<std::uint32_t> records;
+        records.reserve(members.size());
+        for (auto const& member : members) {
+            records.push_back(member.record);
+            duration += member.seconds;
+            extendSpan(span, member.start, member.end);
         }
         node.setOwnRecords(m_records, std::move(records), duration, span);
     }
@@ -378,14 +390,7 @@ private:
     // The records the rows number, kept alive by the rows.
     std::shared_ptr<ActivityTreeRecords const> m_records;
     std::size_t m_appCount = 0;
-    std::vector<std::uint32_t> m_all;
-    // What the levels read of each record, one array per field, so that a level's pass over
-    // records spread across the year reads only what it needs: the span, the known project (-1
-    // for none), the application (an entry's own id for a time entry) and the title's number.
-    std::vector<std::pair<kit::Date, kit::Date>> m_spans;
-    std::vector<std::int64_t> m_projects;
-    std::vector<std::int64_t> m_groups;
-    std::vector<std::uint32_t> m_titles;
+    std::vector<Member> m_all;
     // Filled only when app activities count for their time outside entries alone.
     std::vector<double> m_countedSeconds;
     std::unordered_map<std::int64_t, std::optional<std::int64_t>> m_parents;

@@ -69,3 +69,5 @@ kit::Font Appearance::fonts::overviewSmallMetricExtra() { return systemFont(kit:
 kit::Font Appearance::fonts::overviewMetricSmallExplanation() { return systemFont(10); }
 kit::Font Appearance::fonts::shareableImageTitle() { return systemFont(24, kit::FontWeight::Bold); }
 kit::Font Appearance::fonts::shareableImageSubtitle() { return systemFont(15); }
+
+kit::Color Appearance::colors::timelineHighlight() { return named("timelineHighlight", { 1, 0.8, 0, 0.25 }, { 1, 0.84, 0.04, 0.3 }); }

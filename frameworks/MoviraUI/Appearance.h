@@ -49,6 +49,8 @@ struct Appearance {
         // The colour of an integer hue (0 to 255) in a top-level project colour scheme, as
         // new projects get it; none for a hue or a scheme out of range.
         static std::optional<kit::Color> forColorable(long long integerHue, TopLevelProjectColorScheme colorScheme);
+        // The spans of the rows a focused list has selected, behind the timeline's bars.
+        static kit::Color timelineHighlight();
     };
 
     struct fonts {

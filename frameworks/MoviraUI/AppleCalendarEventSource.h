@@ -7,7 +7,9 @@
 
 #include "frameworks/MoviraDatabase/DateRangeHolder.h"
 #include "frameworks/MoviraLegacy/MainAppPreferences.h"
+#include "frameworks/MoviraUI/TimelineEventSource.h"
 #include "kit/desktop/CalendarStore.h"
+#include "kit/foundation/OperationQueue.h"
 #include "kit/rx/Observable.h"
 #include "kit/rx/Unit.h"
 #include "kit/ui/Color.h"
@@ -26,7 +28,7 @@ struct AvailableCalendar {
 // calendar settings of the main program's store say. One shared instance; the store is asked
 // afresh on every call, so a test installs its own store before use. Titles are other
 // programs' text and come back as valid UTF-8.
-class AppleCalendarEventSource {
+class AppleCalendarEventSource : public TimelineEventSource {
 public:
     static std::shared_ptr<AppleCalendarEventSource> sharedInstance();
 
@@ -49,6 +51,17 @@ public:
     // Identifiers of calendars that are gone are ignored. Safe to call off the main thread.
     std::vector<kit::CalendarEvent> events(DateRangeHolder const& range) const;
 
+    // The timeline's calendar row: the events of the range read on the source's own queue,
+    // read again after each change of the store, in their calendar's colour (a calendar
+    // without a readable one gets the charts' colour), by start.
+    kit::rx::Observable<std::vector<TimelineEvent>> timelineEvents(DateRangeHolder const& range) const override;
+    // The events as the timeline draws them.
+    static std::vector<TimelineEvent> readTimelineEvents(MainAppPreferences const& preferences, DateRangeHolder const& range);
+
 private:
+    static std::vector<AvailableCalendar> availableCalendars();
+    static std::vector<kit::CalendarEvent> eventsIn(MainAppPreferences const& preferences, DateRangeHolder const& range);
+
     std::shared_ptr<MainAppPreferences> m_preferences;
+    std::shared_ptr<kit::OperationQueue> m_queue;
 };

@@ -112,3 +112,12 @@ bool isHeaderElement(GroupingListElement const& element)
     auto virtualElement = dynamic_cast<VirtualGroupingListElement const*>(&element);
     return virtualElement && virtualElement->isHeader();
 }
+
+std::optional<BatchDeletable> GroupingListElement::batchDeletable() const
+{
+    if (auto wrapper = projectWrapper(); wrapper && wrapper->backingEntity)
+        return BatchDeletable { BatchDeletable::Kind::project, wrapper->backingEntity->id };
+    if (auto wrapper = filterWrapper(); wrapper && wrapper->backingEntity)
+        return BatchDeletable { BatchDeletable::Kind::filter, wrapper->backingEntity->id };
+    return std::nullopt;
+}

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "frameworks/MoviraDatabase/BatchDeletable.h"
 #include "frameworks/MoviraDatabase/FilterWrapper.h"
 #include "frameworks/MoviraDatabase/ProjectWrapper.h"
 #include "frameworks/MoviraDatabase/TeamMembership.h"
@@ -32,6 +33,9 @@ public:
     // What selecting this element lets through; none for rows that pick nothing by themselves.
     virtual std::optional<ActivityPredicate> selectionPredicate() const { return std::nullopt; }
     virtual std::string persistentKey() const = 0;
+    // What "Delete" on this row removes: its stored project (with its subprojects) or filter;
+    // none for a group row or an element without a stored entity.
+    std::optional<BatchDeletable> batchDeletable() const;
 
     Elements const& children() const { return m_children; }
     Elements childrenExcludingArchived() const;

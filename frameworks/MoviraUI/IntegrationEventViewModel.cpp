@@ -7,6 +7,7 @@
 
 #include "frameworks/MoviraDatabase/IntegrationsState.h"
 #include "frameworks/MoviraDatabase/PotentiallyMutableDatabase.h"
+#include "frameworks/MoviraUI/Appearance.h"
 #include "kit/foundation/DispatchQueue.h"
 #include "kit/rx/BehaviorRelay.h"
 #include "kit/rx/CombineLatest.h"
@@ -57,16 +58,51 @@ kit::rx::Observable<Events> computeOnQueue(std::shared_ptr<PotentiallyMutableDat
 IntegrationEventViewModel::IntegrationEventViewModel(std::shared_ptr<PotentiallyMutableDatabase> db,
     kit::rx::Observable<DateRangeHolder> dateRange, kit::rx::Observable<bool> timelineIsActive,
     std::shared_ptr<kit::OperationQueue> queueForLongRunningTasks, Providers providers)
+    : m_db(std::move(db))
+    , m_timelineIsActive(std::move(timelineIsActive))
+    , m_queue(std::move(queueForLongRunningTasks))
+    , m_providers(std::move(providers))
 {
-    auto integrations = db->integrationsState().asObservable();
-    m_events = kit::rx::combineLatest(std::move(dateRange), std::move(timelineIsActive), std::move(integrations))
-                   .flatMapLatest([db, providers = std::move(providers), queue = std::move(queueForLongRunningTasks)](
+    auto integrations = m_db->integrationsState().asObservable();
+    m_events = kit::rx::combineLatest(std::move(dateRange), m_timelineIsActive, std::move(integrations))
+                   .flatMapLatest([db = m_db, providers = m_providers, queue = m_queue](
                                       std::tuple<DateRangeHolder, bool, std::shared_ptr<IntegrationsState const>> const& inputs) {
                        auto const& [range, active, state] = inputs;
                        if (!active)
                            return kit::rx::never<Events>();
                        return computeOnQueue(db, providers, queue, range);
                    });
+}
+
+kit::rx::Observable<std::vector<IntegrationEvent>> IntegrationEventViewModel::eventsIn(DateRangeHolder const& range) const
+{
+    return kit::rx::combineLatest(m_timelineIsActive, m_db->integrationsState().asObservable())
+        .flatMapLatest([db = m_db, providers = m_providers, queue = m_queue, range](
+                           std::tuple<bool, std::shared_ptr<IntegrationsState const>> const& inputs) {
+            if (!std::get<0>(inputs))
+                return kit::rx::never<Events>();
+            return computeOnQueue(db, providers, queue, range);
+        });
+}
+
+TimelineEvent IntegrationEventViewModel::timelineEvent(IntegrationEvent const& event)
+{
+    auto title = event.integrationTitle.empty() ? event.title : event.integrationTitle + ": " + event.title;
+    return { event.range, std::move(title), Appearance::colors::chartContents(), std::nullopt };
+}
+
+kit::rx::Observable<std::vector<TimelineEvent>> IntegrationEventViewModel::timelineEvents(DateRangeHolder const& range) const
+{
+    // A source that cannot be read leaves its row empty; it must not end the whole timeline.
+    return eventsIn(range)
+        .map([](Events const& events) {
+            std::vector<TimelineEvent> shown;
+            shown.reserve(events.size());
+            for (auto const& event : events)
+                shown.push_back(timelineEvent(event));
+            return shown;
+        })
+        .catchAndReturn({});
 }
 
 void IntegrationEventViewModel::installProviders(Providers providers)

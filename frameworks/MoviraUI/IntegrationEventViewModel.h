@@ -9,6 +9,7 @@
 #include "frameworks/MoviraDatabase/Identifier.h"
 #include "frameworks/MoviraDatabase/Integration.h"
 #include "frameworks/MoviraDatabase/IntegrationProject.h"
+#include "frameworks/MoviraUI/TimelineEventSource.h"
 #include "kit/foundation/OperationQueue.h"
 #include "kit/foundation/Result.h"
 #include "kit/rx/Observable.h"
@@ -43,7 +44,7 @@ public:
 // queue, and only while the timeline is active (a range of one day): a wider range computes
 // nothing. Each new range, activation or change of the integrations starts over; only the newest
 // computation is delivered, on the main thread. A failure to read ends the stream with it.
-class IntegrationEventViewModel {
+class IntegrationEventViewModel : public TimelineEventSource {
 public:
     using Providers = std::vector<std::shared_ptr<IntegrationEventProvider>>;
 
@@ -53,6 +54,12 @@ public:
 
     // Sorted by start; titles are valid UTF-8.
     kit::rx::Observable<std::vector<IntegrationEvent>> events() const { return m_events; }
+    // The events of one range on the same terms (while the timeline is active, again for each
+    // change of the integrations), as the timeline's integration row draws them: titled
+    // "integration: event", in the charts' colour; a failure to read leaves the row empty.
+    kit::rx::Observable<std::vector<IntegrationEvent>> eventsIn(DateRangeHolder const& range) const;
+    kit::rx::Observable<std::vector<TimelineEvent>> timelineEvents(DateRangeHolder const& range) const override;
+    static TimelineEvent timelineEvent(IntegrationEvent const& event);
 
     // The providers that new view models use; the programs install them once at start-up.
     static void installProviders(Providers providers);
@@ -63,5 +70,9 @@ public:
         DateRangeHolder const& range);
 
 private:
+    std::shared_ptr<PotentiallyMutableDatabase> m_db;
+    kit::rx::Observable<bool> m_timelineIsActive;
+    std::shared_ptr<kit::OperationQueue> m_queue;
+    Providers m_providers;
     kit::rx::Observable<std::vector<IntegrationEvent>> m_events;
 };

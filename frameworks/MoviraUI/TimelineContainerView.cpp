@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "frameworks/MoviraUI/Appearance.h"
 #include "kit/ui/AttributedString.h"
 #include "kit/ui/BezierPath.h"
 #include "kit/ui/Event.h"
@@ -137,7 +138,7 @@ void TimelineContainerView::draw(kit::Rect)
         return;
     auto const height = bounds().size.height;
     context->save();
-    context->setFillColor(kit::Color::systemYellow().withAlphaComponent(0.25));
+    context->setFillColor(Appearance::colors::timelineHighlight());
     for (auto const& range : m_highlightRanges) {
         if (auto frame = rect(range))
             context->fillRect({ frame->origin.x, 0, std::max(1.0, frame->size.width), height });
@@ -153,8 +154,8 @@ void TimelineContainerView::draw(kit::Rect)
             // A label only where it has room to be read.
             if (frame->size.width > 24 && !event.title.empty()) {
                 kit::TextAttributes attributes;
-                attributes.font = kit::Font::systemFont(kit::Font::smallSystemFontSize());
-                attributes.foregroundColor = kit::Color::whiteColor();
+                attributes.font = Appearance::fonts::small();
+                attributes.foregroundColor = Appearance::colors::brightLabel();
                 auto inset = kit::Rect(frame->origin.x + 4, frame->origin.y + 4, frame->size.width - 8, frame->size.height - 6);
                 context->drawAttributedString(kit::AttributedString(event.title, attributes), inset);
             }
@@ -163,9 +164,9 @@ void TimelineContainerView::draw(kit::Rect)
     if (m_selectionRange) {
         if (auto frame = rect(*m_selectionRange)) {
             frame->size.width = std::max(1.0, frame->size.width);
-            context->setFillColor(kit::Color::selectedContentBackgroundColor().withAlphaComponent(0.3));
+            context->setFillColor(Appearance::colors::link().withAlphaComponent(0.3));
             context->fillRect(*frame);
-            context->setStrokeColor(kit::Color::selectedContentBackgroundColor());
+            context->setStrokeColor(Appearance::colors::link());
             context->setLineWidth(1);
             context->strokeRect(*frame);
         }

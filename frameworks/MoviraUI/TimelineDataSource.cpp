@@ -2,11 +2,12 @@
 
 #include <tuple>
 
+#include "frameworks/MoviraUI/Appearance.h"
+#include "frameworks/MoviraUI/ColorExtensions.h"
 #include "frameworks/MoviraUI/QueuedComputation.h"
 #include "kit/foundation/Fatal.h"
 #include "kit/rx/CombineLatest.h"
 #include "kit/rx/Create.h"
-#include "kit/ui/Color.h"
 
 namespace {
 
@@ -21,8 +22,19 @@ kit::rx::Observable<Events> eventRow(std::shared_ptr<TimelineEventSource> source
             auto const& [range, isAvailable] = input;
             if (!isAvailable || !source)
                 return kit::rx::just(Events {});
-            return source->events(range).map([](std::vector<TimelineEvent> const& events) { return Events(events); });
+            return source->timelineEvents(range).map([](std::vector<TimelineEvent> const& events) { return Events(events); });
         });
+}
+
+// The colour of the project as the lists show it; the unassigned colour without one.
+kit::Color projectColor(CombinedProjectsHolder const* projects, std::optional<std::int64_t> projectID)
+{
+    if (!projects || !projectID)
+        return Appearance::colors::unassignedProject();
+    auto wrapper = projects->find(*projectID);
+    if (!wrapper || !wrapper->backingEntity || !wrapper->backingEntity->color)
+        return Appearance::colors::unassignedProject();
+    return Appearance::colors::forColorable(*wrapper->backingEntity->color);
 }
 
 std::string applicationName(Application const& application)
@@ -60,16 +72,18 @@ void TimelineDataSource::prepare(Inputs inputs)
         .disposedBy(m_disposeBag);
 
     auto queue = in.queueForLongRunningTasks;
-    auto rest = kit::rx::combineLatest(calendar, integrations, in.effectiveTimelineWidth.distinctUntilChanged(),
-        in.timelineIsActive.distinctUntilChanged());
+    auto projects = in.projects.startWith(nullptr).distinctUntilChanged();
+    auto layout = kit::rx::combineLatest(in.effectiveTimelineWidth.distinctUntilChanged(), in.timelineIsActive.distinctUntilChanged(), projects);
+    auto rest = kit::rx::combineLatest(calendar, integrations, layout);
     kit::rx::combineLatest(in.dateRange, filteredApps, tasks, rest)
         .flatMapLatest([queue](auto const& input) -> kit::rx::Observable<CompleteTimeline> {
             auto const& [range, apps, entries, others] = input;
-            auto const& [calendarEvents, integrationEvents, width, active] = others;
+            auto const& [calendarEvents, integrationEvents, layoutInput] = others;
+            auto const& [width, active, projectsHolder] = layoutInput;
             // A range the timeline does not show costs no work.
             if (!active)
                 return kit::rx::empty<CompleteTimeline>();
-            RowInput row { range, apps, entries, calendarEvents, integrationEvents, width };
+            RowInput row { range, apps, entries, calendarEvents, integrationEvents, width, projectsHolder };
             return computeOnQueue<CompleteTimeline>(queue, [row](kit::Operation const& operation) { return makeTimeline(row, &operation); });
         })
         .subscribe([weak](CompleteTimeline const& timeline) {
@@ -99,14 +113,15 @@ std::optional<TimelineDataSource::CompleteTimeline> TimelineDataSource::makeTime
             apps.back().range.end = std::max(apps.back().range.end, end);
             continue;
         }
-        apps.push_back({ { start, end }, applicationName(activity.application), kit::Color::systemBlue(), activity.activity.id });
+        apps.push_back({ { start, end }, applicationName(activity.application),
+            displayColor(activity.application).value_or(Appearance::colors::otherInChart()), activity.activity.id });
         lastApplication = activity.application.id;
     }
     result.timelines.push_back(std::move(apps));
     if (input.taskActivities) {
         std::vector<TimelineEvent> entries;
         for (auto const& entry : input.taskActivities->activities())
-            entries.push_back({ { entry.start, entry.end }, entry.title.value_or(""), kit::Color::systemGreen(), entry.id });
+            entries.push_back({ { entry.start, entry.end }, entry.title.value_or(""), projectColor(input.projects.get(), entry.projectID), entry.id });
         result.timelines.push_back(std::move(entries));
     }
     if (input.calendarEvents)

@@ -6,29 +6,23 @@
 
 #include "frameworks/MoviraDatabase/AppActivityWithStrings.h"
 #include "frameworks/MoviraDatabase/DateRangeHolder.h"
+#include "frameworks/MoviraDatabase/ProjectsHolder.h"
 #include "frameworks/MoviraDatabase/TaskActivity.h"
 #include "frameworks/MoviraUI/ActivityListViewModel.h"
 #include "frameworks/MoviraUI/BatchCreateTaskPreviewFactory.h"
 #include "frameworks/MoviraUI/FilteredTimelineHolder.h"
 #include "frameworks/MoviraUI/TimelineContainerView.h"
+#include "frameworks/MoviraUI/TimelineEventSource.h"
 #include "kit/foundation/DisposeBag.h"
 #include "kit/foundation/OperationQueue.h"
 #include "kit/rx/BehaviorRelay.h"
 #include "kit/rx/Observable.h"
 
-// Where the timeline's calendar and integration rows come from: the events that overlap a range,
-// delivered on the main thread. The calendar source and the integrations' view model stand
-// behind it.
-class TimelineEventSource {
-public:
-    virtual ~TimelineEventSource() = default;
-    virtual kit::rx::Observable<std::vector<TimelineEvent>> events(DateRangeHolder const& range) const = 0;
-};
-
 // Turns what the lists show of the date range into the timeline's rows: the app activities
 // (neighbours of one application joined where the gap is under one point at the current
 // width), the time entries, the calendar events and the integration events, each row only
-// while it is available. Computed on the queue; a newer input cancels the older work.
+// while it is available. Computed on the queue; a newer input cancels the older work. App
+// activities take their application's colour, entries their project's (Appearance).
 class TimelineDataSource : public std::enable_shared_from_this<TimelineDataSource> {
 public:
     struct CompleteTimeline {
@@ -50,6 +44,8 @@ public:
         // The width the rows are laid out in, in points.
         kit::rx::Observable<double> effectiveTimelineWidth;
         std::shared_ptr<kit::OperationQueue> queueForLongRunningTasks;
+        // The projects whose colours the time entries take; none given: all unassigned.
+        kit::rx::Observable<std::shared_ptr<CombinedProjectsHolder const>> projects {};
     };
 
     static std::shared_ptr<TimelineDataSource> create() { return std::make_shared<TimelineDataSource>(); }
@@ -80,6 +76,7 @@ public:
         std::optional<std::vector<TimelineEvent>> calendarEvents;
         std::optional<std::vector<TimelineEvent>> integrationEvents;
         double width = 0;
+        std::shared_ptr<CombinedProjectsHolder const> projects {};
     };
     static std::optional<CompleteTimeline> makeTimeline(RowInput const& input, kit::Operation const* operation = nullptr);
 

@@ -1,8 +1,9 @@
 #include "frameworks/MoviraUI/TimelineViewController.h"
 
+#include "frameworks/MoviraUI/Appearance.h"
+
 #include "kit/foundation/Fatal.h"
 #include "kit/rx/CombineLatest.h"
-#include "kit/ui/Color.h"
 
 namespace {
 
@@ -12,7 +13,7 @@ std::vector<TimelineEvent> previewRow(BatchCreateTaskPreviewFactory::BackgroundP
     std::vector<TimelineEvent> row;
     for (auto const& proposal : preview.proposedTaskActivities)
         if (proposal.end)
-            row.push_back({ { proposal.start, *proposal.end }, proposal.title.value_or(""), kit::Color::systemGreen().withAlphaComponent(0.4) });
+            row.push_back({ { proposal.start, *proposal.end }, proposal.title.value_or(""), Appearance::colors::chartContents().withAlphaComponent(0.4) });
     return row;
 }
 

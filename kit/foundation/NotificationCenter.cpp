@@ -45,10 +45,12 @@ struct NotificationCenter::Registry {
 NotificationCenter::NotificationCenter() : m_registry(std::make_shared<Registry>()) { }
 NotificationCenter::~NotificationCenter() = default;
 
+// The default centres are never destroyed: observers held by other process-wide objects (the
+// application and its windows) leave them during exit, after function-local statics are gone.
 NotificationCenter& NotificationCenter::defaultCenter()
 {
-    static NotificationCenter center;
-    return center;
+    static auto* center = new NotificationCenter;
+    return *center;
 }
 
 Disposable NotificationCenter::addObserver(std::string name, Callback callback, void const* sender, void const* owner)
@@ -121,8 +123,8 @@ std::size_t NotificationCenter::observerCountForTesting() const
 
 DistributedNotificationCenter& DistributedNotificationCenter::defaultCenter()
 {
-    static DistributedNotificationCenter center;
-    return center;
+    static auto* center = new DistributedNotificationCenter;
+    return *center;
 }
 
 void DistributedNotificationCenter::post(Notification const& notification)

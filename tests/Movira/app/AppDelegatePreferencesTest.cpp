@@ -194,4 +194,19 @@ TEST_F(AppDelegatePreferencesTest, AFailingSetUpIsPresentedAndOpensNothing)
     EXPECT_NE(errors.front().error.file.find("AppDelegatePreferences.cpp"), std::string::npos);
 }
 
+TEST_F(AppDelegatePreferencesTest, AtLaunchThePendingSetUpOpensHalfASecondAfterTheFirstScreen)
+{
+    ResumableIntegrationSetup::setPendingResumableIntegration(IntegrationDescriptor::Case::screenTime);
+    delegate->applicationDidFinishLaunching({});
+    ASSERT_TRUE(delegate->onboardingController() || delegate->mainWindowController()) << "the first screen is there";
+    clock.advance(0.49);
+    EXPECT_EQ(shownPreferencesWindow(), nullptr);
+    clock.advance(0.02);
+    auto window = shownPreferencesWindow();
+    ASSERT_TRUE(window);
+    auto integrations = std::dynamic_pointer_cast<IntegrationsPreferencesViewController>(window->activePane());
+    ASSERT_TRUE(integrations);
+    EXPECT_EQ(integrations->kindBeingCreated(), IntegrationDescriptor(IntegrationDescriptor::Case::screenTime));
+}
+
 }

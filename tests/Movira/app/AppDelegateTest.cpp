@@ -11,6 +11,7 @@
 #include "frameworks/MoviraUI/SyncLoginController.h"
 #include "frameworks/MoviraUI/WhatsNewScreenHandler.h"
 #include "kit/desktop/AppleEvent.h"
+#include "kit/foundation/DisposeBag.h"
 #include "kit/ui/Storyboard.h"
 #include "tests/Movira/app/MainProgramTestSupport.h"
 
@@ -257,6 +258,14 @@ TEST_F(AppDelegateTest, TheTwoWindowsAreNeverOpenTogetherAndAClosedMainWindowIsN
     }
     delegate()->syncPreferencesControllerRequestedLogin();
     EXPECT_EQ(delegate()->onboardingController(), onboarding);
+    // Nor by any other caller: the open window keeps its controller.
+    delegate()->showOnboardingWindow(false);
+    EXPECT_EQ(delegate()->onboardingController(), onboarding);
+    EXPECT_FALSE(onboardingCloseButtonHidden());
+    std::size_t visibleWindows = 0;
+    for (auto const& window : application->windows())
+        visibleWindows += window->isVisible();
+    EXPECT_EQ(visibleWindows, 1u);
 
     onboarding->window()->performClose();
     ASSERT_TRUE(mainWindowShown());
@@ -358,9 +367,11 @@ TEST_F(AppDelegateTest, QuittingBeforeOnboardingWasEverCompletedTakesTheDelayedP
 TEST_F(AppDelegateTest, QuittingAfterACompletedOnboardingIsImmediateAndAsksTheDatabaseToFlush)
 {
     launchAfterOnboarding(2);
-    int flushRequests = 0;
-    auto observation = kit::NotificationCenter::defaultCenter().addObserver(DatabaseWrapper::kFlushRequestedNotification,
-        [&flushRequests](kit::Notification const&) { ++flushRequests; });
+    auto flushRequests = std::make_shared<int>(0);
+    kit::DisposeBag observations;
+    kit::NotificationCenter::defaultCenter()
+        .addObserver(DatabaseWrapper::kFlushRequestedNotification, [flushRequests](kit::Notification const&) { ++*flushRequests; })
+        .disposedBy(observations);
     auto before = eventCount();
 
     auto application = kit::Application::shared();
@@ -369,7 +380,7 @@ TEST_F(AppDelegateTest, QuittingAfterACompletedOnboardingIsImmediateAndAsksTheDa
     EXPECT_TRUE(delegate()->isTerminating());
     EXPECT_EQ(eventNames(before), std::vector<std::string> {});
     EXPECT_EQ(flushes(), 0);
-    EXPECT_EQ(flushRequests, 1);
+    EXPECT_EQ(*flushRequests, 1);
 }
 
 TEST_F(AppDelegateTest, ClosingTheLastWindowQuits)

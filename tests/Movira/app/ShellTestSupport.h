@@ -31,7 +31,7 @@ protected:
     {
         DateRangeRequestedByURL::resetForTesting();
         kit::ScriptCommandRegistry::shared().resetForTesting();
-        // The program registers the main window's scene at start; the delegate shows it from there.
+        // Closing an onboarding window builds the main window from its scene.
         MainWindowController::registerInStoryboard();
         db = DatabaseWrapper::sharedInstance()->db();
         makeDelegate();

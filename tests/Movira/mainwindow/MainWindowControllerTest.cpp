@@ -56,6 +56,7 @@ TEST_F(MainWindowControllerTest, BothCreationPathsGiveTheSameFields)
         ASSERT_TRUE(controller->projectGroupingList() && controller->filterGroupingList());
         EXPECT_NE(controller->projectGroupingList(), controller->filterGroupingList());
         EXPECT_TRUE(controller->overviewLayout() && controller->detailLayout() && controller->reportsLayout() && controller->teamsLayout());
+        EXPECT_TRUE(controller->filterListController());
         EXPECT_FALSE(controller->db() || controller->ongoingTaskActivityManager() || controller->unfilteredActivityList());
         EXPECT_FALSE(controller->newProjectItem() || controller->leftSidebarTrackingSeparatorItem() || controller->searchItem());
         EXPECT_FALSE(controller->devicesButtonController() || controller->filterListPopover() || controller->screenDurationTracker());

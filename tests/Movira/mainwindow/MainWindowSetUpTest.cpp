@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "MainWindowTestSupport.h"
+#include "frameworks/MoviraDatabase/DatabaseMutator.h"
 #include "frameworks/MoviraUI/OngoingTaskActivityManager.h"
 #include "kit/foundation/Log.h"
 #include "kit/ui/Button.h"
@@ -148,13 +149,25 @@ TEST_F(MainWindowSetUpTest, SampleDataFramesStayOnTheVisibleFrameOfTheMainScreen
     }
 }
 
-TEST_F(MainWindowSetUpTest, WithoutSampleDataTheWindowKeepsItsFrame)
+TEST_F(MainWindowSetUpTest, WithSampleDataTheWindowIsCentredOnceTheSetUpHasReturned)
 {
-    auto controller = instantiate();
-    auto window = controller->window();
-    m_clock.runUntilIdle();
-    auto frame = window->frame();
-    EXPECT_NE(frame, MainWindowController::sampleDataWindowFrame(kit::Screen::main()->visibleFrame()));
+    for (bool sample : { false, true }) {
+        SCOPED_TRACE(sample ? "sample data" : "the user's own data");
+        if (sample) {
+            ASSERT_TRUE(db->mutate([](DatabaseMutator& m) -> kit::Status {
+                              auto inserted = m.insertProject({ .title = "Sample Client", .isSample = true });
+                              return inserted ? kit::Status() : kit::Status(inserted.error());
+                          }).ok());
+        }
+        auto controller = instantiate();
+        auto window = controller->window();
+        auto storyboardFrame = window->frame();
+        auto centred = MainWindowController::sampleDataWindowFrame(kit::Screen::main()->visibleFrame());
+        ASSERT_NE(storyboardFrame, centred);
+        m_clock.runUntilIdle();
+        EXPECT_EQ(window->frame(), sample ? centred : storyboardFrame);
+        window->close();
+    }
 }
 
 }

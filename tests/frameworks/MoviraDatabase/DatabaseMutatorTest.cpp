@@ -1,5 +1,7 @@
 #include "frameworks/MoviraDatabase/DatabaseMutator.h"
 
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 #include "frameworks/MoviraDatabase/Application.h"
@@ -343,4 +345,49 @@ TEST_F(ProjectMutationTest, EntriesAreDeletedSoftlyAndActivitiesForGood)
     EXPECT_EQ((*stored)->deletedDate, kit::Date(500));
     EXPECT_EQ((*stored)->projectID, work);
     EXPECT_EQ(count("app_activities"), 0);
+}
+
+TEST_F(ProjectMutationTest, AColourAndARatingAreStoredOnlyInTheirForm)
+{
+    auto id = project("Client");
+    struct Case {
+        std::string name;
+        std::function<kit::Status(DatabaseMutator&)> change;
+        std::optional<std::string> color;
+        double score;
+    };
+    std::vector<Case> const cases {
+        { "a colour", [id](DatabaseMutator& m) { return m.setProjectColor(id, "#A0b1C2"); }, "#A0b1C2", 0 },
+        { "a rating at the top", [id](DatabaseMutator& m) { return m.setProjectProductivityScore(id, 1); }, "#A0b1C2", 1 },
+        { "a rating at the bottom", [id](DatabaseMutator& m) { return m.setProjectProductivityScore(id, -1); }, "#A0b1C2", -1 },
+        { "the default colour", [id](DatabaseMutator& m) { return m.setProjectColor(id, std::nullopt); }, std::nullopt, -1 },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        mutateOrFail(c.change);
+        auto stored = Project::fetch(*db, id);
+        ASSERT_TRUE(stored.ok() && stored->has_value());
+        EXPECT_EQ((*stored)->color, c.color);
+        EXPECT_EQ((*stored)->productivityScore, c.score);
+    }
+
+    std::vector<std::pair<std::string, std::function<kit::Status(DatabaseMutator&)>>> const refused {
+        { "a colour name", [id](DatabaseMutator& m) { return m.setProjectColor(id, "red"); } },
+        { "a short colour", [id](DatabaseMutator& m) { return m.setProjectColor(id, "#12345"); } },
+        { "a long colour", [id](DatabaseMutator& m) { return m.setProjectColor(id, "#1234567"); } },
+        { "no hex digits", [id](DatabaseMutator& m) { return m.setProjectColor(id, "#GGGGGG"); } },
+        { "an empty colour", [id](DatabaseMutator& m) { return m.setProjectColor(id, ""); } },
+        { "a rating above 1", [id](DatabaseMutator& m) { return m.setProjectProductivityScore(id, 1.01); } },
+        { "a rating below -1", [id](DatabaseMutator& m) { return m.setProjectProductivityScore(id, -2); } },
+        { "no rating", [id](DatabaseMutator& m) { return m.setProjectProductivityScore(id, std::nan("")); } },
+        { "a colour of a project that is gone", [id](DatabaseMutator& m) { return m.setProjectColor(id + 100, "#000000"); } },
+    };
+    for (auto const& [name, change] : refused) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(db->mutate(change).ok());
+        auto stored = Project::fetch(*db, id);
+        ASSERT_TRUE(stored.ok() && stored->has_value());
+        EXPECT_EQ((*stored)->color, std::nullopt);
+        EXPECT_EQ((*stored)->productivityScore, -1);
+    }
 }

@@ -451,3 +451,22 @@ TEST_F(PlacementUndoTest, AMovedProjectStaysWhereItIsWhenItMovedSinceOrItsOldPla
         }
     }
 }
+
+TEST_F(DatabaseUndoTest, AProjectsColourAndRatingComeBackOnUndo)
+{
+    mutateOrFail([&](DatabaseMutator& m) -> kit::Status {
+        if (auto colored = m.setProjectColor(a, "#112233"); !colored)
+            return colored;
+        return m.setProjectProductivityScore(a, 0.5);
+    });
+    undo->undo();
+    auto project = Project::fetch(*db, a);
+    ASSERT_TRUE(project.ok() && project->has_value());
+    EXPECT_EQ((*project)->color, std::nullopt);
+    EXPECT_EQ((*project)->productivityScore, 0);
+    undo->redo();
+    project = Project::fetch(*db, a);
+    ASSERT_TRUE(project.ok() && project->has_value());
+    EXPECT_EQ((*project)->color, "#112233");
+    EXPECT_EQ((*project)->productivityScore, 0.5);
+}

@@ -51,12 +51,14 @@ protected:
     {
         std::string text;
         auto status = db->read([&](SQLiteConnection& connection) -> kit::Status {
-            return connection.query("SELECT 'p', id, title, is_archived, rule_list_position FROM projects"
-                                    " UNION ALL SELECT 'e', id, ifnull(title, ''), ifnull(project_id, 0), 0 FROM time_entries"
-                                    " UNION ALL SELECT 'a', id, '', ifnull(project_id, 0), 0 FROM app_activities",
+            return connection.query("SELECT 'p', id, title, is_archived, rule_list_position,"
+                                    " ifnull(color, '') || ' ' || productivity_score || ' ' || ifnull(predicate, '') FROM projects"
+                                    " UNION ALL SELECT 'e', id, ifnull(title, ''), ifnull(project_id, 0), 0, ifnull(deleted_date, '') FROM time_entries"
+                                    " UNION ALL SELECT 'a', id, '', ifnull(project_id, 0), 0, '' FROM app_activities"
+                                    " UNION ALL SELECT 'f', id, title, 0, 0, ifnull(predicate, '') FROM filters",
                 {}, [&](SQLiteRow const& row) {
                     text += row.text(0) + " " + std::to_string(row.integer(1)) + " " + row.text(2) + " " + std::to_string(row.integer(3))
-                        + " " + std::to_string(row.integer(4)) + "\n";
+                        + " " + std::to_string(row.integer(4)) + " " + row.text(5) + "\n";
                 });
         });
         EXPECT_TRUE(status.ok());
@@ -105,6 +107,31 @@ TEST_F(EntityMutationTest, AMutationTheMembershipDoesNotPermitIsRefusedAndChange
     auto privateActivity = [](Self const& t) -> AnyEntityMutation {
         return AppActivity::SetProjectID(std::nullopt, { t.privateActivityID });
     };
+    auto recolour = [](Self const& t) -> AnyEntityMutation { return Project::SetColor("#336699", t.teamProjectRow); };
+    auto rate = [](Self const& t) -> AnyEntityMutation { return Project::SetProductivityScore(-0.5, t.teamProjectRow); };
+    auto ratePrivate = [](Self const& t) -> AnyEntityMutation { return Project::SetProductivityScore(1, t.privateProjectRow); };
+    auto rule = [](Self const& t) -> AnyEntityMutation {
+        return Project::SetPredicate(Predicate::compare(Predicate::Field::url, Predicate::Operator::contains, "x"), t.teamProjectRow);
+    };
+    using Kind = BatchDeletable::Kind;
+    auto deleteTeamProject = [](Self const& t) -> AnyEntityMutation {
+        return BatchDeletable::Delete({ { Kind::project, t.teamProjectRow.id } }, kit::Date(500));
+    };
+    auto deleteTeamEntry = [](Self const& t) -> AnyEntityMutation {
+        return BatchDeletable::Delete({ { Kind::taskActivity, t.teamEntryID } }, kit::Date(500));
+    };
+    auto deleteTeamActivity = [](Self const& t) -> AnyEntityMutation {
+        return BatchDeletable::Delete({ { Kind::appActivity, t.teamActivityID } }, kit::Date(500));
+    };
+    // The private rows alone would be permitted; the team project among them is not.
+    auto deleteMixed = [](Self const& t) -> AnyEntityMutation {
+        return BatchDeletable::Delete({ { Kind::taskActivity, t.privateEntryID }, { Kind::appActivity, t.privateActivityID },
+                                          { Kind::project, t.privateProjectRow.id }, { Kind::project, t.teamProjectRow.id } },
+            kit::Date(500));
+    };
+    auto deletePrivate = [](Self const& t) -> AnyEntityMutation {
+        return BatchDeletable::Delete({ { Kind::taskActivity, t.privateEntryID }, { Kind::project, t.privateProjectRow.id } }, kit::Date(500));
+    };
 
     std::vector<Case> const cases {
         { "admin renames a team project", "admin", teamTitle, true },
@@ -121,6 +148,19 @@ TEST_F(EntityMutationTest, AMutationTheMembershipDoesNotPermitIsRefusedAndChange
         { "member moves an entry into a team project", "member", entryIntoTeam, true },
         { "viewer takes an activity out of a team project", "viewer", activityOutOfTeam, false },
         { "viewer unassigns a private activity", "viewer", privateActivity, true },
+        { "admin recolours a team project", "admin", recolour, true },
+        { "member recolours a team project", "member", recolour, false },
+        { "member rates a team project", "member", rate, false },
+        { "viewer rates a private project", "viewer", ratePrivate, true },
+        { "owner changes a team project's rule", "owner", rule, true },
+        { "member changes a team project's rule", "member", rule, false },
+        { "admin deletes a team project", "admin", deleteTeamProject, true },
+        { "member deletes a team project", "member", deleteTeamProject, false },
+        { "member deletes an entry of a team project", "member", deleteTeamEntry, true },
+        { "viewer deletes an entry of a team project", "viewer", deleteTeamEntry, false },
+        { "viewer deletes an activity of a team project", "viewer", deleteTeamActivity, false },
+        { "member deletes private rows with a team project", "member", deleteMixed, false },
+        { "viewer deletes private rows", "viewer", deletePrivate, true },
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);

@@ -94,23 +94,27 @@ TEST(PredicateTest, TextThatDoesNotParseSaysWhere)
     struct Case {
         char const* text;
         char const* where;
+        // The same place as a byte offset, for the rule editor to point at.
+        std::size_t offset;
     };
     std::vector<Case> const cases = {
-        { "", "character 1" },
-        { R"(title CONTAINS "x")", "character 1" },
-        { R"(windowTitle LIKE "x")", "character 13" },
-        { R"(windowTitle CONTAINS x)", "character 22" },
-        { R"(windowTitle CONTAINS "x)", "character 24" },
-        { R"((windowTitle CONTAINS "x")", "character 26" },
-        { R"(windowTitle CONTAINS "x" url == "y")", "character 26" },
-        { R"(windowTitle CONTAINS[q] "x")", "character 21" },
+        { "", "character 1", 0 },
+        { R"(title CONTAINS "x")", "character 1", 0 },
+        { R"(windowTitle LIKE "x")", "character 13", 12 },
+        { R"(windowTitle CONTAINS x)", "character 22", 21 },
+        { R"(windowTitle CONTAINS "x)", "character 24", 23 },
+        { R"((windowTitle CONTAINS "x")", "character 26", 25 },
+        { R"(windowTitle CONTAINS "x" url == "y")", "character 26", 25 },
+        { R"(windowTitle CONTAINS[q] "x")", "character 21", 20 },
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.text);
         auto parsed = Predicate::parse(c.text);
         ASSERT_FALSE(parsed.ok());
         EXPECT_NE(parsed.error().message.find(c.where), std::string::npos) << parsed.error().message;
+        EXPECT_EQ(Predicate::parseFailureOffset(c.text), c.offset);
     }
+    EXPECT_EQ(Predicate::parseFailureOffset(R"(windowTitle CONTAINS "x")"), std::nullopt);
     EXPECT_FALSE(Predicate::parse(std::string(10000, '(')).ok()) << "deep nesting is refused, not a crash";
 }
 

@@ -1,5 +1,7 @@
 #include "frameworks/MoviraDatabase/RuleSet.h"
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include "frameworks/MoviraDatabase/AppActivity.h"
@@ -55,7 +57,9 @@ protected:
         return result;
     }
 
-    RuleSet::ReapplyResult reapply(std::optional<std::set<std::int64_t>> only = std::nullopt)
+    // Reapplies the rules in one mutation; `inspect` sees the rule set afterwards, in it.
+    RuleSet::ReapplyResult reapply(std::optional<std::set<std::int64_t>> only = std::nullopt,
+        std::function<void(RuleSet const&)> const& inspect = {})
     {
         RuleSet::ReapplyResult result;
         mutateOrFail([&](DatabaseMutator& m) -> kit::Status {
@@ -66,6 +70,8 @@ protected:
             if (!applied)
                 return applied.error();
             result = *applied;
+            if (inspect)
+                inspect(*rules);
             return {};
         });
         return result;
@@ -133,25 +139,51 @@ TEST_F(RuleSetTest, EachDistinctTitleIsEvaluatedOnce)
     project("Other", Predicate::compare(Field::windowTitle, Operator::matches, ".*draft.*"));
     activities({ "Ticket 12", "Ticket 13", "A draft", "Nothing" }, 50);
 
-    RuleSet::ReapplyResult result;
     std::size_t evaluations = 0;
-    mutateOrFail([&](DatabaseMutator& m) -> kit::Status {
-        auto rules = RuleSet::load(m);
-        if (!rules)
-            return rules.error();
-        auto applied = rules->reapply(m);
-        if (!applied)
-            return applied.error();
-        result = *applied;
-        evaluations = rules->regexEvaluations();
-        EXPECT_EQ(rules->distinctActivitiesEvaluated(), 4u);
-        return {};
+    auto result = reapply(std::nullopt, [&](RuleSet const& rules) {
+        evaluations = rules.regexEvaluations();
+        EXPECT_EQ(rules.distinctActivitiesEvaluated(), 4u);
     });
     EXPECT_EQ(result.examined, 200u);
     EXPECT_EQ(result.changed, 150u);
     // Two rules over four titles: at most eight runs of a pattern, however many activities.
     EXPECT_LE(evaluations, 8u);
     EXPECT_GE(evaluations, 4u);
+}
+
+TEST_F(RuleSetTest, ManyDistinctActivitiesSharedAmongThreadsGetWhatOneActivityAtATimeGets)
+{
+    project("Tickets", Predicate::compare(Field::windowTitle, Operator::matches, "Ticket [0-9]*7[0-9]*"));
+    project("Drafts", titleContains("draft"));
+    project("Both", Predicate::compare(Field::windowTitle, Operator::matches, ".*(draft|Ticket 1).*"));
+    std::vector<std::string> titles;
+    for (int i = 0; i < 9000; ++i)
+        titles.push_back(i % 3 == 0 ? "Ticket " + std::to_string(i) : i % 3 == 1 ? "A draft " + std::to_string(i) : "Page " + std::to_string(i));
+    activities(titles, 2);
+
+    std::size_t evaluations = 0;
+    auto result = reapply(std::nullopt, [&](RuleSet const& rules) {
+        EXPECT_EQ(rules.distinctActivitiesEvaluated(), 9000u);
+        evaluations = rules.regexEvaluations();
+    });
+    EXPECT_EQ(result.examined, 18000u);
+    // Each title meets the first pattern once, and the third at most once.
+    EXPECT_GE(evaluations, 9000u);
+    EXPECT_LE(evaluations, 2 * 9000u + 1000u);
+
+    auto application = makeApplication("com.apple.Safari");
+    auto rules = RuleSet::load(*db);
+    ASSERT_TRUE(rules.ok());
+    auto stored = projectsByTitle();
+    ASSERT_EQ(stored.size(), titles.size());
+    std::size_t assigned = 0;
+    for (auto const& title : titles) {
+        auto expected = rules->projectFor(application, ActivityTexts { .windowTitle = title });
+        ASSERT_EQ(stored[title], expected) << title;
+        assigned += expected ? 1 : 0;
+    }
+    // Drafts, tickets with a 7 and tickets from 1 on; pages match nothing.
+    EXPECT_EQ(assigned, 4336u);
 }
 
 TEST_F(RuleSetTest, RememberedAnswersStayWithTheirFieldApplicationAndReapply)

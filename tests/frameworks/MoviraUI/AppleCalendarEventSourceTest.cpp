@@ -5,8 +5,10 @@
 #include <future>
 #include <thread>
 
+#include "frameworks/MoviraUI/Appearance.h"
 #include "frameworks/MoviraUI/CalendarSettings.h"
 #include "kit/desktop/SimulatedCalendarStore.h"
+#include "kit/testing/ManualClock.h"
 #include "kit/testing/RxRecorder.h"
 #include "tests/frameworks/MoviraUI/MoviraUITestSupport.h"
 
@@ -188,4 +190,27 @@ TEST(CalendarSettings, DefaultsAndWrongTypes)
     EXPECT_EQ(hiddenCalendarIdentifiers(*preferences), (std::vector<std::string> { "a", "b" }));
     preferences->setObject(kit::Value("a"), kIncludedCalendarIdentifiersKey);
     EXPECT_TRUE(includedCalendarIdentifiers(*preferences).empty());
+}
+
+TEST_F(AppleCalendarEventSourceTest, TheTimelineRowIsReadOffTheMainThreadInTheCalendarsColoursAndFollowsTheStore)
+{
+    kit::testing::ManualClock clock;
+    kit::testing::RxRecorder<std::vector<TimelineEvent>> row(source->timelineEvents({ at(8), at(13) }));
+    EXPECT_TRUE(row.values().empty()) << "read on the source's queue, delivered later";
+    clock.runUntilIdle();
+    ASSERT_EQ(row.values().size(), 1u);
+    auto const& first = row.values().back();
+    ASSERT_EQ(first.size(), 3u);
+    EXPECT_EQ(first[0].title, "anna");
+    EXPECT_EQ(first[0].color, Appearance::colors::chartContents()) << "a calendar without a colour";
+    EXPECT_EQ(first[1].title, "standup");
+    EXPECT_EQ(first[1].color, Appearance::colors::chartContents()) << "a colour that does not read";
+    EXPECT_EQ(first[2].title, "dentist");
+    EXPECT_EQ(first[2].color, *kit::Color::fromHex("#00FF00"));
+    EXPECT_EQ(first[2].range, (DateRangeHolder { at(11), at(12) }));
+
+    addEvent("lunch", "home", 12, 12.5);
+    clock.runUntilIdle();
+    ASSERT_EQ(row.values().size(), 2u);
+    EXPECT_EQ(row.values().back().back().title, "lunch");
 }

@@ -16,7 +16,7 @@ namespace {
 class FixedEventSource : public TimelineEventSource {
 public:
     explicit FixedEventSource(std::vector<TimelineEvent> events) : m_events(std::move(events)) { }
-    kit::rx::Observable<std::vector<TimelineEvent>> events(DateRangeHolder const& range) const override
+    kit::rx::Observable<std::vector<TimelineEvent>> timelineEvents(DateRangeHolder const& range) const override
     {
         ++requests;
         std::vector<TimelineEvent> overlapping;
@@ -180,4 +180,142 @@ TEST_F(TimelineDataSourceTest, TheControllerShowsTheRowsTellsOfNewHeightsAndClea
     EXPECT_EQ(delegate->heightChanges, 1) << "the same rows, the same height";
 }
 
+}
+
+#include "frameworks/MoviraDatabase/DatabaseHolders.h"
+#include "frameworks/MoviraDatabase/DatabaseMutator.h"
+#include "frameworks/MoviraUI/Appearance.h"
+#include "frameworks/MoviraUI/AppleCalendarEventSource.h"
+#include "frameworks/MoviraUI/CalendarSettings.h"
+#include "frameworks/MoviraUI/IntegrationEventViewModel.h"
+#include "kit/desktop/SimulatedCalendarStore.h"
+#include "tests/frameworks/MoviraUI/MoviraUITestSupport.h"
+
+namespace {
+
+// Completed reminders: one a minute into each asked range; it can be made to fail.
+class Reminders final : public IntegrationEventProvider {
+public:
+    std::string descriptorIdentifier() const override { return "com.apple.Reminders"; }
+    kit::Result<std::vector<IntegrationEvent>> events(Integration const& integration, std::vector<IntegrationProject> const&,
+        DateRangeHolder const& range) override
+    {
+        if (failure)
+            return *failure;
+        return std::vector<IntegrationEvent> { { integration.identifier, integration.displayTitle(), std::nullopt, "Send invoice",
+            { range.start.addingTimeInterval(60), range.start.addingTimeInterval(120) } } };
+    }
+    std::optional<kit::Error> failure;
+};
+
+// The timeline over the real calendar source (on a simulated store) and the integrations' view
+// model (over the database), with the projects whose colours the entries take.
+class TimelineDataSourceWithSourcesTest : public movirauitest::DatabaseTest {
+protected:
+    void SetUp() override
+    {
+        DatabaseTest::SetUp();
+        kit::CalendarStoreBackend::install(store);
+        store->setAuthorizationStatus(kit::CalendarAuthorizationStatus::FullAccess);
+        store->setCalendars({ { .calendarIdentifier = "work", .title = "Work", .colorHex = "#FF8800", .displayOrder = 1 } });
+        store->addEvent({ .eventIdentifier = "standup", .calendarIdentifier = "work", .title = "Stand-up",
+            .startDate = kit::Date(1000), .endDate = kit::Date(2000), .isAllDay = false, .isCancelled = false });
+        setCalendarIntegrationEnabledWithDefaultValue(*MainAppPreferences::sharedInstance(), true);
+        auto status = db->mutate([&](DatabaseMutator& m) -> kit::Status {
+            auto reminders = Integration::insert(m, { .descriptorIdentifier = "com.apple.Reminders", .name = "Reminders" });
+            auto project = m.insertProject({ .title = "Client", .color = "#112233" });
+            if (!reminders || !project)
+                return kit::Error("no data");
+            projectID = project->id;
+            return {};
+        });
+        ASSERT_TRUE(status.ok());
+
+        calendar = std::make_shared<AppleCalendarEventSource>(MainAppPreferences::sharedInstance());
+        integrations = std::make_shared<IntegrationEventViewModel>(db, dateRange.asObservable(), yes.asObservable(), queue,
+            IntegrationEventViewModel::Providers { reminders });
+        entries.accept(TimelineHolder<TaskActivity>(std::vector {
+            TaskActivity { .start = kit::Date(0), .end = kit::Date(600), .title = std::string("Review"), .projectID = projectID },
+            TaskActivity { .start = kit::Date(700), .end = kit::Date(800), .title = std::string("Loose") } }));
+        activityList->prepare(apps.asObservable(), entries.asObservable(), applications.asObservable(), search.asObservable(),
+            noPredicate.asObservable(), noPredicate.asObservable(), queue);
+        TimelineDataSource::Inputs inputs { activityList, calendar, integrations, dateRange.asObservable(), apps.asObservable(),
+            yes.asObservable(), yes.asObservable(), yes.asObservable(), yes.asObservable(), width.asObservable(), queue };
+        inputs.projects = db->holders().combinedProjectsHolder.asObservable();
+        dataSource->prepare(std::move(inputs));
+    }
+    void TearDown() override
+    {
+        DatabaseTest::TearDown();
+        kit::CalendarStoreBackend::install(nullptr);
+    }
+
+    std::vector<std::vector<TimelineEvent>> rows()
+    {
+        clock.runUntilIdle();
+        auto timeline = dataSource->completeTimeline().value();
+        return timeline ? timeline->timelines : std::vector<std::vector<TimelineEvent>> {};
+    }
+
+    std::shared_ptr<kit::SimulatedCalendarStore> store = kit::SimulatedCalendarStore::make();
+    std::shared_ptr<Reminders> reminders = std::make_shared<Reminders>();
+    std::shared_ptr<kit::OperationQueue> queue = kit::OperationQueue::make("Data processing queue", kit::QualityOfService::UserInitiated);
+    std::int64_t projectID = 0;
+    kit::rx::BehaviorRelay<DateRangeHolder> dateRange { range(0, 3600) };
+    kit::rx::BehaviorRelay<double> width { 360 };
+    kit::rx::BehaviorRelay<TimelineHolder<AppActivityWithStrings>> apps { TimelineHolder<AppActivityWithStrings>(
+        std::vector { activity(1, "Mail", 0, 100) }) };
+    kit::rx::BehaviorRelay<TimelineHolder<TaskActivity>> entries { TimelineHolder<TaskActivity>() };
+    kit::rx::BehaviorRelay<std::shared_ptr<ApplicationsHolder const>> applications { nullptr };
+    kit::rx::BehaviorRelay<std::optional<std::string>> search { std::nullopt };
+    kit::rx::BehaviorRelay<std::optional<ActivityPredicate>> noPredicate { std::nullopt };
+    kit::rx::BehaviorRelay<bool> yes { true };
+    std::shared_ptr<AppleCalendarEventSource> calendar;
+    std::shared_ptr<IntegrationEventViewModel> integrations;
+    std::shared_ptr<ActivityListViewModel> activityList = ActivityListViewModel::create();
+    std::shared_ptr<TimelineDataSource> dataSource = TimelineDataSource::create();
+};
+
+}
+
+TEST_F(TimelineDataSourceWithSourcesTest, TheCalendarAndIntegrationRowsComeFromTheirSourcesInTheirColours)
+{
+    auto timeline = rows();
+    ASSERT_EQ(timeline.size(), 4u);
+    ASSERT_EQ(timeline[1].size(), 2u);
+    EXPECT_EQ(timeline[1][0].color, Appearance::colors::forColorable("#112233")) << "an entry in its project's colour";
+    EXPECT_EQ(timeline[1][1].color, Appearance::colors::unassignedProject()) << "an entry without a project";
+    ASSERT_EQ(timeline[2].size(), 1u);
+    EXPECT_EQ(timeline[2][0].title, "Stand-up");
+    EXPECT_EQ(timeline[2][0].color, *kit::Color::fromHex("#FF8800"));
+    ASSERT_EQ(timeline[3].size(), 1u);
+    EXPECT_EQ(timeline[3][0].title, "Reminders: Send invoice");
+    EXPECT_EQ(timeline[3][0].range, range(60, 120));
+
+    // The store changes: the calendar row follows without a new range.
+    store->addEvent({ .eventIdentifier = "call", .calendarIdentifier = "work", .title = "Call",
+        .startDate = kit::Date(2400), .endDate = kit::Date(2700), .isAllDay = false, .isCancelled = false });
+    timeline = rows();
+    ASSERT_EQ(timeline.size(), 4u);
+    EXPECT_EQ(spans(timeline[2]), (std::vector { range(1000, 2000), range(2400, 2700) }));
+
+    // A project's new colour reaches its entries.
+    ASSERT_TRUE(db->mutate([&](DatabaseMutator& m) { return m.setProjectColor(projectID, "#445566"); }).ok());
+    EXPECT_EQ(rows()[1][0].color, Appearance::colors::forColorable("#445566"));
+}
+
+TEST_F(TimelineDataSourceWithSourcesTest, AnIntegrationThatCannotBeReadEmptiesOnlyItsRow)
+{
+    reminders->failure = kit::Error("The reminders cannot be read.");
+    dateRange.accept(range(3600, 7200));
+    auto timeline = rows();
+    ASSERT_EQ(timeline.size(), 4u);
+    EXPECT_TRUE(timeline[3].empty());
+
+    reminders->failure.reset();
+    dateRange.accept(range(7200, 10800));
+    timeline = rows();
+    ASSERT_EQ(timeline.size(), 4u) << "the timeline goes on after the failure";
+    ASSERT_EQ(timeline[3].size(), 1u);
+    EXPECT_EQ(timeline[3][0].range, range(7260, 7320));
 }
