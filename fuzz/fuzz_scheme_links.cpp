@@ -18,12 +18,12 @@
 #include "frameworks/MoviraDatabase/DatabaseHolders.h"
 #include "frameworks/MoviraDatabase/DatabaseMutator.h"
 #include "frameworks/MoviraDatabase/PotentiallyMutableDatabase.h"
-#include "frameworks/MoviraDatabase/SQLiteConnection.h"
 #include "frameworks/MoviraUI/CombinedGroupingListViewModel.h"
 #include "frameworks/MoviraUI/DatabaseWrapper.h"
 #include "frameworks/MoviraUI/GroupingListOutlineDataSource.h"
 #include "frameworks/MoviraUI/ProjectGroupingListViewModel.h"
 #include "fuzz/TemporaryFolder.h"
+#include "tests/frameworks/MoviraDatabase/SQLTestSupport.h"
 #include "kit/testing/ManualClock.h"
 #include "kit/ui/Alert.h"
 #include "kit/ui/Application.h"
@@ -44,7 +44,7 @@ struct Program {
     std::unique_ptr<kit::testing::ManualClock> clock;
     std::shared_ptr<AppDelegate> delegate;
     std::shared_ptr<PotentiallyMutableDatabase> db;
-    std::unique_ptr<SQLiteConnection> observer;
+    std::optional<sqltest::OtherConnection> observer;
     std::shared_ptr<GroupingListViewController> list;
     std::shared_ptr<CombinedGroupingListViewModel> model;
     std::shared_ptr<GroupingListOutlineDataSource> dataSource;
@@ -122,10 +122,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     if (!status)
         std::abort();
     p.clock->runUntilIdle();
-    auto observer = SQLiteConnection::open(p.db->path(), SQLiteConnection::Mode::ReadWrite);
+    auto observer = sqltest::OtherConnection::open(p.db->path());
     if (!observer.ok())
         std::abort();
-    p.observer = std::move(observer).value();
+    p.observer.emplace(std::move(observer).value());
     p.delegate = AppDelegate::create();
     kit::Application::shared()->setDelegate(std::weak_ptr<kit::ApplicationDelegate>(p.delegate));
     openMainWindow(p);
