@@ -361,6 +361,7 @@ std::string MainProgram::summary(AppDelegate& delegate, std::string const& deskt
         text << "Main window: none\n";
         return text.str();
     }
+    text << "Main window set-up: " << MainWindowController::describe(delegate.mainWindowController()->setUpOutcome()) << '\n';
     text << "Layouts: none in the main window yet\n";
     auto wrapper = DatabaseWrapper::sharedInstance();
     if (!wrapper) {
