@@ -111,8 +111,11 @@ TEST_F(PlatformExtensionsTest, ASheetIsResizableAndHoldsOffQuittingOnlyWhenAsked
         bool prevented = c.termination == SheetTermination::Prevented;
         kit::Application::shared()->terminate();
         EXPECT_EQ(kit::Application::shared()->hasTerminated(), !prevented);
-        if (!prevented)
+        if (!prevented) {
+            // A sheet and its window hold each other until the sheet is dismissed.
+            presenter->dismissViewController(setup);
             continue;
+        }
         presenter->dismissViewController(setup);
         EXPECT_FALSE(window->attachedSheet());
         kit::Application::shared()->terminate();
