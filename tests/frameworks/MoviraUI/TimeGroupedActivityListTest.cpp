@@ -216,8 +216,8 @@ TEST(TimeGroupedActivityListTest, ProjectDurationsCountAsTheListsDurationsDo)
 
 TEST(TimeGroupedActivityListTest, ScoresCountTimeEntriesOnlyWhileTheSettingAndTheFilterAdmitThem)
 {
-    // Focus (rated 1) 09:00-10:00, unassigned 10:00-10:30; an entry for Mail (rated -0.5)
-    // 09:30-10:00 takes over the second half of Focus.
+    // An hour of Focus (rated 1) from nine, then half an hour unassigned; an entry for Mail
+    // (rated -0.5) covers Focus's last half hour.
     StatisticsInputs inputs;
     inputs.range = { at("2026-06-01T00:00:00+02:00"), at("2026-06-02T00:00:00+02:00") };
     inputs.appActivities = TimelineHolder<AppActivityWithStrings>(std::vector<AppActivityWithStrings> {
@@ -247,7 +247,7 @@ TEST(TimeGroupedActivityListTest, ScoresCountTimeEntriesOnlyWhileTheSettingAndTh
         ASSERT_TRUE(statistics);
         EXPECT_NEAR(*productivityScore(statistics->projectDurations, ratings), c.score, 1e-9);
         EXPECT_NEAR(sum(statistics->totalTimePerHourOfDay), c.time, 1e-6);
-        // 09:00-10:00 alone: with the entry half Focus and half Mail, else all Focus.
+        // The hour from nine: half Focus and half Mail when the entry counts, else all Focus.
         auto nine = (*statistics->productivityScorePerHourOfDay.entries())[9].value;
         EXPECT_NEAR(*nine, c.includeSetting && c.filterAllows ? 0.25 : 1.0, 1e-9);
         EXPECT_FALSE((*statistics->productivityScorePerHourOfDay.entries())[8].value);
