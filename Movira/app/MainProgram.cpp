@@ -21,6 +21,7 @@
 #include "frameworks/MoviraLegacy/MVHelper.h"
 #include "frameworks/MoviraLegacy/MainAppPreferences.h"
 #include "frameworks/MoviraUI/ActivityTable.h"
+#include "frameworks/MoviraUI/SharedProgramOptions.h"
 #include "frameworks/MoviraUI/DatabaseWrapper.h"
 #include "frameworks/MoviraUI/OnboardingWindowControllerV2.h"
 #include "frameworks/MoviraUI/TotalDurations.h"
@@ -207,31 +208,20 @@ kit::Result<MainProgram::Options> MainProgram::parseCommandLine(std::vector<std:
 {
     Options options;
     for (std::size_t i = 1; i < arguments.size(); ++i) {
+        auto shared = sharedprogramoptions::read(arguments, i, options);
+        if (!shared)
+            return shared.error();
+        if (*shared == sharedprogramoptions::Reading::Finished)
+            return options;
+        if (*shared == sharedprogramoptions::Reading::Read)
+            continue;
         auto const& argument = arguments[i];
-        if (argument == kHelpOption || argument == kShortHelpOption) {
-            options.request = Request::Help;
-            return options;
-        }
-        if (argument == kVersionOption) {
-            options.request = Request::Version;
-            return options;
-        }
-        if (argument == kDesktopOption) {
-            if (i + 1 >= arguments.size())
-                return kit::Error(fmt::format("{} needs the path of a desktop file", kDesktopOption));
-            options.desktopFile = arguments[++i];
-            continue;
-        }
-        if (argument == kReplayOption) {
-            options.replay = true;
-            continue;
-        }
         if (argument.starts_with('-'))
             return kit::Error(fmt::format("unknown option {}", kit::escapedForMessage(argument)));
         (isURLArgument(argument) ? options.urls : options.files).push_back(argument);
     }
-    if (options.replay && !options.desktopFile)
-        return kit::Error(fmt::format("{} needs {} FILE", kReplayOption, kDesktopOption));
+    if (auto status = sharedprogramoptions::check(options); !status)
+        return status.error();
     return options;
 }
 

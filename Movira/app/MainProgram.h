@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "frameworks/MoviraUI/SharedProgramOptions.h"
 #include "kit/foundation/Result.h"
 
 class AppDelegate;
@@ -29,11 +30,11 @@ public:
 
     static constexpr auto kExecutableName = "Movira";
     static constexpr auto kVersion = "2.1";
-    static constexpr auto kDesktopOption = "--desktop";
-    static constexpr auto kReplayOption = "--replay";
-    static constexpr auto kHelpOption = "--help";
-    static constexpr auto kShortHelpOption = "-h";
-    static constexpr auto kVersionOption = "--version";
+    static constexpr auto kDesktopOption = sharedprogramoptions::kDesktopOption;
+    static constexpr auto kReplayOption = sharedprogramoptions::kReplayOption;
+    static constexpr auto kHelpOption = sharedprogramoptions::kHelpOption;
+    static constexpr auto kShortHelpOption = sharedprogramoptions::kShortHelpOption;
+    static constexpr auto kVersionOption = sharedprogramoptions::kVersionOption;
 
     enum class Request { Run, Help, Version };
 

@@ -17,6 +17,7 @@
 #include "frameworks/MoviraLegacy/MVDurationToStringFormatter.h"
 #include "frameworks/MoviraLegacy/MVHelper.h"
 #include "frameworks/MoviraUI/ActivityTable.h"
+#include "frameworks/MoviraUI/SharedProgramOptions.h"
 #include "frameworks/MoviraUI/DataFolderLock.h"
 #include "frameworks/MoviraUI/DatabaseWrapper.h"
 #include "frameworks/MoviraUI/HelperHelper.h"
@@ -41,25 +42,14 @@ kit::Result<TrackerProgram::Options> TrackerProgram::parseCommandLine(std::vecto
     if (!arguments.empty())
         options.applicationArguments.push_back(arguments.front());
     for (std::size_t i = 1; i < arguments.size(); ++i) {
+        auto shared = sharedprogramoptions::read(arguments, i, options);
+        if (!shared)
+            return shared.error();
+        if (*shared == sharedprogramoptions::Reading::Finished)
+            return options;
+        if (*shared == sharedprogramoptions::Reading::Read)
+            continue;
         auto const& argument = arguments[i];
-        if (argument == kHelpOption || argument == kShortHelpOption) {
-            options.request = Request::Help;
-            return options;
-        }
-        if (argument == kVersionOption) {
-            options.request = Request::Version;
-            return options;
-        }
-        if (argument == kDesktopOption) {
-            if (i + 1 >= arguments.size())
-                return kit::Error(fmt::format("{} needs the path of a desktop file", kDesktopOption));
-            options.desktopFile = arguments[++i];
-            continue;
-        }
-        if (argument == kReplayOption) {
-            options.replay = true;
-            continue;
-        }
         if (argument == MVHelperAppDelegate::kDumpApplicationWindowsSwitch || argument == MVHelperAppDelegate::kDumpApplicationIconSwitch) {
             // The application reads its switch as its first argument and the identifier after it.
             if (options.diagnosticRun)
@@ -75,8 +65,8 @@ kit::Result<TrackerProgram::Options> TrackerProgram::parseCommandLine(std::vecto
             return kit::Error(fmt::format("unknown option {}", kit::escapedForMessage(argument)));
         return kit::Error(fmt::format("unexpected argument {}", kit::escapedForMessage(argument)));
     }
-    if (options.replay && !options.desktopFile)
-        return kit::Error(fmt::format("{} needs {} FILE", kReplayOption, kDesktopOption));
+    if (auto status = sharedprogramoptions::check(options); !status)
+        return status.error();
     return options;
 }
 

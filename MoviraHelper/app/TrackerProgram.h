@@ -9,6 +9,7 @@
 
 #include "frameworks/MoviraDatabase/AppActivityWithStrings.h"
 #include "kit/foundation/Date.h"
+#include "frameworks/MoviraUI/SharedProgramOptions.h"
 #include "kit/foundation/Result.h"
 
 namespace kit {
@@ -26,16 +27,16 @@ class TrackerProgram {
 public:
     TrackerProgram() = delete;
 
-    static constexpr auto kDesktopOption = "--desktop";
-    static constexpr auto kReplayOption = "--replay";
+    static constexpr auto kDesktopOption = sharedprogramoptions::kDesktopOption;
+    static constexpr auto kReplayOption = sharedprogramoptions::kReplayOption;
     static constexpr auto kVersion = "1.0";
     // How long the replay keeps tracking after the timeline's last step, so that the last
     // state is recorded too.
     static constexpr double kReplayTail = 30.0;
 
-    static constexpr auto kHelpOption = "--help";
-    static constexpr auto kShortHelpOption = "-h";
-    static constexpr auto kVersionOption = "--version";
+    static constexpr auto kHelpOption = sharedprogramoptions::kHelpOption;
+    static constexpr auto kShortHelpOption = sharedprogramoptions::kShortHelpOption;
+    static constexpr auto kVersionOption = sharedprogramoptions::kVersionOption;
 
     // What the command line asks for: a run of the tracker, or only a text about it.
     enum class Request { Run, Help, Version };
