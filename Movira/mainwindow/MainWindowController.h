@@ -6,6 +6,7 @@
 #include <string>
 
 #include "Movira/mainwindow/SidebarViewController.h"
+#include "frameworks/MoviraDatabase/DateRangeHolder.h"
 #include "kit/foundation/Disposable.h"
 #include "kit/foundation/DisposeBag.h"
 #include "kit/rx/Observable.h"
@@ -185,6 +186,9 @@ public:
     std::shared_ptr<ScreenDurationTracker> const& screenDurationTracker() const { return m_screenDurationTracker; }
     bool toolbarPrepared() const { return m_toolbarPrepared; }
     SetUpOutcome setUpOutcome() const { return m_setUpOutcome; }
+    // The range the content's queries use, made by the set-up's date-range step for the later
+    // steps: main thread, shared, replaying its latest holder.
+    kit::rx::Observable<DateRangeHolder> const& selectedDateRangeHolder() const { return m_selectedDateRangeHolder; }
 
     // Whether a busy queue shows after 0.2 s and an idle one after 0.1 s: one value, later.
     static kit::rx::Observable<bool> delayedBusyState(bool busy);
@@ -266,6 +270,7 @@ private:
     std::shared_ptr<kit::Popover> m_filterListPopover;
     std::shared_ptr<ScreenDurationTracker> m_screenDurationTracker;
     bool m_toolbarPrepared = false;
+    kit::rx::Observable<DateRangeHolder> m_selectedDateRangeHolder;
 
     Origin m_origin;
     // The storyboard scene's window, until loading hands it to the controller.
