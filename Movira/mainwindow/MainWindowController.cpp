@@ -306,27 +306,6 @@ void MainWindowController::windowDidLoad()
     m_setUpOutcome = SetUpOutcome::Completed;
 }
 
-// The steps that the date range, the data flow, the derived values and the layouts fill in.
-void MainWindowController::bindHourShift() { }
-void MainWindowController::bindDateRange() { }
-void MainWindowController::bindSelectedDateRangeHolder() { }
-void MainWindowController::bindContentDataFlow() { }
-void MainWindowController::reloadListsOnAppearanceChange() { }
-void MainWindowController::bindTimelineSelection() { }
-void MainWindowController::bindSearchText() { }
-void MainWindowController::bindSearchAndBatchCreatePreview() { }
-void MainWindowController::bindActivityListDerivedValues() { }
-void MainWindowController::bindTitleAndRightSidebar() { }
-void MainWindowController::restoreMostRecentLayout() { }
-
-// The content's own binding comes with the data flow; its database link is there from the start,
-// for the editors that the timer controls open.
-void MainWindowController::bindMainWindowContent()
-{
-    if (auto content = mainWindowContentViewController())
-        content->setDb(m_db);
-}
-void MainWindowController::rememberCurrentLayout() { }
 
 kit::Rect MainWindowController::sampleDataWindowFrame(kit::Rect visibleFrame)
 {
@@ -663,21 +642,6 @@ void MainWindowController::editTaskActivity(std::int64_t taskActivityID)
         content->editTaskActivity(taskActivityID, m_addTaskActivityButton);
 }
 
-// Window delegate, sidebar and layouts.
-
-void MainWindowController::windowDidBecomeKey(kit::Window&)
-{
-    if (m_didBecomeKeyBefore)
-        return;
-    m_didBecomeKeyBefore = true;
-    if (isWindowLoaded())
-        HelperHelper::sharedInstance()->logLaunchEvents();
-}
-
-void MainWindowController::sidebarDidSelectItem(SidebarViewController&, SidebarItem&) { }
-
-void MainWindowController::sidebarRequestsToHideItem(SidebarViewController&, SidebarItem&) { }
-
 std::shared_ptr<MainWindowContentViewController> MainWindowController::mainWindowContentViewController()
 {
     auto sidebar = std::dynamic_pointer_cast<SidebarViewController>(contentViewController());
@@ -685,5 +649,3 @@ std::shared_ptr<MainWindowContentViewController> MainWindowController::mainWindo
         return nullptr;
     return std::dynamic_pointer_cast<MainWindowContentViewController>(sidebar->mainItem()->viewController());
 }
-
-void MainWindowController::selectDetailLayoutWithModeIndex(long) { }

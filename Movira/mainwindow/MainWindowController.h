@@ -132,6 +132,16 @@ public:
     // True when it told the user that no tracker runs (nothing is started then).
     bool ensureTrackerRunning();
 
+    // The date range: presets, steps and the expanded picker.
+
+    // The content's data flow, the derived values, the filters and the unassigned-time hint.
+
+    // Layouts: the fixed list, the visible ones, selection, hiding and remembering.
+
+    // Key-window tracking.
+
+    // Menu validation and the activity, rule and timeline actions.
+
     // Outlets, set by the storyboard scene.
     std::shared_ptr<kit::DateRangePickerView> const& dateRangePicker() const { return m_dateRangePicker; }
     void setDateRangePicker(std::shared_ptr<kit::DateRangePickerView> picker) { m_dateRangePicker = std::move(picker); }
@@ -231,6 +241,16 @@ private:
     void updateStartTaskActivityButton(bool hideLabels);
     bool tintsStopTimerImage() const;
     void registerActions();
+
+    // Private members of the date range.
+
+    // Private members of the data flow.
+
+    // Private members of the layouts.
+
+    // Private members of key-window tracking.
+
+    // Private members of the menus and actions.
 
     // Fields, in the order the controller's creation sets them.
     std::string m_leftSidebarTrackingSeparatorIdentifier;
