@@ -33,7 +33,13 @@ public:
     std::shared_ptr<SidebarViewControllerDelegate> delegate() const { return m_delegate.lock(); }
     void setDelegate(std::weak_ptr<SidebarViewControllerDelegate> delegate) { m_delegate = std::move(delegate); }
 
+    // What the right sidebar shows: none collapses it, anything else expands it. Without a
+    // right sidebar item nothing happens.
+    std::shared_ptr<kit::ViewController> const& rightSidebarContent() const { return m_rightSidebarContent; }
+    void setRightSidebarContent(std::shared_ptr<kit::ViewController> content);
+
 private:
+    std::shared_ptr<kit::ViewController> m_rightSidebarContent;
     std::shared_ptr<kit::SplitViewItem> m_sidebarItem;
     std::shared_ptr<kit::SplitViewItem> m_mainItem;
     std::shared_ptr<kit::SplitViewItem> m_rightSidebarItem;
