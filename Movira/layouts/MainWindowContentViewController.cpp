@@ -1,5 +1,8 @@
 #include "Movira/layouts/MainWindowContentViewController.h"
 
+#include <utility>
+
+#include "Movira/mainwindow/MainWindowController.h"
 #include "frameworks/MoviraDatabase/DatabaseHolders.h"
 #include "frameworks/MoviraDatabase/PotentiallyMutableDatabase.h"
 #include "frameworks/MoviraDatabase/TaskActivity.h"
@@ -39,9 +42,17 @@ void MainWindowContentViewController::setLayout(std::shared_ptr<MainWindowLayout
         old->setDelegate({});
         old->deactivateLayout();
     }
-    if (m_layout)
+    if (m_layout) {
+        m_layout->setDelegate(std::weak_ptr<MainWindowLayoutDelegate>(sharedAs<MainWindowContentViewController>()));
         m_layout->activateLayout();
+    }
     m_layoutVariable.accept(m_layout);
+}
+
+void MainWindowContentViewController::detailedIdentifierDidChange()
+{
+    if (auto controller = mainWindowController())
+        controller->updateScreenDurationTracking();
 }
 
 MainWindowContentViewController::TimelineAvailability MainWindowContentViewController::timelineAvailability(DateRangeHolder const& range)

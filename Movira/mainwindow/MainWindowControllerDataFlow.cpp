@@ -320,7 +320,7 @@ void MainWindowController::bindActivityListDerivedValues()
         m_backgroundQueue);
     m_reportsLayout->bindReportsLayout(m_db, m_selectedDateRangeHolder, content->activityList(), m_unfilteredActivityList,
         m_durationThreshold, selectedProjects, m_projectAndTimeHeaderView, m_noDataLayoutWithHeader, m_backgroundQueue);
-    // The sidebar is prepared here (prepareSidebar), once the layouts are bound.
+    prepareSidebar();
 
     // The durations as computed, on the thread they arrive on.
     m_totalDurationsByElement
