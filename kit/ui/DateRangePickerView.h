@@ -1,6 +1,9 @@
 #pragma once
 
 #include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "kit/foundation/DateFormatter.h"
 #include "kit/ui/Control.h"
@@ -31,7 +34,6 @@ class DateRangePickerView : public Control {
 public:
     static std::shared_ptr<DateRangePickerView> make(Rect frame = {});
     explicit DateRangePickerView(Rect frame = {});
-    ~DateRangePickerView() override;
 
     SegmentStyle segmentStyle() const { return m_segmentStyle; }
     void setSegmentStyle(SegmentStyle style);
@@ -52,7 +54,15 @@ public:
     // The range as shown: its first day, or its first and last day joined by a dash.
     std::string stringValue() const override;
 
-    // The segments' clicks: one step back, the expanded picker, one step forward.
+    // The three segments, left to right.
+    enum class Segment { StepBackward, Range, StepForward };
+    static constexpr double kStepSegmentWidth = 24;
+    Rect rectOfSegment(Segment segment) const;
+    // The segment under a point in the picker's coordinates; none outside it.
+    std::optional<Segment> segmentAtPoint(Point point) const;
+    // What a click on a segment does: a step back, the expanded picker, a step forward.
+    // Nothing while the picker is disabled.
+    void clickSegment(Segment segment);
     void stepBackward() { setValue(m_value.moved(-1)); }
     void stepForward() { setValue(m_value.moved(1)); }
     // Shows the expanded picker below the picker, or below its toolbar item; none while neither
@@ -60,6 +70,12 @@ public:
     std::shared_ptr<Popover> openExpandedPicker();
     // The popover of the expanded picker while it exists.
     std::shared_ptr<Popover> const& expandedPickerPopover() const { return m_expandedPickerPopover; }
+
+    void mouseDown(Event const& event) override;
+    // The arrows and the range on one rounded face.
+    void draw(Rect dirtyRect) override;
+    std::string kindName() const override { return "DateRangePickerView"; }
+    void describeProperties(std::vector<std::string>& parts) const override;
 
 protected:
     // A new popover for the expanded picker, closed by a click outside it.

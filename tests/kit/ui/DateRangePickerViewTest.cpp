@@ -6,6 +6,8 @@
 #include "kit/testing/UIEnvironment.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/Button.h"
+#include "kit/ui/Describe.h"
+#include "kit/ui/Event.h"
 #include "kit/ui/ExpandedDateRangePicker.h"
 #include "kit/ui/Popover.h"
 #include "kit/ui/TextField.h"
@@ -209,6 +211,42 @@ TEST_F(DateRangePickerViewTest, AToolbarItemHoldsThePickerAsItsView)
     ASSERT_EQ(toolbar->items().size(), 1u);
     EXPECT_EQ(toolbar->items()[0]->view(), picker);
     EXPECT_EQ(item->toolbar(), toolbar) << "an item placed without the delegate still knows its toolbar";
+}
+
+TEST_F(DateRangePickerViewTest, ClicksOnTheSegmentsStepOrOpenTheExpandedPicker)
+{
+    auto picker = kit::DateRangePickerView::make({ { 20, 10 }, { 260, 24 } });
+    picker->dateFormatter().setDateFormat("yyyy-MM-dd");
+    auto window = windowWith(picker);
+    auto click = [&](double x) {
+        auto inWindow = picker->convertPointToView({ x, 12 }, nullptr);
+        picker->mouseDown(kit::Event::mouse(kit::EventType::LeftMouseDown, inWindow));
+    };
+    struct Case {
+        char const* name;
+        double x;
+        Value expected;
+        bool opens;
+    };
+    Case const cases[] = {
+        { "the left arrow", 5, Value::calendarPeriod(-1, kit::CalendarUnit::Day, 0), false },
+        { "the left arrow again", 23, Value::calendarPeriod(-2, kit::CalendarUnit::Day, 0), false },
+        { "the right arrow", 255, Value::calendarPeriod(-1, kit::CalendarUnit::Day, 0), false },
+        { "the range", 130, Value::calendarPeriod(-1, kit::CalendarUnit::Day, 0), true },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        click(c.x);
+        EXPECT_EQ(picker->value(), c.expected);
+        EXPECT_EQ(picker->expandedPickerPopover() && picker->expandedPickerPopover()->isShown(), c.opens);
+    }
+    EXPECT_EQ(kit::describe(*picker), "DateRangePickerView \"2026-12-20\" yesterday\n");
+
+    picker->expandedPickerPopover()->close();
+    picker->setEnabled(false);
+    click(5);
+    EXPECT_EQ(picker->value(), Value::calendarPeriod(-1, kit::CalendarUnit::Day, 0)) << "a disabled picker does nothing";
+    window->close();
 }
 
 }
