@@ -8,6 +8,7 @@
 #include "kit/ui/Button.h"
 #include "kit/ui/Describe.h"
 #include "kit/ui/Event.h"
+#include "kit/ui/Image.h"
 #include "kit/ui/ExpandedDateRangePicker.h"
 #include "kit/ui/Popover.h"
 #include "kit/ui/TextField.h"
@@ -247,6 +248,25 @@ TEST_F(DateRangePickerViewTest, ClicksOnTheSegmentsStepOrOpenTheExpandedPicker)
     click(5);
     EXPECT_EQ(picker->value(), Value::calendarPeriod(-1, kit::CalendarUnit::Day, 0)) << "a disabled picker does nothing";
     window->close();
+}
+
+TEST_F(DateRangePickerViewTest, TheDrawingFollowsTheRangeTheStyleAndTheEnabledState)
+{
+    auto picker = kit::DateRangePickerView::make({ { 0, 0 }, { 200, 24 } });
+    auto render = [&picker] {
+        auto image = picker->renderedImage(1);
+        EXPECT_TRUE(image.ok());
+        return image.ok() ? *image : kit::Image::make("none", {});
+    };
+    auto today = render();
+    picker->setValue(Value::pastDays(7, 0));
+    auto week = render();
+    EXPECT_NE(today, week);
+    picker->setSegmentStyle(kit::SegmentStyle::Separated);
+    auto separated = render();
+    EXPECT_NE(week, separated);
+    picker->setEnabled(false);
+    EXPECT_NE(render(), separated);
 }
 
 }
