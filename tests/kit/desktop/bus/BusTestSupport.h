@@ -64,6 +64,34 @@ inline Reply callMethod(kit::SessionBus& client, std::string const& destination,
     return reply;
 }
 
+// Whether some connection owns the well-known `name` on the bus, as the bus itself says.
+inline bool nameHasOwner(kit::SessionBus& client, std::string const& name)
+{
+    kit::ScopedBusError error;
+    sd_bus_message* raw = nullptr;
+    int status = sd_bus_call_method(client.bus(), "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+        "NameHasOwner", &error.value, &raw, "s", name.c_str());
+    kit::BusMessage reply(raw);
+    int owned = 0;
+    return status >= 0 && sd_bus_message_read(reply.get(), "b", &owned) >= 0 && owned;
+}
+
+// One of our programs on the test's bus and data folder, away from any display, its output
+// captured.
+inline std::shared_ptr<kit::Process> startProgram(PrivateSessionBus const& bus, std::string executable,
+    std::filesystem::path const& home, std::vector<std::string> arguments)
+{
+    auto environment = currentEnvironment();
+    environment["DBUS_SESSION_BUS_ADDRESS"] = bus.address();
+    environment["MOVIRA_HOME"] = home.string();
+    environment.erase("DISPLAY");
+    auto launched = kit::Process::launch({ .executable = std::move(executable), .arguments = std::move(arguments),
+        .environment = std::move(environment), .currentDirectory = home,
+        .standardOutput = kit::Process::Stream::Capture, .standardError = kit::Process::Stream::Capture });
+    EXPECT_TRUE(launched.ok()) << (launched.ok() ? "" : launched.error().message);
+    return launched.ok() ? launched.value() : nullptr;
+}
+
 #ifdef MOVIRA_BUS_PEER
 // The peer program on the test's bus, its output captured.
 inline std::shared_ptr<kit::Process> startPeer(PrivateSessionBus const& bus, std::vector<std::string> arguments,
