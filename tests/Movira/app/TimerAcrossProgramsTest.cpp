@@ -18,7 +18,6 @@
 #include "frameworks/MoviraUI/OngoingTaskActivityManagerUpdatedNotification.h"
 #include "frameworks/MoviraUI/StartTaskActivityNotification.h"
 #include "frameworks/MoviraUI/StopOngoingActivityNotification.h"
-#include "kit/desktop/bus/BusNotificationTransport.h"
 #include "kit/foundation/Date.h"
 #include "kit/foundation/DisposeBag.h"
 #include "kit/foundation/UserDefaults.h"
@@ -37,19 +36,11 @@ protected:
     void SetUp() override
     {
         SKIP_WITHOUT_PRIVATE_BUS(m_bus);
-        kit::RunLoop::main().removeAllWorkForTesting();
-        kit::RunLoop::main().bindToCurrentThread();
-        m_bus.enter();
         std::string pattern = (fs::temp_directory_path() / "movira-timer-across-XXXXXX").string();
         ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
         m_home = pattern;
-
-        auto opened = kit::SessionBus::open();
-        ASSERT_TRUE(opened.ok());
-        m_connection = opened.value();
-        auto transport = kit::BusNotificationTransport::make(m_connection, m_center);
-        ASSERT_TRUE(transport.ok());
-        m_center.setTransport(transport.value());
+        m_connection = bus_testing::connectCenter(m_bus, m_center);
+        ASSERT_TRUE(m_connection);
         m_center.addObserver(OngoingTaskActivityManagerUpdatedNotification::kNotificationName, [this](kit::Notification const& n) {
             if (auto update = OngoingTaskActivityManagerUpdatedNotification::fromNotification(n))
                 m_updates.push_back(*update);

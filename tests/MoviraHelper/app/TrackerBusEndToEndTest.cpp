@@ -9,7 +9,6 @@
 #include "frameworks/MoviraUI/OngoingTaskActivityManagerUpdatedNotification.h"
 #include "frameworks/MoviraUI/StartTaskActivityNotification.h"
 #include "frameworks/MoviraUI/StopOngoingActivityNotification.h"
-#include "kit/desktop/bus/BusNotificationTransport.h"
 #include "kit/foundation/DisposeBag.h"
 #include "tests/kit/desktop/bus/BusTestSupport.h"
 
@@ -28,18 +27,11 @@ protected:
     void SetUp() override
     {
         SKIP_WITHOUT_PRIVATE_BUS(m_bus);
-        kit::RunLoop::main().removeAllWorkForTesting();
-        kit::RunLoop::main().bindToCurrentThread();
-        m_bus.enter();
         m_home = std::filesystem::temp_directory_path() / ("movira-tracker-bus-" + std::to_string(getpid()));
         std::filesystem::remove_all(m_home);
         std::filesystem::create_directories(m_home);
-        auto opened = kit::SessionBus::open();
-        ASSERT_TRUE(opened.ok());
-        m_connection = opened.value();
-        auto transport = kit::BusNotificationTransport::make(m_connection, m_center);
-        ASSERT_TRUE(transport.ok());
-        m_center.setTransport(transport.value());
+        m_connection = bus_testing::connectCenter(m_bus, m_center);
+        ASSERT_TRUE(m_connection);
         m_center.addObserver(OngoingTaskActivityManagerUpdatedNotification::kNotificationName, [this](kit::Notification const& n) {
             if (auto update = OngoingTaskActivityManagerUpdatedNotification::fromNotification(n))
                 m_updates.push_back(update->runningTaskActivityID);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "kit/desktop/bus/BusNotificationTransport.h"
 #include "kit/desktop/bus/SessionBus.h"
 #include "kit/foundation/Log.h"
 #include "kit/foundation/Process.h"
@@ -62,6 +63,25 @@ inline Reply callMethod(kit::SessionBus& client, std::string const& destination,
     EXPECT_GE(sd_bus_call_async(client.bus(), nullptr, message.get(), &recordReply, &reply, 0), 0);
     EXPECT_TRUE(PrivateSessionBus::waitUntil([&] { return reply.arrived; }));
     return reply;
+}
+
+// This process's main loop made ready for a test on `bus`, and a connection of its own there
+// that carries `center`'s notifications; none, with a failure, when the bus refuses either.
+inline std::shared_ptr<kit::SessionBus> connectCenter(PrivateSessionBus const& bus, kit::DistributedNotificationCenter& center)
+{
+    kit::RunLoop::main().removeAllWorkForTesting();
+    kit::RunLoop::main().bindToCurrentThread();
+    bus.enter();
+    auto opened = kit::SessionBus::open();
+    EXPECT_TRUE(opened.ok()) << (opened.ok() ? "" : opened.error().message);
+    if (!opened.ok())
+        return nullptr;
+    auto transport = kit::BusNotificationTransport::make(opened.value(), center);
+    EXPECT_TRUE(transport.ok()) << (transport.ok() ? "" : transport.error().message);
+    if (!transport.ok())
+        return nullptr;
+    center.setTransport(transport.value());
+    return opened.value();
 }
 
 // Whether some connection owns the well-known `name` on the bus, as the bus itself says.
