@@ -161,6 +161,7 @@ void MainWindowController::registerActions()
     addAction(kStopTaskActivityAction, &MainWindowController::stopTaskActivity);
     addAction(kEditLatestTaskActivityAction, &MainWindowController::editLatestTaskActivity);
     addAction(kUpdateTaskActivityItemsAction, &MainWindowController::updateTaskActivityItems);
+    registerDateRangeActions();
 }
 
 // The scene: a window with the toolbar's outlet items and a flexible space, and the sidebar
