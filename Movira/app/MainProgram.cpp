@@ -323,10 +323,11 @@ int MainProgram::main(std::vector<std::string> const& arguments, std::ostream& o
         }
     }
     // A later launch for this user and folder hands its URLs and files to the running one.
-    // A replay quits by itself, on a clock of its own, and stays off the bus.
+    // A replay quits by itself, on a clock of its own, and stays off the bus. On a simulated
+    // desktop a test in another process may also read and click the timer button.
     std::unique_ptr<kit::SingleInstance> bus;
     if (!options.replay) {
-        bus = MainProgramBus::start(options.urls, options.files);
+        bus = MainProgramBus::start(options.urls, options.files, desktop ? MainProgramBus::Desktop::Simulated : MainProgramBus::Desktop::Live);
         if (auto const& failed = bus->handOverError()) {
             err << kExecutableName << ": " << failed->message << '\n';
             return 1;
