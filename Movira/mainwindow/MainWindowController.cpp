@@ -163,6 +163,7 @@ void MainWindowController::registerActions()
     addAction(kStopTaskActivityAction, &MainWindowController::stopTaskActivity);
     addAction(kEditLatestTaskActivityAction, &MainWindowController::editLatestTaskActivity);
     addAction(kUpdateTaskActivityItemsAction, &MainWindowController::updateTaskActivityItems);
+    registerDateRangeActions();
     registerDataFlowActions();
     registerLayoutActions();
 }

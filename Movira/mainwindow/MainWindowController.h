@@ -14,6 +14,7 @@
 #include "kit/rx/Observable.h"
 #include "kit/rx/PublishSubject.h"
 #include "kit/rx/Unit.h"
+#include "kit/ui/DateRangePickerValue.h"
 #include "kit/ui/Toolbar.h"
 #include "kit/ui/Window.h"
 #include "kit/ui/WindowController.h"
@@ -137,6 +138,34 @@ public:
     bool ensureTrackerRunning();
 
     // The date range: presets, steps and the expanded picker.
+    // The range kept between runs, as the picker's data form. No separator in the key.
+    static constexpr auto kDateRangeKey = "MainWindowControllerDateRange";
+    static constexpr auto kDateFormatTemplate = "EEE dd MMM y";
+    static constexpr auto kSelectTodayAction = "selectToday:";
+    static constexpr auto kSelectYesterdayAction = "selectYesterday:";
+    static constexpr auto kSelectThisWeekAction = "selectThisWeek:";
+    static constexpr auto kSelectThisMonthAction = "selectThisMonth:";
+    static constexpr auto kSelectThisYearAction = "selectThisYear:";
+    static constexpr auto kSelectPastDaysAction = "selectPastDays:";
+    static constexpr auto kSelectPreviousDateRangeAction = "selectPreviousDateRange:";
+    static constexpr auto kSelectNextDateRangeAction = "selectNextDateRange:";
+    static constexpr auto kSelectCustomDateRangeAction = "selectCustomDateRange:";
+
+    // The range a preset action's sender stands for, told by the sender's action (and a past
+    // days item's tag, the day count), with the hour shift of now; none for a sender that is no
+    // menu item, has no or another action, or a day count below 1.
+    std::optional<kit::DateRangePickerValue> presetDateRange(std::shared_ptr<kit::Object> const& sender) const;
+    // Writes the preset of the sender into the picker; the six preset actions come here.
+    void selectDateRangePreset(std::shared_ptr<kit::Object> const& sender);
+    // Moves the picker's range by `steps` of its own unit.
+    void stepDateRange(long steps);
+    void selectCustomDateRange();
+    // The picker's values from the first range on: main thread, shared, replaying the latest.
+    kit::rx::Observable<kit::DateRangePickerValue> const& selectedDateRange() const { return m_selectedDateRange; }
+    // The range's start at the day-start hour and the end of the day holding its end, in the
+    // current calendar; the range's own ends where either cannot be formed.
+    static DateRangeHolder makeDateRangeHolder(kit::DateRangePickerValue const& range, long long hourShift);
+
 
     // The content's data flow, the derived values, the filters and the unassigned-time hint.
     static constexpr auto kShowFiltersAction = "showFilters:";
@@ -320,6 +349,16 @@ private:
     void registerActions();
 
     // Private members of the date range.
+    void registerDateRangeActions();
+    // A request of a link when one waits (taken), else the stored range, else today.
+    static kit::DateRangePickerValue firstDateRange();
+    // Keeps every range of the picker for the next run.
+    static void dateRangeChanged(kit::DateRangePickerValue const& range);
+    // Shows the range a link asked for while the window is open.
+    void takeRequestedDateRange();
+    kit::rx::Observable<long long> m_hourShift;
+    kit::rx::Observable<kit::DateRangePickerValue> m_selectedDateRange;
+
 
     // Private members of the data flow.
     void registerDataFlowActions();

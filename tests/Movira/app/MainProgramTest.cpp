@@ -160,7 +160,7 @@ TEST_F(MainProgramEndToEndTest, TheSummaryShowsTheDayTheTrackerRecorded)
         "Tracker: not started: no application with the bundle identifier info.quenfold.MoviraHelper is installed\n"
         "Main window set-up: completed\n"
         "Layouts: Activities (current), Stats, Reports, Teams\n"
-        "Range: today, 2026-12-21 00:00 to 2026-12-22 00:00\n"
+        "Range: today, 2026-12-21 00:00 to 2026-12-21 23:59\n"
         "Activities (3):\n"
         "Start     Duration  Application  Window title  Document or URL\n"
         "09:00:01  59s       Safari       Sprint board\n"
