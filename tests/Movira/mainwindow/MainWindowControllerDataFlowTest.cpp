@@ -13,6 +13,7 @@
 #include "frameworks/MoviraDatabase/DatabaseMutator.h"
 #include "frameworks/MoviraDatabase/FilterWrapper.h"
 #include "frameworks/MoviraUI/Appearance.h"
+#include "frameworks/MoviraUI/ActivityListViewModel.h"
 #include "frameworks/MoviraUI/CombinedGroupingListViewModel.h"
 #include "frameworks/MoviraUI/FilterGroupingListViewModel.h"
 #include "frameworks/MoviraUI/MainAppPreferencesExtensions.h"
@@ -520,6 +521,34 @@ TEST_F(MainWindowControllerDataFlowTest, AnEmptyRangeGivesNoDataLayoutsThatLateL
     ASSERT_GE(withHeader.size(), 2u);
     EXPECT_EQ(withHeader.back(), std::nullopt);
     EXPECT_EQ(withoutHeader.back(), std::nullopt);
+}
+
+TEST_F(MainWindowControllerDataFlowTest, TheSearchTextNarrowsTheActivityListAndExplainsAnEmptyOne)
+{
+    record({ { 8 * 3600, 9 * 3600, false } });
+    auto controller = loaded();
+    auto content = controller->mainWindowContentViewController();
+    std::optional<FilteredTimelineHolder<AppActivityWithStrings>> shown;
+    std::optional<std::vector<DashboardSection>> noData;
+    kit::DisposeBag bag;
+    content->activityList()->filteredAppActivitiesByTime().subscribe([&](auto const& holder) { shown = holder; }).disposedBy(bag);
+    controller->noDataLayoutWithoutHeader().subscribe([&](auto const& value) { noData = value; }).disposedBy(bag);
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->presentedActivities().size(), 1u);
+    EXPECT_FALSE(noData);
+
+    controller->searchField()->enterText("nothing like it");
+    m_clock.runUntilIdle();
+    EXPECT_EQ(shown->presentedActivities().size(), 0u);
+    ASSERT_TRUE(noData);
+    auto label = std::dynamic_pointer_cast<kit::TextField>(noData->front().items.front());
+    ASSERT_TRUE(label);
+    EXPECT_EQ(label->stringValue(), noDataText(NoDataExplanation::search));
+
+    controller->searchField()->enterText("edit");
+    m_clock.runUntilIdle();
+    EXPECT_EQ(shown->presentedActivities().size(), 1u);
+    EXPECT_FALSE(noData);
 }
 
 }
