@@ -103,6 +103,16 @@ protected:
     }
 };
 
+class CountingOutlineView : public kit::OutlineView {
+public:
+    void reloadData() override
+    {
+        ++reloads;
+        kit::OutlineView::reloadData();
+    }
+    int reloads = 0;
+};
+
 // A layout whose right sidebar content the test chooses.
 class SidebarLayout : public MainWindowLayoutBase {
 public:
@@ -194,7 +204,7 @@ TEST_F(MainWindowControllerDataFlowTest, TheFilterListIsBoundOnceForThePopover)
 {
     insertFilters({ "Mail" });
     auto controller = instantiate();
-    auto outline = kit::OutlineView::make();
+    auto outline = std::make_shared<CountingOutlineView>();
     outline->setIndentationPerLevel(14);
     controller->filterListController()->setOutlineView(outline);
     controller->window();
@@ -206,8 +216,16 @@ TEST_F(MainWindowControllerDataFlowTest, TheFilterListIsBoundOnceForThePopover)
     EXPECT_EQ(list.model(), controller->filterGroupingList());
     EXPECT_EQ(list.imageViewLeading(), 14);
     EXPECT_EQ(outline->indentationPerLevel(), 0);
-    // The filters holder gave the list its one model.
+    // The filters holder gave the list its one model, which the outline shows: the
+    // all-activities row, the filters header and its filter.
     EXPECT_EQ(filterElements(*controller).size(), 1u);
+    EXPECT_TRUE(outline->outlineDataSource());
+    EXPECT_EQ(outline->numberOfRows(), 2);
+    // A new filter rebuilds the model, and the outline reloads by itself.
+    int reloads = outline->reloads;
+    insertFilters({ "Docs" });
+    EXPECT_EQ(filterElements(*controller).size(), 2u);
+    EXPECT_GT(outline->reloads, reloads);
 }
 
 TEST_F(MainWindowControllerDataFlowTest, ShowFiltersOpensOnePopoverAtTheButtonOrTheContentView)
@@ -345,16 +363,6 @@ TEST_F(MainWindowControllerDataFlowTest, TheTitleAndTheRightSidebarFollowTheLayo
     content->setLayout(nullptr);
     EXPECT_EQ(controller->window()->title(), controller->detailLayout()->title());
 }
-
-class CountingOutlineView : public kit::OutlineView {
-public:
-    void reloadData() override
-    {
-        ++reloads;
-        kit::OutlineView::reloadData();
-    }
-    int reloads = 0;
-};
 
 TEST_F(MainWindowControllerDataFlowTest, AnAppearanceChangeReloadsBothLists)
 {
