@@ -11,7 +11,9 @@
 #include "Movira/app/AppDelegate.h"
 #include "Movira/app/MainMenuNib.h"
 #include "Movira/app/MainProgramBus.h"
+#include "Movira/layouts/MainWindowContentViewController.h"
 #include "Movira/mainwindow/MainWindowController.h"
+#include "Movira/mainwindow/SidebarItem.h"
 #include "frameworks/MoviraDatabase/PotentiallyMutableDatabase.h"
 #include "frameworks/MoviraDatabase/Project.h"
 #include "frameworks/MoviraDatabase/ProjectTree.h"
@@ -91,6 +93,26 @@ void routeQuitSignalsToQuitFlow()
 std::shared_ptr<AppDelegate> appDelegate()
 {
     return std::dynamic_pointer_cast<AppDelegate>(kit::Application::shared()->delegate());
+}
+
+// The sidebar's rows as the window shows them, the current layout marked.
+std::string layoutsLine(MainWindowController& controller)
+{
+    auto sidebar = controller.sidebarViewController();
+    auto list = sidebar ? sidebar->sidebarContentController() : nullptr;
+    if (!list || list->items().empty())
+        return "Layouts: none in the sidebar\n";
+    auto content = controller.mainWindowContentViewController();
+    auto current = content ? content->layout() : nullptr;
+    std::string line = "Layouts:";
+    char const* separator = " ";
+    for (auto const& item : list->items()) {
+        line += separator + item->title();
+        if (current && item == std::static_pointer_cast<SidebarItem>(current))
+            line += " (current)";
+        separator = ", ";
+    }
+    return line + "\n";
 }
 
 std::string firstScreenLine(AppDelegate const& delegate)
@@ -301,10 +323,11 @@ int MainProgram::main(std::vector<std::string> const& arguments, std::ostream& o
         }
     }
     // A later launch for this user and folder hands its URLs and files to the running one.
-    // A replay quits by itself, on a clock of its own, and stays off the bus.
+    // A replay quits by itself, on a clock of its own, and stays off the bus. On a simulated
+    // desktop a test in another process may also read and click the timer button.
     std::unique_ptr<kit::SingleInstance> bus;
     if (!options.replay) {
-        bus = MainProgramBus::start(options.urls, options.files);
+        bus = MainProgramBus::start(options.urls, options.files, desktop ? MainProgramBus::Desktop::Simulated : MainProgramBus::Desktop::Live);
         if (auto const& failed = bus->handOverError()) {
             err << kExecutableName << ": " << failed->message << '\n';
             return 1;
@@ -359,7 +382,7 @@ std::string MainProgram::summary(AppDelegate& delegate, std::string const& deskt
         return text.str();
     }
     text << "Main window set-up: " << MainWindowController::describe(delegate.mainWindowController()->setUpOutcome()) << '\n';
-    text << "Layouts: none in the main window yet\n";
+    text << layoutsLine(*delegate.mainWindowController());
     auto wrapper = DatabaseWrapper::sharedInstance();
     if (!wrapper) {
         text << "Database: none open\n";

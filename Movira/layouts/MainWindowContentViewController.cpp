@@ -1,5 +1,8 @@
 #include "Movira/layouts/MainWindowContentViewController.h"
 
+#include <utility>
+
+#include "Movira/mainwindow/MainWindowController.h"
 #include "frameworks/MoviraDatabase/PotentiallyMutableDatabase.h"
 #include "frameworks/MoviraDatabase/TaskActivity.h"
 #include "frameworks/MoviraLegacy/AnalyticsWrapper.h"
@@ -13,6 +16,25 @@
 std::shared_ptr<MainWindowContentViewController> MainWindowContentViewController::make()
 {
     return std::make_shared<MainWindowContentViewController>();
+}
+
+void MainWindowContentViewController::setLayout(std::shared_ptr<MainWindowLayout> layout)
+{
+    if (auto old = std::exchange(m_layout, std::move(layout))) {
+        old->setDelegate({});
+        old->deactivateLayout();
+    }
+    if (m_layout) {
+        m_layout->setDelegate(std::weak_ptr<MainWindowLayoutDelegate>(sharedAs<MainWindowContentViewController>()));
+        m_layout->activateLayout();
+    }
+    m_layoutVariable.accept(m_layout);
+}
+
+void MainWindowContentViewController::detailedIdentifierDidChange()
+{
+    if (auto controller = mainWindowController())
+        controller->updateScreenDurationTracking();
 }
 
 std::shared_ptr<kit::View> MainWindowContentViewController::positioningView(std::shared_ptr<kit::View> const& anchor)

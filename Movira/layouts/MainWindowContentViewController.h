@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "Movira/layouts/MainWindowLayout.h"
+#include "kit/rx/BehaviorRelay.h"
 #include "kit/ui/ViewController.h"
 
 class GroupingListViewController;
@@ -16,8 +18,9 @@ class View;
 
 // The content under the main window's toolbar: the timeline above the dashboard of the current
 // layout. It is the view controller of the sidebar controller's main item; the window
-// controller reaches it through that item and is held weakly in return.
-class MainWindowContentViewController : public kit::ViewController {
+// controller reaches it through that item and is held weakly in return. It is the delegate of
+// the layout it shows.
+class MainWindowContentViewController : public kit::ViewController, public MainWindowLayoutDelegate {
 public:
     static constexpr auto kEditTaskActivityEvent = "MainWindowContentViewController.editTaskActivity";
 
@@ -29,6 +32,16 @@ public:
     // The sidebar's list of projects, shown below the list of layouts.
     std::shared_ptr<GroupingListViewController> const& projectListController() const { return m_projectListController; }
     void setProjectListController(std::shared_ptr<GroupingListViewController> controller) { m_projectListController = std::move(controller); }
+
+    // The current layout. Setting it deactivates the old one and activates the new one, then
+    // hands the new value (none included) to layoutVariable. The content is the delegate of the
+    // layout it shows.
+    std::shared_ptr<MainWindowLayout> const& layout() const { return m_layout; }
+    void setLayout(std::shared_ptr<MainWindowLayout> layout);
+    kit::rx::BehaviorRelay<std::shared_ptr<MainWindowLayout>> const& layoutVariable() const { return m_layoutVariable; }
+
+    // MainWindowLayoutDelegate: the window measures time on screen under the new name.
+    void detailedIdentifierDidChange() override;
 
     std::shared_ptr<PotentiallyMutableDatabase> const& db() const { return m_db; }
     void setDb(std::shared_ptr<PotentiallyMutableDatabase> db) { m_db = std::move(db); }
@@ -52,4 +65,6 @@ private:
     std::shared_ptr<PotentiallyMutableDatabase> m_db;
     // The popover shown last, kept while it is open.
     std::shared_ptr<kit::Popover> m_popover;
+    std::shared_ptr<MainWindowLayout> m_layout;
+    kit::rx::BehaviorRelay<std::shared_ptr<MainWindowLayout>> m_layoutVariable { nullptr };
 };

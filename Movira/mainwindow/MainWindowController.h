@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "Movira/mainwindow/SidebarViewController.h"
 #include "frameworks/MoviraDatabase/DateRangeHolder.h"
@@ -21,7 +22,9 @@ class CombinedGroupingListViewModel;
 class DetailLayout;
 class DeviceSelectionButtonController;
 class GroupingListViewController;
+class MainAppPreferences;
 class MainWindowContentViewController;
+class MainWindowLayout;
 class OngoingTaskActivityManager;
 class OverviewLayout;
 class PotentiallyMutableDatabase;
@@ -109,8 +112,8 @@ public:
         bool willBeInserted) override;
 
     // SidebarViewControllerDelegate
-    void sidebarDidSelectItem(SidebarViewController& sidebar, SidebarItem& item) override;
-    void sidebarRequestsToHideItem(SidebarViewController& sidebar, SidebarItem& item) override;
+    void sidebarDidSelectItem(SidebarViewController& sidebar, std::shared_ptr<SidebarItem> const& item) override;
+    void sidebarRequestsToHideItem(SidebarViewController& sidebar, std::shared_ptr<SidebarItem> const& item) override;
 
     // The content controller of this window: the view controller of the sidebar controller's
     // main item; none when any link is missing or of another kind.
@@ -166,8 +169,43 @@ public:
     // The content's data flow, the derived values, the filters and the unassigned-time hint.
 
     // Layouts: the fixed list, the visible ones, selection, hiding and remembering.
+    static constexpr auto kHiddenLayoutIdentifiersKey = "MainWindowController_hiddenLayoutIdentifiers";
+    static constexpr auto kMostRecentLayoutIndexKey = "MainWindowController_mostRecentLayoutIndex";
+    static constexpr auto kRestoresMostRecentLayoutKey = "MainWindowController_restoresMostRecentLayout";
+    static constexpr auto kRequestedToHideItemEvent = "MainWindowController.requestedToHideItem";
+    static constexpr auto kLayoutIdentifierAttribute = "layoutIdentifier";
+    static constexpr auto kSelectMainWindowTabAction = "selectMainWindowTab:";
+    static constexpr auto kSelectDetailLayoutWithModeAction = "selectDetailLayoutWithMode:";
+    // The four layouts in their fixed order: details, overview, reports, teams. Positions in
+    // this list are menu tags; positions among the visible ones are sidebar rows.
+    std::vector<std::shared_ptr<MainWindowLayout>> allLayouts() const;
+    // allLayouts without the hidden ones, read from the settings on every call.
+    std::vector<std::shared_ptr<MainWindowLayout>> visibleLayouts() const;
+    // The window's content view controller when it is the sidebar controller.
+    std::shared_ptr<SidebarViewController> sidebarViewController();
+    // The visible position to show at set-up: the remembered one unless restoring is off.
+    static long long layoutIndexToRestore(MainAppPreferences const& preferences);
+    // Fills the sidebar with the visible layouts and the project tree, then becomes its delegate.
+    void prepareSidebar();
+    // Shows the layout at `index` among all layouts; nothing outside 0 to 3.
+    void selectLayoutAtIndex(long index);
+    // selectLayoutAtIndex with the sender's tag.
+    void selectMainWindowTab(std::shared_ptr<kit::Object> const& sender);
+    // selectDetailLayoutWithModeIndex with the sender's tag.
+    void selectDetailLayoutWithMode(std::shared_ptr<kit::Object> const& sender);
+    // The sidebar's choice becomes the content's layout.
+    void switchToLayout(std::shared_ptr<SidebarItem> const& item);
+    // Leaves a layout that may be hidden out of the sidebar, for good.
+    void hideLayoutItem(SidebarViewController& sidebar, std::shared_ptr<SidebarItem> const& item);
 
     // Key-window tracking.
+    static constexpr auto kUserInteractionEvent = "Parvex.UserInteraction";
+    static constexpr auto kWindowDidBecomeKeyEvent = "Parvex.UserInteraction.windowDidBecomeKey";
+    void windowDidResignKey(kit::Window& window) override;
+    void windowWillClose(kit::Window& window) override;
+    // Keeps one measurement of time on screen, named by the current layout, running while
+    // the window is key; a new name ends one measurement and starts the next.
+    void updateScreenDurationTracking();
 
     // Menu validation and the activity, rule and timeline actions.
 
@@ -286,8 +324,13 @@ private:
     // Private members of the data flow.
 
     // Private members of the layouts.
+    void registerLayoutActions();
+    static std::vector<std::shared_ptr<SidebarItem>> sidebarItems(std::vector<std::shared_ptr<MainWindowLayout>> const& layouts);
 
     // Private members of key-window tracking.
+    void endScreenDurationTracking();
+    void endTrackingWhenTheProgramTerminates();
+    bool m_endsTrackingAtTermination = false;
 
     // Private members of the menus and actions.
 

@@ -9,7 +9,7 @@ void MainWindowController::reloadListsOnAppearanceChange() { }
 void MainWindowController::bindTimelineSelection() { }
 void MainWindowController::bindSearchText() { }
 void MainWindowController::bindSearchAndBatchCreatePreview() { }
-void MainWindowController::bindActivityListDerivedValues() { }
+void MainWindowController::bindActivityListDerivedValues() { prepareSidebar(); }
 void MainWindowController::bindTitleAndRightSidebar() { }
 
 // The content's own binding comes with the data flow; its database link is there from the start,

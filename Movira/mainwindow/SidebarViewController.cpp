@@ -4,3 +4,35 @@ std::shared_ptr<SidebarViewController> SidebarViewController::make()
 {
     return std::make_shared<SidebarViewController>();
 }
+
+void SidebarViewController::awakeFromNib()
+{
+    kit::SplitViewController::awakeFromNib();
+    if (auto list = sidebarContentController())
+        list->setDelegate(std::weak_ptr<SidebarContentControllerDelegate>(sharedAs<SidebarViewController>()));
+}
+
+std::shared_ptr<SidebarContentController> SidebarViewController::sidebarContentController() const
+{
+    if (!m_sidebarItem)
+        return nullptr;
+    return std::dynamic_pointer_cast<SidebarContentController>(m_sidebarItem->viewController());
+}
+
+void SidebarViewController::selectItemAtIndex(std::optional<long> index)
+{
+    if (auto list = sidebarContentController())
+        list->selectItemAtIndex(index);
+}
+
+void SidebarViewController::didSelectItem(std::shared_ptr<SidebarItem> const& item)
+{
+    if (auto delegate = this->delegate())
+        delegate->sidebarDidSelectItem(*this, item);
+}
+
+void SidebarViewController::requestedToHideItem(std::shared_ptr<SidebarItem> const& item)
+{
+    if (auto delegate = this->delegate())
+        delegate->sidebarRequestsToHideItem(*this, item);
+}

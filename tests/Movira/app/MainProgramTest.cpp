@@ -159,7 +159,7 @@ TEST_F(MainProgramEndToEndTest, TheSummaryShowsTheDayTheTrackerRecorded)
         "First screen: onboarding; then the main window\n"
         "Tracker: not started: no application with the bundle identifier info.quenfold.MoviraHelper is installed\n"
         "Main window set-up: completed\n"
-        "Layouts: none in the main window yet\n"
+        "Layouts: Activities (current), Stats, Reports, Teams\n"
         "Range: today, 2026-12-21 00:00 to 2026-12-21 23:59\n"
         "Activities (3):\n"
         "Start     Duration  Application  Window title  Document or URL\n"
