@@ -60,6 +60,16 @@ bool DetailLayout::mayShowTimeline() const
     return true;
 }
 
+void DetailLayout::bindDetailLayout(std::shared_ptr<PotentiallyMutableDatabase>, kit::rx::Observable<DateRangeHolder>,
+    std::shared_ptr<ActivityListViewModel> activityList, std::shared_ptr<TimelineDataSource> timelineDataSource,
+    std::shared_ptr<UnfilteredActivityListViewModel>, kit::rx::Observable<GroupingListElement::Elements>, kit::rx::Observable<double>,
+    std::shared_ptr<ProjectAndTimeHeaderView>, NoDataLayout noDataLayout, std::weak_ptr<kit::Window>, std::shared_ptr<kit::OperationQueue>)
+{
+    m_activityList = std::move(activityList);
+    m_timelineDataSource = std::move(timelineDataSource);
+    m_noDataLayoutObservable = std::move(noDataLayout);
+}
+
 void DetailLayout::segmentSelected(std::shared_ptr<kit::Object> const&)
 {
     auto segment = m_modeSegment->selectedSegment();

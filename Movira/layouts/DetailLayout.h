@@ -4,6 +4,20 @@
 #include <vector>
 
 #include "Movira/layouts/MainWindowLayoutBase.h"
+#include "frameworks/MoviraDatabase/DateRangeHolder.h"
+#include "frameworks/MoviraUI/GroupingListElement.h"
+
+class ActivityListViewModel;
+class MainWindowController;
+class PotentiallyMutableDatabase;
+class ProjectAndTimeHeaderView;
+class TimelineDataSource;
+class UnfilteredActivityListViewModel;
+
+namespace kit {
+class OperationQueue;
+class Window;
+}
 #include "frameworks/MoviraUI/GroupingMode.h"
 #include "kit/rx/BehaviorRelay.h"
 
@@ -33,6 +47,16 @@ public:
     std::string detailedIdentifier() const override;
     bool mayShowTimeline() const override;
 
+    // Run once by the window's set-up.
+    void bindDetailLayout(std::shared_ptr<PotentiallyMutableDatabase> db, kit::rx::Observable<DateRangeHolder> dateRange,
+        std::shared_ptr<ActivityListViewModel> activityList, std::shared_ptr<TimelineDataSource> timelineDataSource,
+        std::shared_ptr<UnfilteredActivityListViewModel> unfilteredActivityList,
+        kit::rx::Observable<GroupingListElement::Elements> selectedProjects, kit::rx::Observable<double> activityDurationThreshold,
+        std::shared_ptr<ProjectAndTimeHeaderView> headerView, NoDataLayout noDataLayout, std::weak_ptr<kit::Window> window,
+        std::shared_ptr<kit::OperationQueue> queue);
+    std::shared_ptr<ActivityListViewModel> const& activityList() const { return m_activityList; }
+    std::shared_ptr<TimelineDataSource> const& timelineDataSource() const { return m_timelineDataSource; }
+
     // The offered modes, in segment order.
     std::vector<std::shared_ptr<HierarchicalGroupingMode>> const& groupingModes() const { return m_groupingModes; }
     std::shared_ptr<kit::SegmentedControl> const& modeSegment() const { return m_modeSegment; }
@@ -46,4 +70,6 @@ private:
     std::vector<std::shared_ptr<HierarchicalGroupingMode>> m_groupingModes;
     kit::rx::BehaviorRelay<std::shared_ptr<HierarchicalGroupingMode>> m_activeGroupingModeVariable;
     std::shared_ptr<kit::SegmentedControl> m_modeSegment;
+    std::shared_ptr<ActivityListViewModel> m_activityList;
+    std::shared_ptr<TimelineDataSource> m_timelineDataSource;
 };

@@ -2,14 +2,29 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "Movira/layouts/MainWindowLayout.h"
+#include "frameworks/MoviraDatabase/DateRangeHolder.h"
+#include "kit/foundation/DisposeBag.h"
 #include "kit/rx/BehaviorRelay.h"
+#include "kit/rx/Observable.h"
 #include "kit/ui/ViewController.h"
 
+class ActivityListViewModel;
+class CombinedGroupingListViewModel;
 class GroupingListViewController;
 class MainWindowController;
 class PotentiallyMutableDatabase;
+class TimelineDataSource;
+class TimelineViewController;
+class UnfilteredActivityListViewModel;
+
+namespace kit {
+class OperationQueue;
+}
 
 namespace kit {
 class Popover;
@@ -24,7 +39,38 @@ class MainWindowContentViewController : public kit::ViewController, public MainW
 public:
     static constexpr auto kEditTaskActivityEvent = "MainWindowContentViewController.editTaskActivity";
 
+    // What the timeline can show for the current range: nothing before the first range, an
+    // explainer for ranges longer than a day, else the timeline.
+    enum class TimelineAvailability { notInitialized, unsupportedDateRange, available };
+    // The longest range the timeline shows: a day, one with a clock change included.
+    static constexpr double kMaximumTimelineRange = 25 * 60 * 60;
+
     static std::shared_ptr<MainWindowContentViewController> make();
+    MainWindowContentViewController();
+    ~MainWindowContentViewController() override;
+
+    // False until the first activities of the range are shown.
+    kit::rx::BehaviorRelay<bool> const& hasFinishedLoadingActivitiesRelay() const { return m_hasFinishedLoadingActivities; }
+    kit::rx::BehaviorRelay<std::optional<DateRangeHolder>> const& currentDateRange() const { return m_currentDateRange; }
+    kit::rx::BehaviorRelay<std::vector<DateRangeHolder>> const& dateRangesForSelectedActivities() const { return m_dateRangesForSelectedActivities; }
+    std::shared_ptr<TimelineViewController> const& timelineViewController() const { return m_timelineViewController; }
+    std::shared_ptr<ActivityListViewModel> const& activityList() const { return m_activityList; }
+    std::shared_ptr<TimelineDataSource> const& timelineDataSource() const { return m_timelineDataSource; }
+    std::shared_ptr<kit::OperationQueue> const& queueForLongRunningTasks() const { return m_queueForLongRunningTasks; }
+
+    TimelineAvailability timelineAvailability() const { return m_timelineAvailability; }
+    void setTimelineAvailability(TimelineAvailability availability) { m_timelineAvailability = availability; }
+    static TimelineAvailability timelineAvailability(DateRangeHolder const& range);
+    // 0: the timeline is shown; 1: the explainer in its place; 2: neither.
+    int timelineAreaState() const;
+
+    // Run once by the window's set-up: keeps the database and the queue, follows the range,
+    // and binds the activity list (whose search query is `searchText`) and the timeline.
+    void bindMainWindowContent(std::shared_ptr<PotentiallyMutableDatabase> db, kit::rx::Observable<DateRangeHolder> dateRange,
+        std::shared_ptr<UnfilteredActivityListViewModel> const& unfilteredActivityList,
+        std::shared_ptr<CombinedGroupingListViewModel> const& projectGroupingList,
+        std::shared_ptr<CombinedGroupingListViewModel> const& filterGroupingList,
+        kit::rx::Observable<std::optional<std::string>> searchText, std::shared_ptr<kit::OperationQueue> queue);
 
     std::shared_ptr<MainWindowController> mainWindowController() const { return m_mainWindowController.lock(); }
     void setMainWindowController(std::weak_ptr<MainWindowController> controller) { m_mainWindowController = std::move(controller); }
@@ -67,4 +113,13 @@ private:
     std::shared_ptr<kit::Popover> m_popover;
     std::shared_ptr<MainWindowLayout> m_layout;
     kit::rx::BehaviorRelay<std::shared_ptr<MainWindowLayout>> m_layoutVariable { nullptr };
+    kit::rx::BehaviorRelay<bool> m_hasFinishedLoadingActivities { false };
+    kit::rx::BehaviorRelay<std::optional<DateRangeHolder>> m_currentDateRange { std::nullopt };
+    kit::rx::BehaviorRelay<std::vector<DateRangeHolder>> m_dateRangesForSelectedActivities { {} };
+    std::shared_ptr<TimelineViewController> m_timelineViewController;
+    std::shared_ptr<ActivityListViewModel> m_activityList;
+    std::shared_ptr<TimelineDataSource> m_timelineDataSource;
+    std::shared_ptr<kit::OperationQueue> m_queueForLongRunningTasks;
+    TimelineAvailability m_timelineAvailability = TimelineAvailability::notInitialized;
+    kit::DisposeBag m_disposeBag;
 };

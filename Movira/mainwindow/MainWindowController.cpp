@@ -164,6 +164,7 @@ void MainWindowController::registerActions()
     addAction(kEditLatestTaskActivityAction, &MainWindowController::editLatestTaskActivity);
     addAction(kUpdateTaskActivityItemsAction, &MainWindowController::updateTaskActivityItems);
     registerDateRangeActions();
+    registerDataFlowActions();
     registerLayoutActions();
 }
 

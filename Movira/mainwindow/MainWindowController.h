@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "Movira/mainwindow/MainWindowDataFlow.h"
 #include "Movira/mainwindow/SidebarViewController.h"
 #include "frameworks/MoviraDatabase/DateRangeHolder.h"
 #include "kit/foundation/Disposable.h"
@@ -167,6 +168,44 @@ public:
 
 
     // The content's data flow, the derived values, the filters and the unassigned-time hint.
+    static constexpr auto kShowFiltersAction = "showFilters:";
+    static constexpr auto kSearchAction = "search:";
+    static constexpr auto kFilterSelectionChangedEvent = "MainWindowController.filterSelectionChanged";
+    static constexpr auto kAtLeastOneFilterSelectedEvent = "MainWindowController.atLeastOneFilterSelected";
+    static constexpr auto kShowFiltersEvent = "MainWindowController.showFilters";
+    static constexpr auto kFilterListIdentifierName = "FilterList";
+    static constexpr auto kAppearanceChangedNotification = "AppleInterfaceThemeChangedNotification";
+    // The filters button's title, image, tooltip and font for the filter list's selection.
+    void updateFiltersButton(std::vector<std::shared_ptr<GroupingListElement>> const& selected);
+    // Reports a change of the selected filters; the first list only clears `isFirstList`.
+    static void logFilterSelectionChange(std::vector<std::int64_t> const& identifiers, bool& isFirstList);
+    // Opens the filter list in a new popover, unless the last one is still shown.
+    void showFilters(std::shared_ptr<kit::Object> const& sender);
+    // Puts the keyboard focus into the search field.
+    void search();
+    // Offers the hint about the timeline's suggestions when the durations call for it; runs on
+    // the thread the durations arrive on and touches no view.
+    void enqueueTaskSuggestionsHint(ItemDurations const& durations);
+    // The timeline and its bounds while it is shown; main thread.
+    std::optional<Hint::Anchor> taskSuggestionsHintAnchor();
+    // What the hint facility keeps: holds the controller weakly and gives nothing once it is
+    // gone, its window is not visible, or when asked off the main thread.
+    static Hint::ViewGetter taskSuggestionsHintGetter(std::weak_ptr<MainWindowController> controller);
+    // Where enqueueTaskSuggestionsHint hands the hint; the hint facility by default.
+    using HintEnqueuer = std::function<void(Hint const& hint, Hint::ViewGetter getter)>;
+    void setTaskSuggestionsHintEnqueuer(HintEnqueuer enqueuer) { m_hintEnqueuer = std::move(enqueuer); }
+
+    kit::rx::BehaviorRelay<DeviceSelection> const& deviceSelectionRelay() const { return m_deviceSelectionRelay; }
+    kit::rx::Observable<std::optional<std::vector<Device>>> const& deviceFilter() const { return m_deviceFilter; }
+    // As the durations function gives them, and shared from the empty value for the lists.
+    kit::rx::Observable<ItemDurations> const& totalDurationsByElement() const { return m_totalDurationsByElement; }
+    kit::rx::Observable<ItemDurations> const& sharedDurations() const { return m_sharedDurations; }
+    kit::rx::Observable<std::optional<DateRangeHolder>> const& timeFilter() const { return m_timeFilter; }
+    kit::rx::Observable<std::optional<std::string>> const& searchText() const { return m_searchText; }
+    std::shared_ptr<ProjectAndTimeHeaderView> const& projectAndTimeHeaderView() const { return m_projectAndTimeHeaderView; }
+    kit::rx::Observable<std::optional<std::vector<DashboardSection>>> const& noDataLayoutWithoutHeader() const { return m_noDataLayoutWithoutHeader; }
+    kit::rx::Observable<std::optional<std::vector<DashboardSection>>> const& noDataLayoutWithHeader() const { return m_noDataLayoutWithHeader; }
+    kit::rx::Observable<double> const& durationThreshold() const { return m_durationThreshold; }
 
     // Layouts: the fixed list, the visible ones, selection, hiding and remembering.
     static constexpr auto kHiddenLayoutIdentifiersKey = "MainWindowController_hiddenLayoutIdentifiers";
@@ -322,6 +361,21 @@ private:
 
 
     // Private members of the data flow.
+    void registerDataFlowActions();
+    void bindFiltersButton();
+    void bindFilterSelectionAnalytics();
+    void bindFilterList();
+    kit::rx::BehaviorRelay<DeviceSelection> m_deviceSelectionRelay { DeviceSelection::all() };
+    kit::rx::Observable<std::optional<std::vector<Device>>> m_deviceFilter;
+    kit::rx::Observable<ItemDurations> m_totalDurationsByElement;
+    kit::rx::Observable<ItemDurations> m_sharedDurations;
+    kit::rx::Observable<std::optional<DateRangeHolder>> m_timeFilter;
+    kit::rx::Observable<std::optional<std::string>> m_searchText;
+    std::shared_ptr<ProjectAndTimeHeaderView> m_projectAndTimeHeaderView;
+    kit::rx::Observable<std::optional<std::vector<DashboardSection>>> m_noDataLayoutWithoutHeader;
+    kit::rx::Observable<std::optional<std::vector<DashboardSection>>> m_noDataLayoutWithHeader;
+    kit::rx::Observable<double> m_durationThreshold;
+    HintEnqueuer m_hintEnqueuer;
 
     // Private members of the layouts.
     void registerLayoutActions();

@@ -36,3 +36,11 @@ void SidebarViewController::requestedToHideItem(std::shared_ptr<SidebarItem> con
     if (auto delegate = this->delegate())
         delegate->sidebarRequestsToHideItem(*this, item);
 }
+
+void SidebarViewController::setRightSidebarContent(std::shared_ptr<kit::ViewController> content)
+{
+    if (!m_rightSidebarItem)
+        return;
+    m_rightSidebarContent = std::move(content);
+    m_rightSidebarItem->setCollapsed(m_rightSidebarContent == nullptr);
+}

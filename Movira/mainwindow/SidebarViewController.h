@@ -47,8 +47,13 @@ public:
     // SidebarContentControllerDelegate
     void didSelectItem(std::shared_ptr<SidebarItem> const& item) override;
     void requestedToHideItem(std::shared_ptr<SidebarItem> const& item) override;
+    // What the right sidebar shows: none collapses it, anything else expands it. Without a
+    // right sidebar item nothing happens.
+    std::shared_ptr<kit::ViewController> const& rightSidebarContent() const { return m_rightSidebarContent; }
+    void setRightSidebarContent(std::shared_ptr<kit::ViewController> content);
 
 private:
+    std::shared_ptr<kit::ViewController> m_rightSidebarContent;
     std::shared_ptr<kit::SplitViewItem> m_sidebarItem;
     std::shared_ptr<kit::SplitViewItem> m_mainItem;
     std::shared_ptr<kit::SplitViewItem> m_rightSidebarItem;
