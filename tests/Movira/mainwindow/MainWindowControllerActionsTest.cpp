@@ -10,12 +10,15 @@
 #include "Movira/lists/ActivityListController.h"
 #include "frameworks/MoviraDatabase/DatabaseMutator.h"
 #include "frameworks/MoviraDatabase/Project.h"
+#include "frameworks/MoviraDatabase/TaskActivity.h"
+#include "frameworks/MoviraUI/BatchTaskSuggestionViewController.h"
 #include "frameworks/MoviraUI/CombinedGroupingListViewModel.h"
 #include "frameworks/MoviraUI/ReapplyRulesBehavior.h"
 #include "frameworks/MoviraUI/TimelineViewController.h"
 #include "kit/foundation/DispatchQueue.h"
 #include "kit/foundation/UndoManager.h"
 #include "kit/ui/Application.h"
+#include "kit/ui/Button.h"
 #include "kit/ui/Menu.h"
 
 using namespace mainwindowtest;
@@ -87,6 +90,44 @@ TEST_F(MainWindowControllerActionsTest, TimeEntriesFromAllActivitiesAreOfferedOn
     EXPECT_TRUE(m_responder.presentedSheets().empty());
     m_clock.runUntilIdle();
     EXPECT_EQ(m_responder.presentedSheets().size(), 2u);
+}
+
+// The content offers entries for the activities it shows today, suggesting the one project
+// selected in the sidebar's projects list.
+TEST_F(MainWindowControllerActionsTest, AllActivitiesBecomeEntriesOfTheOneSelectedProject)
+{
+    auto client = movira_testing::insertProject(*db, "Client");
+    auto status = db->mutate([&](DatabaseMutator& m) -> kit::Status {
+        auto app = m.findOrInsertApplication({ 0, "com.apple.Safari", std::nullopt, "Safari" });
+        if (!app)
+            return app.error();
+        auto inserted = m.insertAppActivity({ .start = m_clock.now().addingTimeInterval(-3600), .end = m_clock.now().addingTimeInterval(-1800),
+            .applicationID = app->id, .windowTitle = "Sprint board" });
+        return inserted ? kit::Status() : kit::Status(inserted.error());
+    });
+    ASSERT_TRUE(status.ok());
+    auto controller = keyWindow();
+    auto content = controller->mainWindowContentViewController();
+    ProjectList list(m_clock, db);
+    list.fill();
+    content->setProjectListController(list.controller);
+    list.model->selectionDidChange({ list.element(ProjectList::projectKey(client)) });
+    controller->window()->makeKeyAndOrderFront();
+
+    ASSERT_TRUE(send(MainWindowController::kCreateTasksFromAllActivitiesAction));
+    m_clock.runUntilIdle();
+    ASSERT_FALSE(content->presentedViewControllers().empty());
+    auto sheet = std::dynamic_pointer_cast<BatchTaskSuggestionViewController>(content->presentedViewControllers().back());
+    ASSERT_TRUE(sheet);
+    auto const& proposals = sheet->preview().proposedTaskActivities;
+    ASSERT_EQ(proposals.size(), 1u);
+    EXPECT_EQ(proposals.front().projectID, client);
+    sheet->createButton()->performClick();
+    m_clock.runUntilIdle();
+    auto entries = TaskActivity::fetchInRange(*db, kit::Date(0), m_clock.now(), TaskActivity::IncludeDeleted::No);
+    ASSERT_TRUE(entries.ok());
+    ASSERT_EQ(entries->size(), 1u);
+    EXPECT_EQ(entries->front().projectID, client);
 }
 
 // Before the content is bound it has no database, range or queue: nothing is offered.
