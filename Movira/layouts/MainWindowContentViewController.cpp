@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "Movira/lists/GroupingListViewController.h"
 #include "Movira/mainwindow/MainWindowController.h"
 #include "frameworks/MoviraDatabase/DatabaseHolders.h"
 #include "frameworks/MoviraDatabase/PotentiallyMutableDatabase.h"
@@ -10,9 +11,11 @@
 #include "frameworks/MoviraLegacy/MainAppPreferences.h"
 #include "frameworks/MoviraUI/ActivityListViewModel.h"
 #include "frameworks/MoviraUI/AddOrEditTaskActivityController.h"
+#include "frameworks/MoviraUI/BatchCreateTasksBehavior.h"
 #include "frameworks/MoviraUI/CombinedGroupingListViewModel.h"
 #include "frameworks/MoviraUI/MainAppPreferencesExtensions.h"
 #include "frameworks/MoviraUI/MoviraUISettings.h"
+#include "frameworks/MoviraUI/ReapplyRulesBehavior.h"
 #include "frameworks/MoviraUI/StartTaskActivityController.h"
 #include "frameworks/MoviraUI/TimelineDataSource.h"
 #include "frameworks/MoviraUI/TimelineViewController.h"
@@ -100,6 +103,8 @@ void MainWindowContentViewController::bindMainWindowContent(std::shared_ptr<Pote
     m_activityList->prepare(unfilteredActivityList->normalAppActivities(), unfilteredActivityList->normalTaskActivities(),
         holders.applicationsHolder.asObservable(), std::move(searchText), filterGroupingList->selectionPredicate(),
         projectGroupingList->selectionPredicate(), queue);
+    m_reapplyRulesBehavior = ReapplyRulesBehavior::create(m_db, m_activityList->filteredAppActivitiesByTime(),
+        { queue, weakAs<MainWindowContentViewController>() });
     m_activityList->filteredAppActivitiesByTime()
         .map([](FilteredTimelineHolder<AppActivityWithStrings> const& holder) { return holder.presentedTimeline().has_value(); })
         .filter([](bool loaded) { return loaded; })
@@ -170,4 +175,32 @@ void MainWindowContentViewController::editTaskActivity(std::int64_t taskActivity
     auto editor = AddOrEditTaskActivityController::create(m_db);
     editor->configureForEditing(*fetched.value());
     showEditor(editor, anchor);
+}
+
+// Time entries from every app activity the list shows for the current range, offered in a
+// sheet, with the one project selected in the sidebar suggested.
+void MainWindowContentViewController::createTasksFromAllActivities()
+{
+    auto range = m_currentDateRange.value();
+    if (!m_db || !m_queueForLongRunningTasks || !range)
+        return;
+    std::optional<Project> suggestedProject;
+    if (m_projectListController && m_projectListController->model()) {
+        auto selected = m_projectListController->model()->currentSelection();
+        if (selected.size() == 1 && selected.front()) {
+            if (auto wrapper = selected.front()->projectWrapper())
+                suggestedProject = wrapper->backingEntity;
+        }
+    }
+    m_activityList->filteredAppActivitiesByTime()
+        .take(1)
+        .subscribe([weak = weakAs<MainWindowContentViewController>(), range = *range, suggestedProject](
+                       FilteredTimelineHolder<AppActivityWithStrings> const& activities) {
+            auto self = weak.lock();
+            if (!self)
+                return;
+            BatchCreateTasksBehavior::createTasks(self->m_db, activities.presentedActivities(), range, suggestedProject, false,
+                self->m_queueForLongRunningTasks, self);
+        })
+        .disposedBy(m_disposeBag);
 }

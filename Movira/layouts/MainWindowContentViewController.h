@@ -18,6 +18,7 @@ class CombinedGroupingListViewModel;
 class GroupingListViewController;
 class MainWindowController;
 class PotentiallyMutableDatabase;
+class ReapplyRulesBehavior;
 class TimelineDataSource;
 class TimelineViewController;
 class UnfilteredActivityListViewModel;
@@ -102,6 +103,13 @@ public:
     // database or such an entry.
     void editTaskActivity(std::int64_t taskActivityID, std::shared_ptr<kit::View> const& anchor);
 
+    // Reapplies the project rules to the shown activities; made by the content's binding when
+    // it has a database.
+    std::shared_ptr<ReapplyRulesBehavior> const& reapplyRulesBehavior() const { return m_reapplyRulesBehavior; }
+    // Offers time entries from every app activity the list shows for the current range, with
+    // the one project selected in the sidebar suggested; nothing before the content is bound.
+    void createTasksFromAllActivities();
+
 private:
     std::shared_ptr<kit::View> positioningView(std::shared_ptr<kit::View> const& anchor);
     void showEditor(std::shared_ptr<kit::ViewController> const& editor, std::shared_ptr<kit::View> const& anchor);
@@ -121,5 +129,6 @@ private:
     std::shared_ptr<TimelineDataSource> m_timelineDataSource;
     std::shared_ptr<kit::OperationQueue> m_queueForLongRunningTasks;
     TimelineAvailability m_timelineAvailability = TimelineAvailability::notInitialized;
+    std::shared_ptr<ReapplyRulesBehavior> m_reapplyRulesBehavior;
     kit::DisposeBag m_disposeBag;
 };

@@ -166,6 +166,7 @@ void MainWindowController::registerActions()
     registerDateRangeActions();
     registerDataFlowActions();
     registerLayoutActions();
+    registerMenuAndTimelineActions();
 }
 
 // The scene: a window with the toolbar's outlet items and a flexible space, and the sidebar

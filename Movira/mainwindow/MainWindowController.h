@@ -16,6 +16,7 @@
 #include "kit/rx/Unit.h"
 #include "kit/ui/DateRangePickerValue.h"
 #include "kit/ui/Toolbar.h"
+#include "kit/ui/UserInterfaceValidation.h"
 #include "kit/ui/Window.h"
 #include "kit/ui/WindowController.h"
 
@@ -53,6 +54,7 @@ class Storyboard;
 class MainWindowController : public kit::WindowController,
                              public kit::WindowDelegate,
                              public kit::ToolbarDelegate,
+                             public kit::MenuItemValidation,
                              public SidebarViewControllerDelegate {
     struct Private {
         explicit Private() = default;
@@ -247,6 +249,34 @@ public:
     void updateScreenDurationTracking();
 
     // Menu validation and the activity, rule and timeline actions.
+    static constexpr auto kReapplyAllRulesAction = "reapplyAllRules:";
+    static constexpr auto kCreateTasksFromAllActivitiesAction = "createTasksFromAllActivities:";
+    static constexpr auto kZoomTimelineInAction = "zoomTimelineIn:";
+    static constexpr auto kZoomTimelineOutAction = "zoomTimelineOut:";
+    static constexpr auto kClearTimelineSelectionAction = "clearTimelineSelection:";
+    static constexpr auto kToggleArchivedProjectVisibilityGloballyAction = "toggleArchivedProjectVisibilityGlobally:";
+    // The content's timeline area state while it shows the timeline (not its explainer, not
+    // nothing): only then does the timeline zoom.
+    static constexpr int kTimelineAreaShown = 0;
+
+    // kit::MenuItemValidation: enables the window's items and brings their titles, checkmarks
+    // and the start-timer shortcut up to date; items of other actions stay as they are.
+    bool validateMenuItem(kit::MenuItem& item) override;
+    // kit::WindowDelegate: the database's undo manager; none before the set-up took the
+    // database, so that the window keeps its own.
+    std::shared_ptr<kit::UndoManager> windowWillReturnUndoManager(kit::Window& window) override;
+
+    // The project rules applied again to every activity shown.
+    void reapplyAllRules();
+    // Time entries from all activities of the content, on a later pass of the main queue.
+    void createTasksFromAllActivities();
+    // An activity list's request: its selected activities become time entries, suggesting the
+    // one project clicked or selected in the sidebar.
+    void createTasksFromSelectedActivitiesRequested(std::shared_ptr<kit::Object> const& sender);
+    void zoomTimelineIn(std::shared_ptr<kit::Object> const& sender);
+    void zoomTimelineOut(std::shared_ptr<kit::Object> const& sender);
+    void clearTimelineSelection();
+    void toggleArchivedProjectVisibilityGlobally();
 
     // Outlets, set by the storyboard scene.
     std::shared_ptr<kit::DateRangePickerView> const& dateRangePicker() const { return m_dateRangePicker; }
@@ -387,6 +417,9 @@ private:
     bool m_endsTrackingAtTermination = false;
 
     // Private members of the menus and actions.
+    void registerMenuAndTimelineActions();
+    enum class Zoom { In, Out };
+    void zoomTimeline(Zoom zoom, std::shared_ptr<kit::Object> const& sender);
 
     // Fields, in the order the controller's creation sets them.
     std::string m_leftSidebarTrackingSeparatorIdentifier;

@@ -6,6 +6,8 @@
 #include "kit/ui/GraphicsContext.h"
 #include "kit/ui/ExpandedDateRangePicker.h"
 #include "kit/ui/Popover.h"
+#include "kit/ui/SegmentedControl.h"
+#include "kit/ui/TouchBar.h"
 #include "kit/ui/Window.h"
 
 namespace kit {
@@ -41,7 +43,35 @@ void DateRangePickerView::setValue(DateRangePickerValue value)
 {
     m_value = std::move(value);
     setNeedsDisplay(true);
+    auto shown = stringValue();
+    for (auto const& weak : m_touchBarControls) {
+        if (auto control = weak.lock())
+            control->setLabel(shown, 1);
+    }
     sendAction();
+}
+
+std::shared_ptr<TouchBarItem> DateRangePickerView::makeTouchBarItem()
+{
+    auto control = SegmentedControl::make({ kBackwardArrow, stringValue(), kForwardArrow }, SegmentSwitchTracking::Momentary);
+    std::weak_ptr<SegmentedControl> weakControl = control;
+    control->controlEvent()
+        .subscribe([weak = weakAs<DateRangePickerView>(), weakControl](rx::Unit) {
+            auto self = weak.lock();
+            auto control = weakControl.lock();
+            if (!self || !control)
+                return;
+            static constexpr Segment kSegments[] = { Segment::StepBackward, Segment::Range, Segment::StepForward };
+            auto index = control->selectedSegment();
+            if (index >= 0 && index < 3)
+                self->clickSegment(kSegments[index]);
+        })
+        .disposedBy(m_disposeBag);
+    std::erase_if(m_touchBarControls, [](auto const& weak) { return weak.expired(); });
+    m_touchBarControls.push_back(control);
+    auto item = TouchBarItem::make(kTouchBarItemIdentifier);
+    item->setView(control);
+    return item;
 }
 
 void DateRangePickerView::setHourShift(long hourShift)

@@ -6,12 +6,15 @@
 #include <vector>
 
 #include "kit/foundation/DateFormatter.h"
+#include "kit/foundation/DisposeBag.h"
 #include "kit/ui/Control.h"
 #include "kit/ui/DateRangePickerValue.h"
 
 namespace kit {
 
 class Popover;
+class SegmentedControl;
+class TouchBarItem;
 
 // How the segments of a segmented control are drawn, with the platform's raw values.
 enum class SegmentStyle : long {
@@ -71,6 +74,10 @@ public:
     // The popover of the expanded picker while it exists.
     std::shared_ptr<Popover> const& expandedPickerPopover() const { return m_expandedPickerPopover; }
 
+    // The picker's touch-bar item: the same three segments, the range's label kept current.
+    static constexpr auto kTouchBarItemIdentifier = "kit.DateRangePickerView.touchBarItem";
+    std::shared_ptr<TouchBarItem> makeTouchBarItem();
+
     void mouseDown(Event const& event) override;
     // The arrows and the range on one rounded face.
     void draw(Rect dirtyRect) override;
@@ -87,6 +94,9 @@ private:
     long m_hourShift = 0;
     DateFormatter m_dateFormatter;
     std::shared_ptr<Popover> m_expandedPickerPopover;
+    std::vector<std::weak_ptr<SegmentedControl>> m_touchBarControls;
+    // Last, so that the touch-bar items' clicks end first.
+    DisposeBag m_disposeBag;
 };
 
 }

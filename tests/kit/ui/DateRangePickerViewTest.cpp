@@ -11,6 +11,8 @@
 #include "kit/ui/Image.h"
 #include "kit/ui/ExpandedDateRangePicker.h"
 #include "kit/ui/Popover.h"
+#include "kit/ui/SegmentedControl.h"
+#include "kit/ui/TouchBar.h"
 #include "kit/ui/TextField.h"
 #include "kit/ui/Toolbar.h"
 #include "kit/ui/ViewController.h"
@@ -267,6 +269,23 @@ TEST_F(DateRangePickerViewTest, TheDrawingFollowsTheRangeTheStyleAndTheEnabledSt
     EXPECT_NE(week, separated);
     picker->setEnabled(false);
     EXPECT_NE(render(), separated);
+}
+
+TEST_F(DateRangePickerViewTest, TheTouchBarItemStepsThePickerAndShowsItsRange)
+{
+    auto picker = kit::DateRangePickerView::make();
+    picker->dateFormatter().setDateFormat("yyyy-MM-dd");
+    auto item = picker->makeTouchBarItem();
+    EXPECT_EQ(item->identifier(), kit::DateRangePickerView::kTouchBarItemIdentifier);
+    auto control = std::dynamic_pointer_cast<kit::SegmentedControl>(item->view());
+    ASSERT_TRUE(control);
+    ASSERT_EQ(control->segmentCount(), 3u);
+    EXPECT_EQ(control->label(1), "2026-12-21");
+    control->clickSegment(0);
+    EXPECT_EQ(picker->value(), Value::calendarPeriod(-1, kit::CalendarUnit::Day, 0));
+    EXPECT_EQ(control->label(1), "2026-12-20");
+    control->clickSegment(2);
+    EXPECT_EQ(picker->value(), Value::calendarPeriod(0, kit::CalendarUnit::Day, 0));
 }
 
 }
