@@ -559,4 +559,24 @@ TEST_F(MainWindowControllerDataFlowTest, TheSearchTextNarrowsTheActivityListAndE
     EXPECT_FALSE(noData);
 }
 
+TEST_F(MainWindowControllerDataFlowTest, TheProjectListShowsOneModelPerListOfProjects)
+{
+    record({ { 8 * 3600, 9 * 3600, true } });
+    auto controller = loaded();
+    auto const& list = controller->mainWindowContentViewController()->projectListController();
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->model(), controller->projectGroupingList());
+    EXPECT_EQ(list->contentType(), GroupingListViewController::ContentType::projects);
+    EXPECT_EQ(list->identifierName(), MainWindowContentViewController::kProjectListIdentifierName);
+    EXPECT_FALSE(list->inPopover());
+    EXPECT_TRUE(list->hasFinishedLoadingActivities());
+    // The all-activities row and the private projects' header with the one project, then the
+    // activities without a project.
+    auto const& headers = controller->projectGroupingList()->headerElements();
+    ASSERT_EQ(headers.size(), 2u);
+    ASSERT_EQ(headers[1]->children().size(), 2u);
+    EXPECT_EQ(headers[1]->children().front()->title(), "Client");
+    EXPECT_EQ(headers[1]->children().front()->identifier().has_value(), true);
+}
+
 }
