@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <thread>
 
 #include "MainWindowTestSupport.h"
 #include "Movira/layouts/DetailLayout.h"
@@ -451,6 +452,11 @@ TEST_F(MainWindowControllerDataFlowTest, TheHintGetterGivesTheTimelineOnlyWhileI
             EXPECT_EQ(anchor->rect, view->bounds()) << c.name;
         }
     }
+
+    // Off the main thread the getter touches no view and gives nothing.
+    std::optional<Hint::Anchor> offMain = Hint::Anchor {};
+    std::thread([&] { offMain = getter(); }).join();
+    EXPECT_FALSE(offMain);
 
     // A hidden window gives nothing, and so does a released controller.
     controller->window()->orderOut();
