@@ -50,7 +50,9 @@ kit::rx::Observable<std::shared_ptr<kit::View>> makeNoDataView(std::shared_ptr<T
     kit::rx::Observable<std::optional<ActivityPredicate>> projectPredicate,
     kit::rx::Observable<std::optional<std::vector<Device>>> deviceFilter, kit::rx::Observable<std::optional<DateRangeHolder>> timeFilter)
 {
-    auto selections = kit::rx::combineLatest(filterPredicate, projectPredicate, deviceFilter, timeFilter,
+    // Nothing is selected in the timeline until its first selection arrives.
+    auto span = timeFilter.startWith(std::optional<DateRangeHolder>());
+    auto selections = kit::rx::combineLatest(filterPredicate, projectPredicate, deviceFilter, span,
         [](auto const& filters, auto const& projects, auto const& devices, auto const& span) {
             return NoDataInputs { 0, std::nullopt, filters.has_value(), projects.has_value(), devices.has_value(), span.has_value() };
         });

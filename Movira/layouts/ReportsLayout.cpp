@@ -23,9 +23,9 @@ bool ReportsLayout::mayShowTimeline() const
 }
 
 void ReportsLayout::bindReportsLayout(std::shared_ptr<PotentiallyMutableDatabase>, kit::rx::Observable<DateRangeHolder>,
-    std::shared_ptr<ActivityListViewModel>, std::shared_ptr<UnfilteredActivityListViewModel>, kit::rx::Observable<double>,
-    kit::rx::Observable<GroupingListElement::Elements>, std::shared_ptr<ProjectAndTimeHeaderView>, NoDataLayout noDataLayout,
-    std::shared_ptr<kit::OperationQueue>)
+    kit::rx::Observable<kit::DateRangePickerValue>, std::shared_ptr<ActivityListViewModel>, std::shared_ptr<UnfilteredActivityListViewModel>,
+    kit::rx::Observable<double>, kit::rx::Observable<GroupingListElement::Elements>, std::shared_ptr<ProjectAndTimeHeaderView>,
+    NoDataLayout noDataLayout, std::shared_ptr<kit::OperationQueue>)
 {
     m_noDataLayoutObservable = std::move(noDataLayout);
 }

@@ -5,6 +5,7 @@
 #include "Movira/layouts/MainWindowLayoutBase.h"
 #include "frameworks/MoviraDatabase/DateRangeHolder.h"
 #include "frameworks/MoviraUI/GroupingListElement.h"
+#include "kit/ui/DateRangePickerValue.h"
 
 class ActivityListViewModel;
 class MainWindowController;
@@ -31,7 +32,8 @@ public:
 
     // Run once by the window's set-up.
     void bindReportsLayout(std::shared_ptr<PotentiallyMutableDatabase> db, kit::rx::Observable<DateRangeHolder> dateRange,
-        std::shared_ptr<ActivityListViewModel> activityList, std::shared_ptr<UnfilteredActivityListViewModel> unfilteredActivityList,
+        kit::rx::Observable<kit::DateRangePickerValue> pickerValue, std::shared_ptr<ActivityListViewModel> activityList,
+        std::shared_ptr<UnfilteredActivityListViewModel> unfilteredActivityList,
         kit::rx::Observable<double> activityDurationThreshold, kit::rx::Observable<GroupingListElement::Elements> selectedProjects,
         std::shared_ptr<ProjectAndTimeHeaderView> headerView, NoDataLayout noDataLayout, std::shared_ptr<kit::OperationQueue> queue);
 };

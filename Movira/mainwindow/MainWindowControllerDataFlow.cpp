@@ -318,7 +318,7 @@ void MainWindowController::bindActivityListDerivedValues()
     m_detailLayout->bindDetailLayout(m_db, m_selectedDateRangeHolder, content->activityList(), content->timelineDataSource(),
         m_unfilteredActivityList, selectedProjects, m_durationThreshold, m_projectAndTimeHeaderView, m_noDataLayoutWithHeader, window,
         m_backgroundQueue);
-    m_reportsLayout->bindReportsLayout(m_db, m_selectedDateRangeHolder, content->activityList(), m_unfilteredActivityList,
+    m_reportsLayout->bindReportsLayout(m_db, m_selectedDateRangeHolder, m_selectedDateRange, content->activityList(), m_unfilteredActivityList,
         m_durationThreshold, selectedProjects, m_projectAndTimeHeaderView, m_noDataLayoutWithHeader, m_backgroundQueue);
     prepareSidebar();
 

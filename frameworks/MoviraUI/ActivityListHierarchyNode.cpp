@@ -53,11 +53,12 @@ std::shared_ptr<ActivityListHierarchyNode> ActivityListHierarchyNode::addChild(s
     return child;
 }
 
-void ActivityListHierarchyNode::setOwnRecords(std::shared_ptr<ActivityTreeRecords const> records, std::vector<std::uint32_t> numbers,
+void ActivityListHierarchyNode::setOwnRecords(std::shared_ptr<ActivityTreeRecords const> records, std::uint32_t first, std::uint32_t count,
     double duration, std::optional<DateRangeHolder> span)
 {
     m_records = std::move(records);
-    m_ownRecords = std::move(numbers);
+    m_ownFirst = first;
+    m_ownCount = count;
     m_ownDuration = duration;
     m_ownSpan = span;
 }
@@ -65,8 +66,8 @@ void ActivityListHierarchyNode::setOwnRecords(std::shared_ptr<ActivityTreeRecord
 std::vector<ActivityEntry> ActivityListHierarchyNode::ownActivities() const
 {
     std::vector<ActivityEntry> entries;
-    entries.reserve(m_ownRecords.size());
-    for (auto record : m_ownRecords) {
+    entries.reserve(m_ownCount);
+    for (auto record : ownRecords()) {
         if (m_records->isAppActivity(record))
             entries.emplace_back(std::shared_ptr<AppActivityWithStrings const>(m_records, &m_records->appActivity(record)));
         else
@@ -96,7 +97,8 @@ void ActivityListHierarchyNode::absorbOnlyChild()
     m_children = std::move(child->m_children);
     if (!m_records)
         m_records = child->m_records;
-    m_ownRecords.insert(m_ownRecords.end(), child->m_ownRecords.begin(), child->m_ownRecords.end());
+    m_ownFirst = child->m_ownFirst;
+    m_ownCount = child->m_ownCount;
     m_ownDuration += child->m_ownDuration;
     if (child->m_ownSpan)
         extendSpan(m_ownSpan, child->m_ownSpan->start, child->m_ownSpan->end);
@@ -248,7 +250,7 @@ std::optional<ActivityListHierarchyNode::ClosestItem> ActivityListHierarchyNode:
     while (!pending.empty()) {
         auto node = pending.back();
         pending.pop_back();
-        for (auto record : node->m_ownRecords)
+        for (auto record : node->ownRecords())
             consider(node, node->m_records->start(record), node->m_records->end(record));
         pending.insert(pending.end(), node->m_children.rbegin(), node->m_children.rend());
     }

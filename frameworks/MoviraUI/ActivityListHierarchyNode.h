@@ -2,6 +2,8 @@
 
 #include <memory>
 #include <optional>
+#include <span>
+#include <utility>
 #include <vector>
 
 #include "frameworks/MoviraUI/ActivityListDisplayable.h"
@@ -13,6 +15,9 @@
 struct ActivityTreeRecords {
     TimelineHolder<AppActivityWithStrings> appActivities;
     TimelineHolder<TaskActivity> taskActivities;
+    // Record numbers in the order of the rows that hold them: each row's own records are one
+    // stretch of it, so that a row keeps where its stretch lies rather than a list of its own.
+    std::vector<std::uint32_t> order {};
 
     std::size_t count() const { return appActivities.size() + taskActivities.size(); }
     bool isAppActivity(std::uint32_t record) const { return record < appActivities.size(); }
@@ -76,21 +81,28 @@ public:
 
     // Building, for the tree builder only.
     std::shared_ptr<ActivityListHierarchyNode> addChild(std::vector<DetailedGroupSpecifierWithHash> types);
-    // The node's own records, with their total duration and span as the builder found them.
-    void setOwnRecords(std::shared_ptr<ActivityTreeRecords const> records, std::vector<std::uint32_t> numbers, double duration,
+    // The node's own records, `count` numbers from `first` of the records' order, with their
+    // total duration and span as the builder found them.
+    void setOwnRecords(std::shared_ptr<ActivityTreeRecords const> records, std::uint32_t first, std::uint32_t count, double duration,
         std::optional<DateRangeHolder> span);
-    bool hasOwnRecords() const { return !m_ownRecords.empty(); }
+    bool hasOwnRecords() const { return m_ownCount != 0; }
     // Works out duration and span from the own records' and the children's (children first).
     void summarize();
-    // Takes the only child's groups, children and records into this node.
+    // Takes the only child's groups, children and records into this node, which has no records
+    // of its own.
     void absorbOnlyChild();
     void setChildren(std::vector<std::shared_ptr<ActivityListHierarchyNode>> children) { m_children = std::move(children); }
+    std::vector<std::shared_ptr<ActivityListHierarchyNode>> takeChildren() { return std::exchange(m_children, {}); }
 
     struct Private { };
     explicit ActivityListHierarchyNode(Private) { }
 
 private:
     void collect(std::vector<Wrapper>& into) const;
+    std::span<std::uint32_t const> ownRecords() const
+    {
+        return m_ownCount == 0 ? std::span<std::uint32_t const>() : std::span<std::uint32_t const>(m_records->order).subspan(m_ownFirst, m_ownCount);
+    }
     void reparentChildren();
 
     std::vector<DetailedGroupSpecifierWithHash> m_types;
@@ -98,7 +110,8 @@ private:
     std::weak_ptr<ActivityListHierarchyNode> m_parent;
     DetailedGroupSpecifierChain m_id;
     std::shared_ptr<ActivityTreeRecords const> m_records;
-    std::vector<std::uint32_t> m_ownRecords;
+    std::uint32_t m_ownFirst = 0;
+    std::uint32_t m_ownCount = 0;
     double m_ownDuration = 0;
     std::optional<DateRangeHolder> m_ownSpan;
     double m_duration = 0;

@@ -18,9 +18,9 @@ namespace {
 
 using namespace groupspecifier;
 
-// A record's group at one level, with its hash worked out once: the maps do not keep hashes, so
-// they would otherwise hash every title again each time they grow.
+// A record's group at one level, with its hash worked out once.
 struct Key {
+    Key() = default;
     Key(std::int64_t number, std::string_view text = {}, std::size_t textHash = 0)
         : number(number)
         , text(text)
@@ -31,10 +31,6 @@ struct Key {
     std::string_view text {};
     std::size_t hash = 0;
     bool operator==(Key const& other) const { return hash == other.hash && number == other.number && text == other.text; }
-};
-
-struct KeyHash {
-    std::size_t operator()(Key const& key) const { return key.hash; }
 };
 
 // Day starts found by the calendar, remembered for the span they cover: records come roughly in
@@ -82,7 +78,7 @@ public:
     Builder(ActivityTreeInput const& input, std::function<bool()> const& isCancelled)
         : m_input(input)
         , m_isCancelled(isCancelled)
-        , m_records(std::make_shared<ActivityTreeRecords const>(ActivityTreeRecords { input.appActivities, input.taskActivities }))
+        , m_records(std::make_shared<ActivityTreeRecords>(ActivityTreeRecords { input.appActivities, input.taskActivities }))
     {
         m_appCount = m_records->appActivities.size();
         std::size_t taskCount = m_records->taskActivities.size();
@@ -97,7 +93,7 @@ public:
         auto const& apps = m_records->appActivities.activities();
         auto const& entries = m_records->taskActivities.activities();
         std::vector<std::uint32_t> numbers;
-        TextNumbering titles;
+        auto& titles = m_titles;
         auto viewOf = [](std::optional<std::string> const& text) {
             return text ? std::optional<std::string_view>(*text) : std::nullopt;
         };
@@ -125,8 +121,12 @@ public:
     std::shared_ptr<ActivityListHierarchyNode> build()
     {
         auto root = ActivityListHierarchyNode::makeRoot();
-        if (!partition(*root, m_all, 0, 0))
+        if (!partition(*root, std::span<Member>(m_all), 0, 0))
             return nullptr;
+        // The records now lie in the order of their rows.
+        m_records->order.resize(m_all.size());
+        for (std::size_t index = 0; index < m_all.size(); ++index)
+            m_records->order[index] = m_all[index].record;
         finish(*root, true);
         return root;
     }
@@ -251,7 +251,7 @@ private:
         case GroupingLevel::application:
             return ApplicationGroup { app(record).application };
         case GroupingLevel::windowTitle:
-            return WindowTitle { app(record).activity.windowTitle.value_or("") };
+            return WindowTitle { key.number == 0 ? std::string() : std::string(m_titles.text(static_cast<std::uint32_t>(key.number))) };
         case GroupingLevel::location:
             if (key.number == 1)
                 return Domain { std::string(key.text) };
@@ -287,11 +287,61 @@ private:
         }
     }
 
+    // One group of a level's pass: its key, and where its records lie once they are sorted.
+    struct Group {
+        Key key;
+        std::uint32_t offset = 0;
+        std::uint32_t count = 0;
+    };
+
+    // Numbers each looked-at record's group (or kNoGroup) in `m_groupOf`, appending the groups
+    // to `m_groups` in the order they are first seen. Keys are found in an open-addressing table
+    // shared by every pass: it is cleared only as far as this pass uses it.
+    static constexpr std::uint32_t kNoGroup = ~std::uint32_t(0);
+    bool assignGroups(GroupingLevel level, std::span<Member const> looked, std::size_t depth, std::size_t firstGroup)
+    {
+        std::size_t capacity = 16;
+        while (capacity < looked.size() * 2)
+            capacity *= 2;
+        if (m_slots.size() < capacity)
+            m_slots.resize(capacity);
+        std::fill(m_slots.begin(), m_slots.begin() + static_cast<std::ptrdiff_t>(capacity), 0);
+        auto mask = capacity - 1;
+        m_groupOf.resize(looked.size());
+        for (std::size_t index = 0; index < looked.size(); ++index) {
+            if (cancelledNow())
+                return false;
+            auto key = keyOf(level, looked[index], depth);
+            if (!key) {
+                m_groupOf[index] = kNoGroup;
+                continue;
+            }
+            // Mixed, as the table goes by the low bits and keys such as day starts share theirs.
+            auto mixed = (key->hash ^ (key->hash >> 31)) * 0xbf58476d1ce4e5b9ULL;
+            for (auto at = (mixed ^ (mixed >> 29)) & mask;; at = (at + 1) & mask) {
+                auto slot = m_slots[at];
+                if (slot == 0) {
+                    m_groups.push_back({ *key, 0, 0 });
+                    auto number = static_cast<std::uint32_t>(m_groups.size() - firstGroup);
+                    m_slots[at] = number;
+                    m_groupOf[index] = number - 1;
+                    break;
+                }
+                if (m_groups[firstGroup + slot - 1].key == *key) {
+                    m_groupOf[index] = slot - 1;
+                    break;
+                }
+            }
+        }
+        return true;
+    }
+
     // Splits the records among new children of `node` by the level at `levelIndex`; records the
     // level does not apply to go on to the next level in `node` itself. Records are numbered app
     // activities first and stay in ascending order, so the records of one kind are a contiguous
-    // part of `records` and pass on without a copy.
-    bool partition(ActivityListHierarchyNode& node, std::span<Member const> records, std::size_t levelIndex, std::size_t depth)
+    // part of `records`. The looked-at part is sorted in place by group (a counting sort that
+    // keeps each group's records in order), so the children work on parts of the same array.
+    bool partition(ActivityListHierarchyNode& node, std::span<Member> records, std::size_t levelIndex, std::size_t depth)
     {
         auto const& levels = m_input.levels;
         if (records.empty())
@@ -303,79 +353,102 @@ private:
         auto level = levels[levelIndex];
         auto firstTask = static_cast<std::size_t>(
             std::partition_point(records.begin(), records.end(), [&](Member const& member) { return isApp(member.record); }) - records.begin());
-        std::span<Member const> looked = records;
-        std::span<Member const> skipped;
-        switch (appliesTo(level)) {
+        auto applies = appliesTo(level);
+        std::span<Member> looked = records;
+        switch (applies) {
         case Applies::appActivities:
             looked = records.first(firstTask);
-            skipped = records.subspan(firstTask);
             break;
         case Applies::taskActivities:
             looked = records.subspan(firstTask);
-            skipped = records.first(firstTask);
             break;
         case Applies::both:
             break;
         }
-        std::unordered_map<Key, std::size_t, KeyHash> groupIndex;
-        std::vector<std::pair<Key, std::vector<Member>>> groups;
-        std::vector<Member> passed;
-        for (auto const& member : looked) {
-            if (cancelledNow())
-                return false;
-            auto key = keyOf(level, member, depth);
-            if (!key) {
-                passed.push_back(member);
-                continue;
-            }
-            auto [at, inserted] = groupIndex.try_emplace(*key, groups.size());
-            if (inserted)
-                groups.emplace_back(*key, std::vector<Member> {});
-            groups[at->second].second.push_back(member);
+        auto firstGroup = m_groups.size();
+        if (!assignGroups(level, looked, depth, firstGroup))
+            return false;
+        auto groupCount = m_groups.size() - firstGroup;
+        std::uint32_t passedCount = 0;
+        for (std::size_t index = 0; index < looked.size(); ++index) {
+            auto group = m_groupOf[index];
+            if (group == kNoGroup)
+                ++passedCount;
+            else
+                ++m_groups[firstGroup + group].count;
         }
+        // Records without a group go where they stay next to the records the level skips: after
+        // the groups when the skipped records follow, before them when they come first.
+        bool passedFirst = applies == Applies::taskActivities;
+        std::uint32_t offset = passedFirst ? passedCount : 0;
+        for (std::size_t group = 0; group < groupCount; ++group) {
+            m_groups[firstGroup + group].offset = offset;
+            offset += m_groups[firstGroup + group].count;
+        }
+        std::uint32_t passedAt = passedFirst ? 0 : offset;
+        m_sorted.resize(looked.size());
+        for (std::size_t index = 0; index < looked.size(); ++index) {
+            auto group = m_groupOf[index];
+            auto at = group == kNoGroup ? passedAt++ : m_groups[firstGroup + group].offset++;
+            m_sorted[at] = looked[index];
+        }
+        std::copy(m_sorted.begin(), m_sorted.end(), looked.begin());
+        for (std::size_t group = 0; group < groupCount; ++group)
+            m_groups[firstGroup + group].offset -= m_groups[firstGroup + group].count;
+
         bool nested = level == GroupingLevel::projectHierarchy;
-        for (auto& [key, members] : groups) {
+        for (std::size_t group = 0; group < groupCount; ++group) {
+            // The groups of deeper levels are added above this level's and dropped again.
+            auto const found = m_groups[firstGroup + group];
+            auto members = looked.subspan(found.offset, found.count);
             std::vector<DetailedGroupSpecifierWithHash> types;
-            types.emplace_back(specifierOf(level, members.front().record, key));
+            types.emplace_back(specifierOf(level, members.front().record, found.key));
             auto child = node.addChild(std::move(types));
             bool built = nested ? partition(*child, members, levelIndex, depth + 1) : partition(*child, members, levelIndex + 1, 0);
+            m_groups.resize(firstGroup + groupCount);
             if (!built)
                 return false;
             finish(*child, false);
         }
+        m_groups.resize(firstGroup);
+        auto passed = passedFirst ? looked.first(passedCount) : looked.subspan(looked.size() - passedCount);
         if (nested) {
             // Records of this very project stay on the project's row.
             if (!passed.empty())
                 keepOwnRecords(node, passed);
             return true;
         }
-        if (!passed.empty()) {
-            // Rare: records of the right kind the level has no group for (a page without a host).
-            passed.insert(passed.end(), skipped.begin(), skipped.end());
-            std::sort(passed.begin(), passed.end(), [](Member const& a, Member const& b) { return a.record < b.record; });
-            return partition(node, passed, levelIndex + 1, 0);
+        // The records the level passes on (those it skips and, rarely, those of the right kind it
+        // has no group for, such as a page without a host) lie together, still in order.
+        switch (applies) {
+        case Applies::appActivities:
+            return partition(node, records.subspan(firstTask - passedCount), levelIndex + 1, 0);
+        case Applies::taskActivities:
+            return partition(node, records.first(firstTask + passedCount), levelIndex + 1, 0);
+        case Applies::both:
+            break;
         }
-        return partition(node, skipped, levelIndex + 1, 0);
+        return partition(node, passed, levelIndex + 1, 0);
     }
 
     void keepOwnRecords(ActivityListHierarchyNode& node, std::span<Member const> members)
     {
         double duration = 0;
         std::optional<DateRangeHolder> span;
-        std::vector<std::uint32_t> records;
-        records.reserve(members.size());
         for (auto const& member : members) {
-            records.push_back(member.record);
             duration += member.seconds;
             extendSpan(span, member.start, member.end);
         }
-        node.setOwnRecords(m_records, std::move(records), duration, span);
+        node.setOwnRecords(m_records, static_cast<std::uint32_t>(members.data() - m_all.data()), static_cast<std::uint32_t>(members.size()),
+            duration, span);
     }
 
     void finish(ActivityListHierarchyNode& node, bool isRoot)
     {
         node.summarize();
-        auto children = node.children();
+        if (node.children().empty())
+            return;
+        auto children = node.takeChildren();
         if (m_input.durationThreshold > 0) {
             std::erase_if(children, [&](auto const& child) { return child->duration() < m_input.durationThreshold; });
         }
@@ -387,14 +460,23 @@ private:
 
     ActivityTreeInput const& m_input;
     std::function<bool()> const& m_isCancelled;
-    // The records the rows number, kept alive by the rows.
-    std::shared_ptr<ActivityTreeRecords const> m_records;
+    // The records the rows number, kept alive by the rows; their order is filled in once the
+    // rows are built.
+    std::shared_ptr<ActivityTreeRecords> m_records;
     std::size_t m_appCount = 0;
     std::vector<Member> m_all;
+    // Scratch of the levels' passes, reused by every pass.
+    std::vector<std::uint32_t> m_slots;
+    std::vector<std::uint32_t> m_groupOf;
+    std::vector<Member> m_sorted;
+    std::vector<Group> m_groups;
     // Filled only when app activities count for their time outside entries alone.
     std::vector<double> m_countedSeconds;
     std::unordered_map<std::int64_t, std::optional<std::int64_t>> m_parents;
     std::unordered_map<std::int64_t, std::vector<std::int64_t>> m_chains;
+    // The records' titles by number: the rows' titles are copied from here, where they lie
+    // together, rather than from records spread over the year.
+    TextNumbering m_titles;
     DayStarts m_days;
     std::size_t m_steps = 0;
     bool m_cancelled = false;
@@ -404,6 +486,8 @@ private:
 
 void sortDisplayables(std::vector<std::shared_ptr<ActivityListHierarchyNode>>& nodes, kit::SortDescriptor const& sort)
 {
+    if (nodes.size() < 2)
+        return;
     auto key = sort.key.value_or("");
     // Titles decide only between rows the sort key finds equal, so each is made when first needed.
     std::vector<std::optional<std::string>> titles(nodes.size());

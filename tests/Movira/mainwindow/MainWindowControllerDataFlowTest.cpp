@@ -7,14 +7,18 @@
 #include "MainWindowTestSupport.h"
 #include "Movira/layouts/DetailLayout.h"
 #include "Movira/layouts/MainWindowLayoutBase.h"
+#include "Movira/layouts/NoDataView.h"
+#include "Movira/layouts/OverviewLayout.h"
 #include "Movira/lists/GroupingListViewController.h"
 #include "frameworks/MoviraDatabase/DatabaseMutator.h"
 #include "frameworks/MoviraDatabase/FilterWrapper.h"
 #include "frameworks/MoviraUI/Appearance.h"
+#include "frameworks/MoviraUI/ActivityListViewModel.h"
 #include "frameworks/MoviraUI/CombinedGroupingListViewModel.h"
 #include "frameworks/MoviraUI/FilterGroupingListViewModel.h"
 #include "frameworks/MoviraUI/MainAppPreferencesExtensions.h"
 #include "frameworks/MoviraUI/MoviraUISettings.h"
+#include "frameworks/MoviraUI/ProjectAndTimeHeaderView.h"
 #include "frameworks/MoviraUI/TimelineViewController.h"
 #include "frameworks/MoviraUI/UnassignedAppearance.h"
 #include "frameworks/MoviraUI/UnfilteredActivityListViewModel.h"
@@ -25,6 +29,7 @@
 #include "kit/ui/Popover.h"
 #include "kit/ui/SearchField.h"
 #include "kit/ui/SplitViewController.h"
+#include "kit/ui/TextField.h"
 
 using namespace mainwindowtest;
 
@@ -45,6 +50,41 @@ protected:
         ASSERT_TRUE(status.ok());
         m_clock.runUntilIdle();
     }
+
+    // Recorded app activities of today (the manual clock's day), as seconds after midnight, the
+    // ones with `assigned` in one project.
+    struct Recorded {
+        double from;
+        double to;
+        bool assigned;
+    };
+    void record(std::vector<Recorded> const& activities)
+    {
+        auto status = db->mutate([&](DatabaseMutator& m) -> kit::Status {
+            auto application = m.findOrInsertApplication({ .bundleIdentifier = "com.example.editor", .title = "Editor" });
+            if (!application)
+                return application.error();
+            auto project = m.insertProject({ .title = "Client" });
+            if (!project)
+                return project.error();
+            for (auto const& recorded : activities) {
+                AppActivity activity;
+                activity.start = kit::Date(kToday + recorded.from);
+                activity.end = kit::Date(kToday + recorded.to);
+                activity.applicationID = application->id;
+                if (recorded.assigned)
+                    activity.projectID = project->id;
+                auto inserted = m.insertAppActivity(activity);
+                if (!inserted)
+                    return inserted.error();
+            }
+            return {};
+        });
+        ASSERT_TRUE(status.ok());
+        m_clock.runUntilIdle();
+    }
+    // Midnight of the manual clock's day (2026-12-21, UTC).
+    static constexpr double kToday = 1797843600 - 9 * 3600;
 
     static GroupingListElement::Elements filterElements(MainWindowController& controller)
     {
@@ -414,6 +454,101 @@ TEST_F(MainWindowControllerDataFlowTest, TheHintGetterGivesTheTimelineOnlyWhileI
     controller.reset();
     EXPECT_TRUE(weak.expired());
     EXPECT_FALSE(getter());
+}
+
+TEST_F(MainWindowControllerDataFlowTest, TheWindowsDurationsReachTheHintWhileTheControllerLives)
+{
+    // Fifty minutes in the project and ten unassigned: a sixth of the hour.
+    record({ { 8 * 3600, 8 * 3600 + 3000, true }, { 8 * 3600 + 3000, 9 * 3600, false } });
+    auto controller = instantiate();
+    std::size_t enqueued = 0;
+    controller->setTaskSuggestionsHintEnqueuer([&](Hint const&, Hint::ViewGetter) { ++enqueued; });
+    controller->window();
+    m_clock.runUntilIdle();
+    EXPECT_GE(enqueued, 1u);
+
+    std::optional<ItemDurations> shared;
+    kit::DisposeBag bag;
+    controller->sharedDurations().subscribe([&](ItemDurations const& value) { shared = value; }).disposedBy(bag);
+    ASSERT_TRUE(shared);
+    EXPECT_EQ(shared->totalTime, 3600);
+    EXPECT_EQ(shared->unassignedTime, 600);
+    auto content = controller->mainWindowContentViewController();
+    auto range = content->currentDateRange().value();
+    ASSERT_TRUE(range);
+    EXPECT_EQ(range->start, kit::Date(kToday));
+    EXPECT_NEAR(range->end.timeIntervalSince(kit::Date(kToday)), 86400, 1);
+    EXPECT_EQ(content->timelineAvailability(), MainWindowContentViewController::TimelineAvailability::available);
+    EXPECT_TRUE(content->hasFinishedLoadingActivitiesRelay().value());
+    bag = kit::DisposeBag();
+
+    // Released: new durations reach nobody.
+    auto before = enqueued;
+    controller->window()->close();
+    controller.reset();
+    record({ { 9 * 3600, 9 * 3600 + 60, true } });
+    EXPECT_EQ(enqueued, before);
+}
+
+TEST_F(MainWindowControllerDataFlowTest, AnEmptyRangeGivesNoDataLayoutsThatLateLayoutsReceiveAtOnce)
+{
+    auto controller = loaded();
+    auto const& header = controller->projectAndTimeHeaderView();
+    ASSERT_TRUE(header);
+    std::vector<std::optional<std::vector<DashboardSection>>> withHeader;
+    std::vector<std::optional<std::vector<DashboardSection>>> withoutHeader;
+    kit::DisposeBag bag;
+    ASSERT_TRUE(controller->detailLayout()->noDataLayoutObservable());
+    ASSERT_TRUE(controller->overviewLayout()->noDataLayoutObservable());
+    controller->detailLayout()->noDataLayoutObservable()->subscribe([&](auto const& value) { withHeader.push_back(value); }).disposedBy(bag);
+    controller->overviewLayout()->noDataLayoutObservable()->subscribe([&](auto const& value) { withoutHeader.push_back(value); }).disposedBy(bag);
+    ASSERT_EQ(withHeader.size(), 1u);
+    ASSERT_EQ(withoutHeader.size(), 1u);
+    ASSERT_TRUE(withHeader[0]);
+    ASSERT_TRUE(withoutHeader[0]);
+    ASSERT_EQ(withHeader[0]->size(), 1u);
+    EXPECT_EQ(withHeader[0]->front().header, header);
+    EXPECT_EQ(withoutHeader[0]->front().header, nullptr);
+    ASSERT_EQ(withHeader[0]->front().items.size(), 1u);
+    auto label = std::dynamic_pointer_cast<kit::TextField>(withHeader[0]->front().items.front());
+    ASSERT_TRUE(label);
+    EXPECT_EQ(label->stringValue(), noDataText(NoDataExplanation::nothingTracked));
+    // Both layouts show the same placeholder.
+    EXPECT_EQ(withoutHeader[0]->front().items, withHeader[0]->front().items);
+
+    // Activities arrive: the placeholder goes.
+    record({ { 8 * 3600, 9 * 3600, false } });
+    ASSERT_GE(withHeader.size(), 2u);
+    EXPECT_EQ(withHeader.back(), std::nullopt);
+    EXPECT_EQ(withoutHeader.back(), std::nullopt);
+}
+
+TEST_F(MainWindowControllerDataFlowTest, TheSearchTextNarrowsTheActivityListAndExplainsAnEmptyOne)
+{
+    record({ { 8 * 3600, 9 * 3600, false } });
+    auto controller = loaded();
+    auto content = controller->mainWindowContentViewController();
+    std::optional<FilteredTimelineHolder<AppActivityWithStrings>> shown;
+    std::optional<std::vector<DashboardSection>> noData;
+    kit::DisposeBag bag;
+    content->activityList()->filteredAppActivitiesByTime().subscribe([&](auto const& holder) { shown = holder; }).disposedBy(bag);
+    controller->noDataLayoutWithoutHeader().subscribe([&](auto const& value) { noData = value; }).disposedBy(bag);
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->presentedActivities().size(), 1u);
+    EXPECT_FALSE(noData);
+
+    controller->searchField()->enterText("nothing like it");
+    m_clock.runUntilIdle();
+    EXPECT_EQ(shown->presentedActivities().size(), 0u);
+    ASSERT_TRUE(noData);
+    auto label = std::dynamic_pointer_cast<kit::TextField>(noData->front().items.front());
+    ASSERT_TRUE(label);
+    EXPECT_EQ(label->stringValue(), noDataText(NoDataExplanation::search));
+
+    controller->searchField()->enterText("edit");
+    m_clock.runUntilIdle();
+    EXPECT_EQ(shown->presentedActivities().size(), 1u);
+    EXPECT_FALSE(noData);
 }
 
 }
