@@ -195,7 +195,6 @@ TEST_F(MainWindowControllerActionsTest, TheListsRequestGetsTheOneClickedOrSelect
     }
 
     // A context menu over a row outside the selection: the clicked row alone counts.
-    selecting({ ProjectList::projectKey(client), ProjectList::projectKey(design) });
     selecting({ ProjectList::projectKey(client) });
     auto menu = kit::Menu::make();
     menu->addItem("Rename", "renameItem:");
