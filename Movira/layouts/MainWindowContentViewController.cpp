@@ -31,7 +31,8 @@ std::shared_ptr<MainWindowContentViewController> MainWindowContentViewController
 }
 
 MainWindowContentViewController::MainWindowContentViewController()
-    : m_timelineViewController(TimelineViewController::make())
+    : m_projectListController(GroupingListViewController::make())
+    , m_timelineViewController(TimelineViewController::make())
     , m_activityList(ActivityListViewModel::create())
     , m_timelineDataSource(TimelineDataSource::create())
 {
@@ -108,6 +109,10 @@ void MainWindowContentViewController::bindMainWindowContent(std::shared_ptr<Pote
     m_reapplyRulesBehavior = ReapplyRulesBehavior::create(m_db, m_activityList->filteredAppActivitiesByTime(),
         { kit::OperationQueue::make(kRuleReapplicationQueueName, kit::QualityOfService::UserInitiated, 1),
             weakAs<MainWindowContentViewController>() });
+    if (m_projectListController) {
+        m_projectListController->bindGroupingList(m_db, projectGroupingList, m_hasFinishedLoadingActivities.asObservable(),
+            GroupingListViewController::ContentType::projects, m_reapplyRulesBehavior, kProjectListIdentifierName, false);
+    }
     m_activityList->filteredAppActivitiesByTime()
         .map([](FilteredTimelineHolder<AppActivityWithStrings> const& holder) { return holder.presentedTimeline().has_value(); })
         .filter([](bool loaded) { return loaded; })

@@ -39,6 +39,7 @@ class View;
 class MainWindowContentViewController : public kit::ViewController, public MainWindowLayoutDelegate {
 public:
     static constexpr auto kEditTaskActivityEvent = "MainWindowContentViewController.editTaskActivity";
+    static constexpr auto kProjectListIdentifierName = "ProjectList";
 
     // What the timeline can show for the current range: nothing before the first range, an
     // explainer for ranges longer than a day, else the timeline.

@@ -46,8 +46,7 @@ std::shared_ptr<ActivityListHierarchyNode> ActivityListHierarchyNode::makeRoot()
 std::shared_ptr<ActivityListHierarchyNode> ActivityListHierarchyNode::addChild(std::vector<DetailedGroupSpecifierWithHash> types)
 {
     auto child = std::make_shared<ActivityListHierarchyNode>(Private {});
-    child->m_id = m_id.appending(types);
-    child->m_types = std::move(types);
+    child->m_id = m_id.appending(std::move(types));
     child->m_parent = weak_from_this();
     m_children.push_back(child);
     return child;
@@ -92,7 +91,10 @@ void ActivityListHierarchyNode::summarize()
 void ActivityListHierarchyNode::absorbOnlyChild()
 {
     auto child = m_children.front();
-    m_types.insert(m_types.end(), child->m_types.begin(), child->m_types.end());
+    auto types = this->types();
+    types.insert(types.end(), child->types().begin(), child->types().end());
+    m_absorbedTypes = std::move(types);
+    m_absorbed = true;
     m_id = child->m_id;
     m_children = std::move(child->m_children);
     if (!m_records)
@@ -129,12 +131,12 @@ void ActivityListHierarchyNode::collect(std::vector<Wrapper>& into) const
 ActivityInfoPresentation ActivityListHierarchyNode::presentation() const
 {
     ActivityInfoPresentation presentation;
-    if (m_types.empty())
+    if (types().empty())
         return presentation;
-    auto const& last = m_types.back().specifier;
+    auto const& last = types().back().specifier;
     presentation.title = last.title();
     presentation.isPlaceholder = last.isPlaceholder();
-    for (auto const& type : m_types) {
+    for (auto const& type : types()) {
         if (auto project = type.specifier.as<ProjectGroup>(); project && project->project && project->project->backingEntity)
             presentation.color = project->project->backingEntity->color;
     }
@@ -145,7 +147,7 @@ std::vector<Predicate> ActivityListHierarchyNode::predicates() const
 {
     std::vector<Predicate> rules;
     for (auto node = shared_from_this(); node; node = node->parent()) {
-        for (auto type = node->m_types.rbegin(); type != node->m_types.rend(); ++type) {
+        for (auto type = node->types().rbegin(); type != node->types().rend(); ++type) {
             if (auto rule = ruleOf(type->specifier))
                 rules.insert(rules.begin(), *rule);
         }
@@ -161,14 +163,14 @@ std::vector<BatchDeletable> ActivityListHierarchyNode::deletableRecords() const
 {
     // A project row stands for the project as well as its records: deleting it from an activity
     // list would read as deleting the project, so only rows below projects offer it.
-    if (!m_types.empty() && m_types.front().specifier.caseIndex() == DetailedGroupSpecifier::kProjectCase && m_types.size() == 1)
+    if (!types().empty() && types().front().specifier.caseIndex() == DetailedGroupSpecifier::kProjectCase && types().size() == 1)
         return {};
     return ActivityListDisplayable::deletableRecords();
 }
 
 std::optional<ActivityListHierarchyNode::TimerSuggestion> ActivityListHierarchyNode::ownTimerSuggestion() const
 {
-    if (m_types.empty())
+    if (types().empty())
         return std::nullopt;
     TimerSuggestion suggestion;
     auto fromEntry = [&](TaskActivity const& entry) {
@@ -177,7 +179,7 @@ std::optional<ActivityListHierarchyNode::TimerSuggestion> ActivityListHierarchyN
         if (entry.cachedTitle())
             suggestion.title = entry.cachedTitle();
     };
-    for (auto const& type : m_types) {
+    for (auto const& type : types()) {
         auto const& specifier = type.specifier;
         if (auto project = specifier.as<ProjectGroup>()) {
             if (project->project && project->project->backingEntity)
@@ -225,7 +227,7 @@ std::optional<ActivityListHierarchyNode::TimerSuggestion> ActivityListHierarchyN
 
 std::optional<ProjectWrapper> ActivityListHierarchyNode::representedProject() const
 {
-    for (auto type = m_types.rbegin(); type != m_types.rend(); ++type) {
+    for (auto type = types().rbegin(); type != types().rend(); ++type) {
         if (auto project = type->specifier.as<ProjectGroup>())
             return project->project;
     }

@@ -47,7 +47,7 @@ public:
 
     static std::shared_ptr<ActivityListHierarchyNode> makeRoot();
 
-    std::vector<DetailedGroupSpecifierWithHash> const& types() const { return m_types; }
+    std::vector<DetailedGroupSpecifierWithHash> const& types() const { return m_absorbed ? m_absorbedTypes : m_id.lastTypes(); }
     std::vector<std::shared_ptr<ActivityListHierarchyNode>> const& children() const { return m_children; }
     std::shared_ptr<ActivityListHierarchyNode> parent() const { return m_parent.lock(); }
     DetailedGroupSpecifierChain const& id() const { return m_id; }
@@ -105,7 +105,10 @@ private:
     }
     void reparentChildren();
 
-    std::vector<DetailedGroupSpecifierWithHash> m_types;
+    // A node's groups are its id's last link, but for a node that absorbed its child: its groups
+    // and the child's, while its id is the child's.
+    std::vector<DetailedGroupSpecifierWithHash> m_absorbedTypes;
+    bool m_absorbed = false;
     std::vector<std::shared_ptr<ActivityListHierarchyNode>> m_children;
     std::weak_ptr<ActivityListHierarchyNode> m_parent;
     DetailedGroupSpecifierChain m_id;

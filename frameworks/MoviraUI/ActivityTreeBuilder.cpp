@@ -499,17 +499,28 @@ void sortDisplayables(std::vector<std::shared_ptr<ActivityListHierarchyNode>>& n
             titles[index] = nodes[index]->presentation().title;
         return *titles[index];
     };
-    auto startOf = [](ActivityListHierarchyNode const& node) { return node.dateRange() ? node.dateRange()->start : kit::Date(); };
+    // The sort key's values, read once per row rather than once per comparison.
+    enum class By { comparator, duration, start, title } by = sort.comparator ? By::comparator
+        : key == "duration"                                                 ? By::duration
+        : key == "dateRange.start"                                          ? By::start
+                                                                            : By::title;
+    std::vector<double> values;
+    if (by == By::duration || by == By::start) {
+        values.reserve(nodes.size());
+        for (auto const& node : nodes) {
+            if (by == By::duration)
+                values.push_back(node->duration());
+            else
+                values.push_back(node->dateRange() ? node->dateRange()->start.timeIntervalSince1970() : kit::Date().timeIntervalSince1970());
+        }
+    }
     std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-        auto const& x = *nodes[a];
-        auto const& y = *nodes[b];
         int comparison = 0;
-        if (sort.comparator)
-            comparison = sort.comparator(std::any(&x), std::any(&y));
-        else if (key == "duration")
-            comparison = x.duration() < y.duration() ? -1 : (x.duration() > y.duration() ? 1 : 0);
-        else if (key == "dateRange.start")
-            comparison = startOf(x) < startOf(y) ? -1 : (startOf(x) > startOf(y) ? 1 : 0);
+        if (by == By::comparator)
+            comparison = sort.comparator(std::any(static_cast<ActivityListHierarchyNode const*>(nodes[a].get())),
+                std::any(static_cast<ActivityListHierarchyNode const*>(nodes[b].get())));
+        else if (by != By::title)
+            comparison = values[a] < values[b] ? -1 : (values[a] > values[b] ? 1 : 0);
         if (comparison == 0)
             return titleOf(a) < titleOf(b);
         return sort.ascending ? comparison < 0 : comparison > 0;

@@ -1,5 +1,6 @@
 #include "frameworks/MoviraUI/DetailedGroupSpecifier.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "kit/foundation/DateFormatter.h"
@@ -131,26 +132,35 @@ DetailedGroupSpecifierWithHash::DetailedGroupSpecifierWithHash(DetailedGroupSpec
 {
 }
 
-DetailedGroupSpecifierChain DetailedGroupSpecifierChain::appending(std::vector<DetailedGroupSpecifierWithHash> const& types) const
+DetailedGroupSpecifierChain DetailedGroupSpecifierChain::appending(std::vector<DetailedGroupSpecifierWithHash> types) const
 {
     auto link = std::make_shared<Link>();
     link->parent = m_link;
     link->hash = hash();
     link->depth = m_link ? m_link->depth + 1 : 1;
-    for (auto const& type : types) {
-        link->keys.push_back(type.key);
+    for (auto const& type : types)
         link->hash ^= type.hash + 0x9e3779b97f4a7c15ULL + (link->hash << 6) + (link->hash >> 2);
-    }
+    link->types = std::move(types);
     DetailedGroupSpecifierChain chain;
     chain.m_link = std::move(link);
     return chain;
 }
 
+std::vector<DetailedGroupSpecifierWithHash> const& DetailedGroupSpecifierChain::lastTypes() const
+{
+    static std::vector<DetailedGroupSpecifierWithHash> const none;
+    return m_link ? m_link->types : none;
+}
+
 std::vector<GroupSpecifierKey> DetailedGroupSpecifierChain::keys() const
 {
     std::vector<GroupSpecifierKey> keys;
-    for (auto link = m_link.get(); link; link = link->parent.get())
-        keys.insert(keys.begin(), link->keys.begin(), link->keys.end());
+    for (auto link = m_link.get(); link; link = link->parent.get()) {
+        std::vector<GroupSpecifierKey> own;
+        for (auto const& type : link->types)
+            own.push_back(type.key);
+        keys.insert(keys.begin(), own.begin(), own.end());
+    }
     return keys;
 }
 
@@ -162,8 +172,12 @@ bool DetailedGroupSpecifierChain::operator==(DetailedGroupSpecifierChain const& 
     auto b = other.m_link.get();
     // Chains of the same groups may be split into links differently (a row that absorbed its
     // child holds both groups in one link), so they are compared key by key when links differ.
+    auto sameKeys = [](Link const& x, Link const& y) {
+        return std::equal(x.types.begin(), x.types.end(), y.types.begin(), y.types.end(),
+            [](DetailedGroupSpecifierWithHash const& p, DetailedGroupSpecifierWithHash const& q) { return p.key == q.key; });
+    };
     while (a && b && a != b) {
-        if (a->depth != b->depth || a->keys != b->keys)
+        if (a->depth != b->depth || !sameKeys(*a, *b))
             return keys() == other.keys();
         a = a->parent.get();
         b = b->parent.get();

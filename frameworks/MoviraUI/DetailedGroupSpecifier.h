@@ -128,7 +128,9 @@ struct DetailedGroupSpecifierWithHash {
 class DetailedGroupSpecifierChain {
 public:
     DetailedGroupSpecifierChain() = default;
-    DetailedGroupSpecifierChain appending(std::vector<DetailedGroupSpecifierWithHash> const& types) const;
+    DetailedGroupSpecifierChain appending(std::vector<DetailedGroupSpecifierWithHash> types) const;
+    // The specifiers the last link added (none for the empty chain).
+    std::vector<DetailedGroupSpecifierWithHash> const& lastTypes() const;
 
     // Every key from the top.
     std::vector<GroupSpecifierKey> keys() const;
@@ -136,9 +138,10 @@ public:
     bool operator==(DetailedGroupSpecifierChain const& other) const;
 
 private:
+    // A link keeps its specifiers whole, so that a node's specifiers and its id are one copy.
     struct Link {
         std::shared_ptr<Link const> parent;
-        std::vector<GroupSpecifierKey> keys;
+        std::vector<DetailedGroupSpecifierWithHash> types;
         std::size_t hash = 0;
         std::size_t depth = 0;
     };

@@ -75,6 +75,17 @@ FlatActivityGroup::FlatActivityGroup(FlatAppActivityGroupingModeNodeType nodeTyp
     }
 }
 
+FlatActivityGroup::FlatActivityGroup(FlatAppActivityGroupingModeNodeType nodeType,
+    std::shared_ptr<TimelineHolder<AppActivityWithStrings> const> activities, std::vector<std::uint32_t> numbers, double duration,
+    std::optional<DateRangeHolder> dateRange)
+    : m_nodeType(std::move(nodeType))
+    , m_source(std::move(activities))
+    , m_numbers(std::move(numbers))
+    , m_duration(duration)
+    , m_dateRange(dateRange)
+{
+}
+
 std::vector<ActivityEntry> FlatActivityGroup::appActivities() const
 {
     std::vector<ActivityEntry> entries;
@@ -187,16 +198,28 @@ std::optional<std::vector<FlatActivityHolder::Group>> FlatActivityHolder::makeGr
     AppActivityList const& activities, double durationThreshold, SortingBlock const& sortingBlock, std::function<bool()> const& isCancelled)
 {
     std::unordered_map<GroupKey, std::size_t, GroupKeyHash> index;
-    std::vector<std::pair<FlatAppActivityGroupingModeNodeType, std::vector<std::uint32_t>>> groups;
+    // Each group's duration and span are added up as its activities are met, in their order, so
+    // that they are not read a second time.
+    struct Collected {
+        FlatAppActivityGroupingModeNodeType type;
+        std::vector<std::uint32_t> members {};
+        double duration = 0;
+        std::optional<DateRangeHolder> span {};
+    };
+    std::vector<Collected> groups;
     auto owner = std::make_shared<AppActivityList const>(activities);
     std::uint32_t number = 0;
+    AppActivity const* current = nullptr;
     auto add = [&](GroupKey key, auto makeType) {
         auto [at, inserted] = index.try_emplace(std::move(key), groups.size());
         if (inserted)
-            groups.emplace_back(makeType(), std::vector<std::uint32_t> {});
-        auto& members = groups[at->second].second;
-        if (members.empty() || members.back() != number)
-            members.push_back(number);
+            groups.push_back({ makeType() });
+        auto& group = groups[at->second];
+        if (group.members.empty() || group.members.back() != number) {
+            group.members.push_back(number);
+            group.duration += current->duration();
+            extendSpan(group.span, current->start, current->end);
+        }
     };
     std::unordered_set<std::string> keywords;
     std::size_t count = 0;
@@ -205,6 +228,7 @@ std::optional<std::vector<FlatActivityHolder::Group>> FlatActivityHolder::makeGr
             return std::nullopt;
         number = static_cast<std::uint32_t>(&activity - owner->activities().data());
         auto const& a = activity.activity;
+        current = &a;
         switch (grouping) {
         case FlatAppActivityGroupingMode::application:
             add({ activity.application.id, {} }, [&] { return FlatAppActivityGroupingModeNodeType { grouping, activity.application, {} }; });
@@ -234,8 +258,9 @@ std::optional<std::vector<FlatActivityHolder::Group>> FlatActivityHolder::makeGr
         }
     }
     std::vector<Group> result;
-    for (auto& [type, entries] : groups) {
-        auto group = std::make_shared<FlatActivityGroup>(std::move(type), owner, std::move(entries));
+    for (auto& collected : groups) {
+        auto group = std::make_shared<FlatActivityGroup>(std::move(collected.type), owner, std::move(collected.members), collected.duration,
+            collected.span);
         if (group->duration() >= durationThreshold)
             result.push_back(std::move(group));
     }

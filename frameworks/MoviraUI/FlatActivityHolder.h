@@ -54,6 +54,9 @@ public:
     // The group of the activities at `numbers` in `activities`.
     FlatActivityGroup(FlatAppActivityGroupingModeNodeType nodeType, std::shared_ptr<TimelineHolder<AppActivityWithStrings> const> activities,
         std::vector<std::uint32_t> numbers);
+    // The same, with the activities' total duration and span already added up in their order.
+    FlatActivityGroup(FlatAppActivityGroupingModeNodeType nodeType, std::shared_ptr<TimelineHolder<AppActivityWithStrings> const> activities,
+        std::vector<std::uint32_t> numbers, double duration, std::optional<DateRangeHolder> dateRange);
 
     FlatAppActivityGroupingModeNodeType const& nodeType() const { return m_nodeType; }
     std::vector<ActivityEntry> appActivities() const override;

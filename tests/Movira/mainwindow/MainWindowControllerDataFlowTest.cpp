@@ -103,6 +103,16 @@ protected:
     }
 };
 
+class CountingOutlineView : public kit::OutlineView {
+public:
+    void reloadData() override
+    {
+        ++reloads;
+        kit::OutlineView::reloadData();
+    }
+    int reloads = 0;
+};
+
 // A layout whose right sidebar content the test chooses.
 class SidebarLayout : public MainWindowLayoutBase {
 public:
@@ -194,7 +204,7 @@ TEST_F(MainWindowControllerDataFlowTest, TheFilterListIsBoundOnceForThePopover)
 {
     insertFilters({ "Mail" });
     auto controller = instantiate();
-    auto outline = kit::OutlineView::make();
+    auto outline = std::make_shared<CountingOutlineView>();
     outline->setIndentationPerLevel(14);
     controller->filterListController()->setOutlineView(outline);
     controller->window();
@@ -206,8 +216,16 @@ TEST_F(MainWindowControllerDataFlowTest, TheFilterListIsBoundOnceForThePopover)
     EXPECT_EQ(list.model(), controller->filterGroupingList());
     EXPECT_EQ(list.imageViewLeading(), 14);
     EXPECT_EQ(outline->indentationPerLevel(), 0);
-    // The filters holder gave the list its one model.
+    // The filters holder gave the list its one model, which the outline shows: the
+    // all-activities row, the filters header and its filter.
     EXPECT_EQ(filterElements(*controller).size(), 1u);
+    EXPECT_TRUE(outline->outlineDataSource());
+    EXPECT_EQ(outline->numberOfRows(), 2);
+    // A new filter rebuilds the model, and the outline reloads by itself.
+    int reloads = outline->reloads;
+    insertFilters({ "Docs" });
+    EXPECT_EQ(filterElements(*controller).size(), 2u);
+    EXPECT_GT(outline->reloads, reloads);
 }
 
 TEST_F(MainWindowControllerDataFlowTest, ShowFiltersOpensOnePopoverAtTheButtonOrTheContentView)
@@ -345,16 +363,6 @@ TEST_F(MainWindowControllerDataFlowTest, TheTitleAndTheRightSidebarFollowTheLayo
     content->setLayout(nullptr);
     EXPECT_EQ(controller->window()->title(), controller->detailLayout()->title());
 }
-
-class CountingOutlineView : public kit::OutlineView {
-public:
-    void reloadData() override
-    {
-        ++reloads;
-        kit::OutlineView::reloadData();
-    }
-    int reloads = 0;
-};
 
 TEST_F(MainWindowControllerDataFlowTest, AnAppearanceChangeReloadsBothLists)
 {
@@ -549,6 +557,26 @@ TEST_F(MainWindowControllerDataFlowTest, TheSearchTextNarrowsTheActivityListAndE
     m_clock.runUntilIdle();
     EXPECT_EQ(shown->presentedActivities().size(), 1u);
     EXPECT_FALSE(noData);
+}
+
+TEST_F(MainWindowControllerDataFlowTest, TheProjectListShowsOneModelPerListOfProjects)
+{
+    record({ { 8 * 3600, 9 * 3600, true } });
+    auto controller = loaded();
+    auto const& list = controller->mainWindowContentViewController()->projectListController();
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->model(), controller->projectGroupingList());
+    EXPECT_EQ(list->contentType(), GroupingListViewController::ContentType::projects);
+    EXPECT_EQ(list->identifierName(), MainWindowContentViewController::kProjectListIdentifierName);
+    EXPECT_FALSE(list->inPopover());
+    EXPECT_TRUE(list->hasFinishedLoadingActivities());
+    // The all-activities row and the private projects' header with the one project, then the
+    // activities without a project.
+    auto const& headers = controller->projectGroupingList()->headerElements();
+    ASSERT_EQ(headers.size(), 2u);
+    ASSERT_EQ(headers[1]->children().size(), 2u);
+    EXPECT_EQ(headers[1]->children().front()->title(), "Client");
+    EXPECT_EQ(headers[1]->children().front()->identifier().has_value(), true);
 }
 
 }
