@@ -104,8 +104,11 @@ void MainWindowContentViewController::bindMainWindowContent(std::shared_ptr<Pote
     m_activityList->prepare(unfilteredActivityList->normalAppActivities(), unfilteredActivityList->normalTaskActivities(),
         holders.applicationsHolder.asObservable(), std::move(searchText), filterGroupingList->selectionPredicate(),
         projectGroupingList->selectionPredicate(), queue);
+    // Not on the data queue: a new range cancels its work, and a cancelled reapplication would
+    // never report back, leaving the rules unable to run again.
     m_reapplyRulesBehavior = ReapplyRulesBehavior::create(m_db, m_activityList->filteredAppActivitiesByTime(),
-        { queue, weakAs<MainWindowContentViewController>() });
+        { kit::OperationQueue::make(kRuleReapplicationQueueName, kit::QualityOfService::UserInitiated, 1),
+            weakAs<MainWindowContentViewController>() });
     if (m_projectListController) {
         m_projectListController->bindGroupingList(m_db, projectGroupingList, m_hasFinishedLoadingActivities.asObservable(),
             GroupingListViewController::ContentType::projects, m_reapplyRulesBehavior, kProjectListIdentifierName, false);

@@ -104,8 +104,9 @@ public:
     // database or such an entry.
     void editTaskActivity(std::int64_t taskActivityID, std::shared_ptr<kit::View> const& anchor);
 
-    // Reapplies the project rules to the shown activities; made by the content's binding when
-    // it has a database.
+    // Reapplies the project rules to the shown activities, one run at a time on a queue of its
+    // own; made by the content's binding when it has a database.
+    static constexpr auto kRuleReapplicationQueueName = "Rule reapplication queue";
     std::shared_ptr<ReapplyRulesBehavior> const& reapplyRulesBehavior() const { return m_reapplyRulesBehavior; }
     // Offers time entries from every app activity the list shows for the current range, with
     // the one project selected in the sidebar suggested; nothing before the content is bound.

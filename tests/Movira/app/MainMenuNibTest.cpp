@@ -148,6 +148,26 @@ TEST_F(MainMenuNibTest, TheWindowsItemsCarryTheirTags)
     EXPECT_EQ(item(MainWindowController::kStopTaskActivityAction)->keyEquivalent(), "");
 }
 
+// Opening a window's menu asks the key main window: the Teams item appears, the start-timer item
+// is titled, and the stop-timer item waits for a timer.
+TEST_F(MainMenuNibTest, OpeningTheWindowsMenusAsksTheMainWindow)
+{
+    auto mainWindow = MainWindowController::makeWithWindow(m_window);
+    ASSERT_EQ(mainWindow->window(), m_window);
+    auto teams = item(MainWindowController::kSelectMainWindowTabAction)->menu()->itemWithTag(3);
+    ASSERT_TRUE(teams && teams->isHidden());
+    teams->menu()->open();
+    EXPECT_FALSE(teams->isHidden());
+    teams->menu()->close();
+
+    auto start = item(MainWindowController::kStartTaskActivityAction);
+    start->menu()->open();
+    EXPECT_EQ(start->title(), "Start Timer\u2026");
+    EXPECT_TRUE(start->isEnabled());
+    EXPECT_FALSE(item(MainWindowController::kStopTaskActivityAction)->isEnabled());
+    start->menu()->close();
+}
+
 TEST_F(MainMenuNibTest, TheKeyEquivalentOfAnItemFiresItsAction)
 {
     auto closing = kit::Window::make({ 0, 0, 200, 100 });

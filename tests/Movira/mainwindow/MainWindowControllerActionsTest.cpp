@@ -16,6 +16,7 @@
 #include "frameworks/MoviraUI/ReapplyRulesBehavior.h"
 #include "frameworks/MoviraUI/TimelineViewController.h"
 #include "kit/foundation/DispatchQueue.h"
+#include "kit/foundation/OperationQueue.h"
 #include "kit/foundation/UndoManager.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/Button.h"
@@ -68,6 +69,25 @@ TEST_F(MainWindowControllerActionsTest, ReapplyingAllRulesSendsOneAbsentSet)
     ASSERT_TRUE(send(MainWindowController::kReapplyAllRulesAction));
     EXPECT_EQ(triggers.size(), 2u);
     m_clock.runUntilIdle();
+}
+
+// A new range cancels the queued data work; a reapplication must not be lost with it, nor
+// leave the rules unable to run again.
+TEST_F(MainWindowControllerActionsTest, ARangeChangeDuringAReapplicationLosesNoLaterOne)
+{
+    auto controller = keyWindow();
+    auto behavior = controller->mainWindowContentViewController()->reapplyRulesBehavior();
+    ASSERT_TRUE(behavior);
+    int finished = 0;
+    kit::DisposeBag bag;
+    behavior->reapplicationFinished().subscribe([&](auto const&) { ++finished; }).disposedBy(bag);
+
+    ASSERT_TRUE(send(MainWindowController::kReapplyAllRulesAction));
+    controller->backgroundQueue()->cancelAllOperations();
+    m_clock.runUntilIdle();
+    ASSERT_TRUE(send(MainWindowController::kReapplyAllRulesAction));
+    m_clock.runUntilIdle();
+    EXPECT_EQ(finished, 2);
 }
 
 // Before the set-up made the content's behaviour there is nothing to trigger.
@@ -175,7 +195,6 @@ TEST_F(MainWindowControllerActionsTest, TheListsRequestGetsTheOneClickedOrSelect
     }
 
     // A context menu over a row outside the selection: the clicked row alone counts.
-    selecting({ ProjectList::projectKey(client), ProjectList::projectKey(design) });
     selecting({ ProjectList::projectKey(client) });
     auto menu = kit::Menu::make();
     menu->addItem("Rename", "renameItem:");
