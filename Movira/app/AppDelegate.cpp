@@ -28,6 +28,7 @@
 #include "kit/foundation/Log.h"
 #include "kit/foundation/UserDefaults.h"
 #include "kit/ui/Button.h"
+#include "kit/ui/DateErrorLogger.h"
 #include "kit/ui/Storyboard.h"
 #include "kit/ui/Window.h"
 
@@ -96,7 +97,8 @@ void AppDelegate::awakeFromNib()
     HelperPreferences::sharedInstance();
     HelperHelper::activateLogging();
     // The date-range picker reports the dates it refuses through this logger.
-    AnalyticsDateErrorLogger::sharedInstance();
+    kit::DateErrorLogger::install([logger = AnalyticsDateErrorLogger::sharedInstance()](std::string const& context,
+                                      std::optional<kit::Date> const& date) { logger->logDateError(context, date); });
     kit::Object::awakeFromNib();
 }
 

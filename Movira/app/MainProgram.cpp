@@ -11,7 +11,9 @@
 #include "Movira/app/AppDelegate.h"
 #include "Movira/app/MainMenuNib.h"
 #include "Movira/app/MainProgramBus.h"
+#include "Movira/layouts/MainWindowContentViewController.h"
 #include "Movira/mainwindow/MainWindowController.h"
+#include "Movira/mainwindow/SidebarItem.h"
 #include "frameworks/MoviraDatabase/PotentiallyMutableDatabase.h"
 #include "frameworks/MoviraDatabase/Project.h"
 #include "frameworks/MoviraDatabase/ProjectTree.h"
@@ -40,6 +42,7 @@
 #include "kit/foundation/UserDefaults.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/Button.h"
+#include "kit/ui/DateRangePickerView.h"
 
 namespace fs = std::filesystem;
 
@@ -92,6 +95,26 @@ std::shared_ptr<AppDelegate> appDelegate()
     return std::dynamic_pointer_cast<AppDelegate>(kit::Application::shared()->delegate());
 }
 
+// The sidebar's rows as the window shows them, the current layout marked.
+std::string layoutsLine(MainWindowController& controller)
+{
+    auto sidebar = controller.sidebarViewController();
+    auto list = sidebar ? sidebar->sidebarContentController() : nullptr;
+    if (!list || list->items().empty())
+        return "Layouts: none in the sidebar\n";
+    auto content = controller.mainWindowContentViewController();
+    auto current = content ? content->layout() : nullptr;
+    std::string line = "Layouts:";
+    char const* separator = " ";
+    for (auto const& item : list->items()) {
+        line += separator + item->title();
+        if (current && item == std::static_pointer_cast<SidebarItem>(current))
+            line += " (current)";
+        separator = ", ";
+    }
+    return line + "\n";
+}
+
 std::string firstScreenLine(AppDelegate const& delegate)
 {
     std::string first;
@@ -117,13 +140,18 @@ std::string firstScreenLine(AppDelegate const& delegate)
     return "First screen: " + first + "\n";
 }
 
-DateRangeHolder today()
+// The range the main window's picker holds, as its queries read it.
+struct ShownRange {
+    std::string name;
+    DateRangeHolder holder;
+};
+
+ShownRange shownRange(MainWindowController const& controller)
 {
-    auto calendar = kit::Calendar::current();
-    double shift = static_cast<double>(MainAppPreferences::sharedInstance()->hourShift()) * 3600.0;
-    auto start = calendar.startOfDay(kit::Date::now().addingTimeInterval(-shift)).addingTimeInterval(shift);
-    auto end = calendar.dateByAdding(kit::CalendarUnit::Day, 1, start).value_or(start.addingTimeInterval(86400));
-    return { start, end };
+    auto hourShift = MainAppPreferences::sharedInstance()->hourShift();
+    auto const& picker = controller.dateRangePicker();
+    auto value = picker ? picker->value() : kit::DateRangePickerValue::calendarPeriod(0, kit::CalendarUnit::Day, hourShift);
+    return { value.description(), MainWindowController::makeDateRangeHolder(value, hourShift) };
 }
 
 std::string duration(double seconds)
@@ -143,12 +171,13 @@ double addProjectRows(ProjectTree::Node const& node, ItemDurations const& durati
     return total;
 }
 
-std::string rangeSummary(PotentiallyMutableDatabase& db)
+std::string rangeSummary(PotentiallyMutableDatabase& db, MainWindowController const& controller)
 {
-    auto range = today();
+    auto shown = shownRange(controller);
+    auto const& range = shown.holder;
     kit::DateFormatter format("yyyy-MM-dd HH:mm");
     std::ostringstream text;
-    text << "Range: today, " << format.string(range.start) << " to " << format.string(range.end) << '\n';
+    text << "Range: " << shown.name << ", " << format.string(range.start) << " to " << format.string(range.end) << '\n';
     auto activities = AppActivityWithStrings::fetchInRange(db, range.start, range.end);
     auto entries = TaskActivity::fetchInRange(db, range.start, range.end, TaskActivity::IncludeDeleted::No);
     if (!activities.ok() || !entries.ok()) {
@@ -294,10 +323,11 @@ int MainProgram::main(std::vector<std::string> const& arguments, std::ostream& o
         }
     }
     // A later launch for this user and folder hands its URLs and files to the running one.
-    // A replay quits by itself, on a clock of its own, and stays off the bus.
+    // A replay quits by itself, on a clock of its own, and stays off the bus. On a simulated
+    // desktop a test in another process may also read and click the timer button.
     std::unique_ptr<kit::SingleInstance> bus;
     if (!options.replay) {
-        bus = MainProgramBus::start(options.urls, options.files);
+        bus = MainProgramBus::start(options.urls, options.files, desktop ? MainProgramBus::Desktop::Simulated : MainProgramBus::Desktop::Live);
         if (auto const& failed = bus->handOverError()) {
             err << kExecutableName << ": " << failed->message << '\n';
             return 1;
@@ -352,12 +382,12 @@ std::string MainProgram::summary(AppDelegate& delegate, std::string const& deskt
         return text.str();
     }
     text << "Main window set-up: " << MainWindowController::describe(delegate.mainWindowController()->setUpOutcome()) << '\n';
-    text << "Layouts: none in the main window yet\n";
+    text << layoutsLine(*delegate.mainWindowController());
     auto wrapper = DatabaseWrapper::sharedInstance();
     if (!wrapper) {
         text << "Database: none open\n";
         return text.str();
     }
-    text << rangeSummary(*wrapper->db()) << "Database: " << wrapper->db()->path().string() << '\n';
+    text << rangeSummary(*wrapper->db(), *delegate.mainWindowController()) << "Database: " << wrapper->db()->path().string() << '\n';
     return text.str();
 }

@@ -1,9 +1,20 @@
 #pragma once
 
 #include <memory>
+#include <optional>
+#include <set>
 #include <string>
+#include <utility>
 
 #include "Movira/mainwindow/SidebarItem.h"
+#include "frameworks/MoviraUI/ActivityType.h"
+#include "kit/rx/Create.h"
+#include "kit/rx/Observable.h"
+
+namespace kit {
+class View;
+class ViewController;
+}
 
 // What a layout tells the content controller that shows it.
 class MainWindowLayoutDelegate {
@@ -26,4 +37,17 @@ public:
 
     virtual void activateLayout() = 0;
     virtual void deactivateLayout() = 0;
+
+    // The time the layout shows and the kinds of activity counted in it; no time by default.
+    using TotalVisibleDuration = std::pair<std::optional<double>, std::set<ActivityType>>;
+    virtual kit::rx::Observable<TotalVisibleDuration> totalVisibleDurationObservable() const
+    {
+        return kit::rx::just(TotalVisibleDuration {});
+    }
+    // What the window's right sidebar shows for the layout; none collapses it.
+    virtual std::shared_ptr<kit::ViewController> rightSidebarViewController() const { return nullptr; }
+    // Whether the header offers the entries batch creation would make.
+    virtual bool batchCreateTaskPreviewEnabled() const { return false; }
+    // A view the header shows beside the range.
+    virtual std::shared_ptr<kit::View> layoutAccessoryView() const { return nullptr; }
 };

@@ -24,3 +24,13 @@ bool OverviewLayout::mayShowTimeline() const
 {
     return m_mayShowTimeline;
 }
+
+void OverviewLayout::bindOverviewLayout(std::shared_ptr<PotentiallyMutableDatabase>, std::weak_ptr<MainWindowController> mainWindowController,
+    kit::rx::Observable<DateRangeHolder>, std::shared_ptr<ActivityListViewModel>, std::shared_ptr<UnfilteredActivityListViewModel>,
+    kit::rx::Observable<GroupingListElement::Elements>, NoDataLayout noDataLayout, std::weak_ptr<kit::Window> window,
+    std::shared_ptr<kit::OperationQueue>)
+{
+    m_mainWindowController = std::move(mainWindowController);
+    m_noDataLayoutObservable = std::move(noDataLayout);
+    m_containingWindow = std::move(window);
+}

@@ -3,6 +3,20 @@
 #include <memory>
 
 #include "Movira/layouts/MainWindowLayoutBase.h"
+#include "frameworks/MoviraDatabase/DateRangeHolder.h"
+#include "frameworks/MoviraUI/GroupingListElement.h"
+
+class ActivityListViewModel;
+class MainWindowController;
+class PotentiallyMutableDatabase;
+class ProjectAndTimeHeaderView;
+class TimelineDataSource;
+class UnfilteredActivityListViewModel;
+
+namespace kit {
+class OperationQueue;
+class Window;
+}
 
 // The "Stats" screen of the main window.
 class OverviewLayout : public MainWindowLayoutBase {
@@ -18,7 +32,18 @@ public:
     std::string layoutIdentifier() const override { return "OverviewLayout"; }
     bool mayShowTimeline() const override;
 
+    // Run once by the window's set-up; keeps the window controller and the window weakly.
+    void bindOverviewLayout(std::shared_ptr<PotentiallyMutableDatabase> db, std::weak_ptr<MainWindowController> mainWindowController,
+        kit::rx::Observable<DateRangeHolder> dateRange, std::shared_ptr<ActivityListViewModel> activityList,
+        std::shared_ptr<UnfilteredActivityListViewModel> unfilteredActivityList,
+        kit::rx::Observable<GroupingListElement::Elements> selectedProjects, NoDataLayout noDataLayout,
+        std::weak_ptr<kit::Window> window, std::shared_ptr<kit::OperationQueue> queue);
+    std::shared_ptr<MainWindowController> mainWindowController() const { return m_mainWindowController.lock(); }
+    std::shared_ptr<kit::Window> containingWindow() const { return m_containingWindow.lock(); }
+
 private:
+    std::weak_ptr<MainWindowController> m_mainWindowController;
+    std::weak_ptr<kit::Window> m_containingWindow;
     // Read once, when the layout is made.
     bool m_mayShowTimeline;
 };

@@ -21,3 +21,11 @@ bool ReportsLayout::mayShowTimeline() const
 {
     return true;
 }
+
+void ReportsLayout::bindReportsLayout(std::shared_ptr<PotentiallyMutableDatabase>, kit::rx::Observable<DateRangeHolder>,
+    kit::rx::Observable<kit::DateRangePickerValue>, std::shared_ptr<ActivityListViewModel>, std::shared_ptr<UnfilteredActivityListViewModel>,
+    kit::rx::Observable<double>, kit::rx::Observable<GroupingListElement::Elements>, std::shared_ptr<ProjectAndTimeHeaderView>,
+    NoDataLayout noDataLayout, std::shared_ptr<kit::OperationQueue>)
+{
+    m_noDataLayoutObservable = std::move(noDataLayout);
+}

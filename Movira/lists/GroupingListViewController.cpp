@@ -3,6 +3,8 @@
 #include <vector>
 
 #include "frameworks/MoviraUI/CombinedGroupingListViewModel.h"
+#include "frameworks/MoviraUI/GroupingListOutlineDataSource.h"
+#include "frameworks/MoviraUI/ReapplyRulesBehavior.h"
 #include "kit/ui/OutlineView.h"
 
 namespace {
@@ -22,6 +24,55 @@ std::shared_ptr<GroupingListElement> elementAtRow(kit::OutlineView const& outlin
 std::shared_ptr<GroupingListViewController> GroupingListViewController::make()
 {
     return std::make_shared<GroupingListViewController>();
+}
+
+GroupingListViewController::GroupingListViewController() = default;
+GroupingListViewController::~GroupingListViewController() = default;
+
+void GroupingListViewController::bindGroupingList(std::shared_ptr<PotentiallyMutableDatabase> db,
+    std::shared_ptr<CombinedGroupingListViewModel> model, kit::rx::Observable<bool> hasFinishedLoadingActivities, ContentType contentType,
+    std::shared_ptr<ReapplyRulesBehavior> reapplyRulesBehavior, std::string identifierName, bool inPopover)
+{
+    m_db = std::move(db);
+    m_model = std::move(model);
+    m_contentType = contentType;
+    m_reapplyRulesBehavior = std::move(reapplyRulesBehavior);
+    m_identifierName = std::move(identifierName);
+    m_inPopover = inPopover;
+
+    auto weak = weakAs<GroupingListViewController>();
+    hasFinishedLoadingActivities
+        .subscribe([weak](bool finished) {
+            if (auto self = weak.lock())
+                self->m_hasFinishedLoadingActivities = finished;
+        })
+        .disposedBy(m_disposeBag);
+    if (!m_model)
+        return;
+    m_dataSource = std::make_shared<GroupingListOutlineDataSource>(m_model);
+    if (m_outlineView) {
+        m_outlineView->setDataSource(m_dataSource);
+        m_outlineView->reloadData();
+    }
+    m_model->reloadSignal()
+        .subscribe([weak](kit::rx::Unit) {
+            auto self = weak.lock();
+            if (self && self->m_outlineView)
+                self->m_outlineView->reloadData();
+        })
+        .disposedBy(m_disposeBag);
+}
+
+void GroupingListViewController::viewDidAppear()
+{
+    kit::ViewController::viewDidAppear();
+    m_visible.accept(true);
+}
+
+void GroupingListViewController::viewDidDisappear()
+{
+    kit::ViewController::viewDidDisappear();
+    m_visible.accept(false);
 }
 
 std::shared_ptr<GroupingListElement> GroupingListViewController::currentElement(std::shared_ptr<GroupingListElement> const& element) const

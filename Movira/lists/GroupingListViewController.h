@@ -1,11 +1,18 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "frameworks/MoviraUI/GroupingListElement.h"
+#include "kit/foundation/DisposeBag.h"
+#include "kit/rx/BehaviorRelay.h"
+#include "kit/rx/Observable.h"
 #include "kit/ui/ViewController.h"
 
 class CombinedGroupingListViewModel;
+class GroupingListOutlineDataSource;
+class PotentiallyMutableDatabase;
+class ReapplyRulesBehavior;
 
 namespace kit {
 class OutlineView;
@@ -18,7 +25,32 @@ class GroupingListViewController : public kit::ViewController {
 public:
     using Elements = GroupingListElement::Elements;
 
+    enum class ContentType { projects, filters };
+
     static std::shared_ptr<GroupingListViewController> make();
+    GroupingListViewController();
+    ~GroupingListViewController() override;
+
+    // Run once when the list is set up: keeps its inputs and shows `model` in the outline, which
+    // reloads whenever the model's rows change.
+    void bindGroupingList(std::shared_ptr<PotentiallyMutableDatabase> db, std::shared_ptr<CombinedGroupingListViewModel> model,
+        kit::rx::Observable<bool> hasFinishedLoadingActivities, ContentType contentType,
+        std::shared_ptr<ReapplyRulesBehavior> reapplyRulesBehavior, std::string identifierName, bool inPopover);
+
+    // True while the list is shown.
+    kit::rx::BehaviorRelay<bool> const& visible() const { return m_visible; }
+    void viewDidAppear() override;
+    void viewDidDisappear() override;
+
+    // The leading inset of the rows' images.
+    double imageViewLeading() const { return m_imageViewLeading; }
+    void setImageViewLeading(double leading) { m_imageViewLeading = leading; }
+
+    std::shared_ptr<PotentiallyMutableDatabase> const& db() const { return m_db; }
+    ContentType contentType() const { return m_contentType; }
+    std::string const& identifierName() const { return m_identifierName; }
+    bool inPopover() const { return m_inPopover; }
+    bool hasFinishedLoadingActivities() const { return m_hasFinishedLoadingActivities; }
 
     // None until the list's view exists; no rows until the list has been filled.
     std::shared_ptr<kit::OutlineView> const& outlineView() const { return m_outlineView; }
@@ -41,4 +73,14 @@ private:
 
     std::shared_ptr<kit::OutlineView> m_outlineView;
     std::shared_ptr<CombinedGroupingListViewModel> m_model;
+    std::shared_ptr<PotentiallyMutableDatabase> m_db;
+    std::shared_ptr<ReapplyRulesBehavior> m_reapplyRulesBehavior;
+    std::shared_ptr<GroupingListOutlineDataSource> m_dataSource;
+    ContentType m_contentType = ContentType::projects;
+    std::string m_identifierName;
+    bool m_inPopover = false;
+    bool m_hasFinishedLoadingActivities = false;
+    double m_imageViewLeading = 0;
+    kit::rx::BehaviorRelay<bool> m_visible { false };
+    kit::DisposeBag m_disposeBag;
 };

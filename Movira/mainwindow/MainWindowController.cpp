@@ -128,11 +128,13 @@ MainWindowController::MainWindowController(Private, Origin origin, std::shared_p
     registerActions();
 }
 
-// Leaves the distributed centre first, then (with the dispose bag, which ends right after) the
+// Reports the running measurement of time on screen, which would otherwise be lost, then
+// leaves the distributed centre first, then (with the dispose bag, which ends right after) the
 // local one. Only through the observations' own handles: a controller that the program lets go
 // of while it exits may outlive the centres themselves.
 MainWindowController::~MainWindowController()
 {
+    endScreenDurationTracking();
     m_distributedObserver.dispose();
 }
 
@@ -161,6 +163,10 @@ void MainWindowController::registerActions()
     addAction(kStopTaskActivityAction, &MainWindowController::stopTaskActivity);
     addAction(kEditLatestTaskActivityAction, &MainWindowController::editLatestTaskActivity);
     addAction(kUpdateTaskActivityItemsAction, &MainWindowController::updateTaskActivityItems);
+    registerDateRangeActions();
+    registerDataFlowActions();
+    registerLayoutActions();
+    registerMenuAndTimelineActions();
 }
 
 // The scene: a window with the toolbar's outlet items and a flexible space, and the sidebar
@@ -174,10 +180,11 @@ void MainWindowController::buildStoryboardScene()
     window->setDelegate(std::static_pointer_cast<kit::WindowDelegate>(self));
 
     auto sidebar = SidebarViewController::make();
-    sidebar->setSidebarItem(kit::SplitViewItem::make(std::make_shared<kit::ViewController>(), kit::SplitViewItemBehavior::Sidebar));
+    sidebar->setSidebarItem(kit::SplitViewItem::make(SidebarContentController::make(), kit::SplitViewItemBehavior::Sidebar));
     sidebar->setMainItem(kit::SplitViewItem::make(MainWindowContentViewController::make()));
     sidebar->addSplitViewItem(sidebar->sidebarItem());
     sidebar->addSplitViewItem(sidebar->mainItem());
+    sidebar->awakeFromNib();
     window->setContentViewController(sidebar);
 
     auto toolbar = kit::Toolbar::make("MainWindowToolbar");

@@ -4,7 +4,9 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "Movira/mainwindow/MainWindowDataFlow.h"
 #include "Movira/mainwindow/SidebarViewController.h"
 #include "frameworks/MoviraDatabase/DateRangeHolder.h"
 #include "kit/foundation/Disposable.h"
@@ -12,7 +14,9 @@
 #include "kit/rx/Observable.h"
 #include "kit/rx/PublishSubject.h"
 #include "kit/rx/Unit.h"
+#include "kit/ui/DateRangePickerValue.h"
 #include "kit/ui/Toolbar.h"
+#include "kit/ui/UserInterfaceValidation.h"
 #include "kit/ui/Window.h"
 #include "kit/ui/WindowController.h"
 
@@ -20,7 +24,9 @@ class CombinedGroupingListViewModel;
 class DetailLayout;
 class DeviceSelectionButtonController;
 class GroupingListViewController;
+class MainAppPreferences;
 class MainWindowContentViewController;
+class MainWindowLayout;
 class OngoingTaskActivityManager;
 class OverviewLayout;
 class PotentiallyMutableDatabase;
@@ -48,6 +54,7 @@ class Storyboard;
 class MainWindowController : public kit::WindowController,
                              public kit::WindowDelegate,
                              public kit::ToolbarDelegate,
+                             public kit::MenuItemValidation,
                              public SidebarViewControllerDelegate {
     struct Private {
         explicit Private() = default;
@@ -108,8 +115,8 @@ public:
         bool willBeInserted) override;
 
     // SidebarViewControllerDelegate
-    void sidebarDidSelectItem(SidebarViewController& sidebar, SidebarItem& item) override;
-    void sidebarRequestsToHideItem(SidebarViewController& sidebar, SidebarItem& item) override;
+    void sidebarDidSelectItem(SidebarViewController& sidebar, std::shared_ptr<SidebarItem> const& item) override;
+    void sidebarRequestsToHideItem(SidebarViewController& sidebar, std::shared_ptr<SidebarItem> const& item) override;
 
     // The content controller of this window: the view controller of the sidebar controller's
     // main item; none when any link is missing or of another kind.
@@ -133,14 +140,143 @@ public:
     bool ensureTrackerRunning();
 
     // The date range: presets, steps and the expanded picker.
+    // The range kept between runs, as the picker's data form. No separator in the key.
+    static constexpr auto kDateRangeKey = "MainWindowControllerDateRange";
+    static constexpr auto kDateFormatTemplate = "EEE dd MMM y";
+    static constexpr auto kSelectTodayAction = "selectToday:";
+    static constexpr auto kSelectYesterdayAction = "selectYesterday:";
+    static constexpr auto kSelectThisWeekAction = "selectThisWeek:";
+    static constexpr auto kSelectThisMonthAction = "selectThisMonth:";
+    static constexpr auto kSelectThisYearAction = "selectThisYear:";
+    static constexpr auto kSelectPastDaysAction = "selectPastDays:";
+    static constexpr auto kSelectPreviousDateRangeAction = "selectPreviousDateRange:";
+    static constexpr auto kSelectNextDateRangeAction = "selectNextDateRange:";
+    static constexpr auto kSelectCustomDateRangeAction = "selectCustomDateRange:";
+
+    // The range a preset action's sender stands for, told by the sender's action (and a past
+    // days item's tag, the day count), with the hour shift of now; none for a sender that is no
+    // menu item, has no or another action, or a day count below 1.
+    std::optional<kit::DateRangePickerValue> presetDateRange(std::shared_ptr<kit::Object> const& sender) const;
+    // Writes the preset of the sender into the picker; the six preset actions come here.
+    void selectDateRangePreset(std::shared_ptr<kit::Object> const& sender);
+    // Moves the picker's range by `steps` of its own unit.
+    void stepDateRange(long steps);
+    void selectCustomDateRange();
+    // The picker's values from the first range on: main thread, shared, replaying the latest.
+    kit::rx::Observable<kit::DateRangePickerValue> const& selectedDateRange() const { return m_selectedDateRange; }
+    // The range's start at the day-start hour and the end of the day holding its end, in the
+    // current calendar; the range's own ends where either cannot be formed.
+    static DateRangeHolder makeDateRangeHolder(kit::DateRangePickerValue const& range, long long hourShift);
+
 
     // The content's data flow, the derived values, the filters and the unassigned-time hint.
+    static constexpr auto kShowFiltersAction = "showFilters:";
+    static constexpr auto kSearchAction = "search:";
+    static constexpr auto kFilterSelectionChangedEvent = "MainWindowController.filterSelectionChanged";
+    static constexpr auto kAtLeastOneFilterSelectedEvent = "MainWindowController.atLeastOneFilterSelected";
+    static constexpr auto kShowFiltersEvent = "MainWindowController.showFilters";
+    static constexpr auto kFilterListIdentifierName = "FilterList";
+    static constexpr auto kAppearanceChangedNotification = "AppleInterfaceThemeChangedNotification";
+    // The filters button's title, image, tooltip and font for the filter list's selection.
+    void updateFiltersButton(std::vector<std::shared_ptr<GroupingListElement>> const& selected);
+    // Reports a change of the selected filters; the first list only clears `isFirstList`.
+    static void logFilterSelectionChange(std::vector<std::int64_t> const& identifiers, bool& isFirstList);
+    // Opens the filter list in a new popover, unless the last one is still shown.
+    void showFilters(std::shared_ptr<kit::Object> const& sender);
+    // Puts the keyboard focus into the search field.
+    void search();
+    // Offers the hint about the timeline's suggestions when the durations call for it; runs on
+    // the thread the durations arrive on and touches no view.
+    void enqueueTaskSuggestionsHint(ItemDurations const& durations);
+    // The timeline and its bounds while it is shown; main thread.
+    std::optional<Hint::Anchor> taskSuggestionsHintAnchor();
+    // What the hint facility keeps: holds the controller weakly and gives nothing once it is
+    // gone, its window is not visible, or when asked off the main thread.
+    static Hint::ViewGetter taskSuggestionsHintGetter(std::weak_ptr<MainWindowController> controller);
+    // Where enqueueTaskSuggestionsHint hands the hint; the hint facility by default.
+    using HintEnqueuer = std::function<void(Hint const& hint, Hint::ViewGetter getter)>;
+    void setTaskSuggestionsHintEnqueuer(HintEnqueuer enqueuer) { m_hintEnqueuer = std::move(enqueuer); }
+
+    kit::rx::BehaviorRelay<DeviceSelection> const& deviceSelectionRelay() const { return m_deviceSelectionRelay; }
+    kit::rx::Observable<std::optional<std::vector<Device>>> const& deviceFilter() const { return m_deviceFilter; }
+    // As the durations function gives them, and shared from the empty value for the lists.
+    kit::rx::Observable<ItemDurations> const& totalDurationsByElement() const { return m_totalDurationsByElement; }
+    kit::rx::Observable<ItemDurations> const& sharedDurations() const { return m_sharedDurations; }
+    kit::rx::Observable<std::optional<DateRangeHolder>> const& timeFilter() const { return m_timeFilter; }
+    kit::rx::Observable<std::optional<std::string>> const& searchText() const { return m_searchText; }
+    std::shared_ptr<ProjectAndTimeHeaderView> const& projectAndTimeHeaderView() const { return m_projectAndTimeHeaderView; }
+    kit::rx::Observable<std::optional<std::vector<DashboardSection>>> const& noDataLayoutWithoutHeader() const { return m_noDataLayoutWithoutHeader; }
+    kit::rx::Observable<std::optional<std::vector<DashboardSection>>> const& noDataLayoutWithHeader() const { return m_noDataLayoutWithHeader; }
+    kit::rx::Observable<double> const& durationThreshold() const { return m_durationThreshold; }
 
     // Layouts: the fixed list, the visible ones, selection, hiding and remembering.
+    static constexpr auto kHiddenLayoutIdentifiersKey = "MainWindowController_hiddenLayoutIdentifiers";
+    static constexpr auto kMostRecentLayoutIndexKey = "MainWindowController_mostRecentLayoutIndex";
+    static constexpr auto kRestoresMostRecentLayoutKey = "MainWindowController_restoresMostRecentLayout";
+    static constexpr auto kRequestedToHideItemEvent = "MainWindowController.requestedToHideItem";
+    static constexpr auto kLayoutIdentifierAttribute = "layoutIdentifier";
+    static constexpr auto kSelectMainWindowTabAction = "selectMainWindowTab:";
+    static constexpr auto kSelectDetailLayoutWithModeAction = "selectDetailLayoutWithMode:";
+    // The four layouts in their fixed order: details, overview, reports, teams. Positions in
+    // this list are menu tags; positions among the visible ones are sidebar rows.
+    std::vector<std::shared_ptr<MainWindowLayout>> allLayouts() const;
+    // allLayouts without the hidden ones, read from the settings on every call.
+    std::vector<std::shared_ptr<MainWindowLayout>> visibleLayouts() const;
+    // The window's content view controller when it is the sidebar controller.
+    std::shared_ptr<SidebarViewController> sidebarViewController();
+    // The visible position to show at set-up: the remembered one unless restoring is off.
+    static long long layoutIndexToRestore(MainAppPreferences const& preferences);
+    // Fills the sidebar with the visible layouts and the project tree, then becomes its delegate.
+    void prepareSidebar();
+    // Shows the layout at `index` among all layouts; nothing outside 0 to 3.
+    void selectLayoutAtIndex(long index);
+    // selectLayoutAtIndex with the sender's tag.
+    void selectMainWindowTab(std::shared_ptr<kit::Object> const& sender);
+    // selectDetailLayoutWithModeIndex with the sender's tag.
+    void selectDetailLayoutWithMode(std::shared_ptr<kit::Object> const& sender);
+    // The sidebar's choice becomes the content's layout.
+    void switchToLayout(std::shared_ptr<SidebarItem> const& item);
+    // Leaves a layout that may be hidden out of the sidebar, for good.
+    void hideLayoutItem(SidebarViewController& sidebar, std::shared_ptr<SidebarItem> const& item);
 
     // Key-window tracking.
+    static constexpr auto kUserInteractionEvent = "Parvex.UserInteraction";
+    static constexpr auto kWindowDidBecomeKeyEvent = "Parvex.UserInteraction.windowDidBecomeKey";
+    void windowDidResignKey(kit::Window& window) override;
+    void windowWillClose(kit::Window& window) override;
+    // Keeps one measurement of time on screen, named by the current layout, running while
+    // the window is key; a new name ends one measurement and starts the next.
+    void updateScreenDurationTracking();
 
     // Menu validation and the activity, rule and timeline actions.
+    static constexpr auto kReapplyAllRulesAction = "reapplyAllRules:";
+    static constexpr auto kCreateTasksFromAllActivitiesAction = "createTasksFromAllActivities:";
+    static constexpr auto kZoomTimelineInAction = "zoomTimelineIn:";
+    static constexpr auto kZoomTimelineOutAction = "zoomTimelineOut:";
+    static constexpr auto kClearTimelineSelectionAction = "clearTimelineSelection:";
+    static constexpr auto kToggleArchivedProjectVisibilityGloballyAction = "toggleArchivedProjectVisibilityGlobally:";
+    // The content's timeline area state while it shows the timeline (not its explainer, not
+    // nothing): only then does the timeline zoom.
+    static constexpr int kTimelineAreaShown = 0;
+
+    // kit::MenuItemValidation: enables the window's items and brings their titles, checkmarks
+    // and the start-timer shortcut up to date; items of other actions stay as they are.
+    bool validateMenuItem(kit::MenuItem& item) override;
+    // kit::WindowDelegate: the database's undo manager; none before the set-up took the
+    // database, so that the window keeps its own.
+    std::shared_ptr<kit::UndoManager> windowWillReturnUndoManager(kit::Window& window) override;
+
+    // The project rules applied again to every activity shown.
+    void reapplyAllRules();
+    // Time entries from all activities of the content, on a later pass of the main queue.
+    void createTasksFromAllActivities();
+    // An activity list's request: its selected activities become time entries, suggesting the
+    // one project clicked or selected in the sidebar.
+    void createTasksFromSelectedActivitiesRequested(std::shared_ptr<kit::Object> const& sender);
+    void zoomTimelineIn(std::shared_ptr<kit::Object> const& sender);
+    void zoomTimelineOut(std::shared_ptr<kit::Object> const& sender);
+    void clearTimelineSelection();
+    void toggleArchivedProjectVisibilityGlobally();
 
     // Outlets, set by the storyboard scene.
     std::shared_ptr<kit::DateRangePickerView> const& dateRangePicker() const { return m_dateRangePicker; }
@@ -243,14 +379,47 @@ private:
     void registerActions();
 
     // Private members of the date range.
+    void registerDateRangeActions();
+    // A request of a link when one waits (taken), else the stored range, else today.
+    static kit::DateRangePickerValue firstDateRange();
+    // Keeps every range of the picker for the next run.
+    static void dateRangeChanged(kit::DateRangePickerValue const& range);
+    // Shows the range a link asked for while the window is open.
+    void takeRequestedDateRange();
+    kit::rx::Observable<long long> m_hourShift;
+    kit::rx::Observable<kit::DateRangePickerValue> m_selectedDateRange;
+
 
     // Private members of the data flow.
+    void registerDataFlowActions();
+    void bindFiltersButton();
+    void bindFilterSelectionAnalytics();
+    void bindFilterList();
+    kit::rx::BehaviorRelay<DeviceSelection> m_deviceSelectionRelay { DeviceSelection::all() };
+    kit::rx::Observable<std::optional<std::vector<Device>>> m_deviceFilter;
+    kit::rx::Observable<ItemDurations> m_totalDurationsByElement;
+    kit::rx::Observable<ItemDurations> m_sharedDurations;
+    kit::rx::Observable<std::optional<DateRangeHolder>> m_timeFilter;
+    kit::rx::Observable<std::optional<std::string>> m_searchText;
+    std::shared_ptr<ProjectAndTimeHeaderView> m_projectAndTimeHeaderView;
+    kit::rx::Observable<std::optional<std::vector<DashboardSection>>> m_noDataLayoutWithoutHeader;
+    kit::rx::Observable<std::optional<std::vector<DashboardSection>>> m_noDataLayoutWithHeader;
+    kit::rx::Observable<double> m_durationThreshold;
+    HintEnqueuer m_hintEnqueuer;
 
     // Private members of the layouts.
+    void registerLayoutActions();
+    static std::vector<std::shared_ptr<SidebarItem>> sidebarItems(std::vector<std::shared_ptr<MainWindowLayout>> const& layouts);
 
     // Private members of key-window tracking.
+    void endScreenDurationTracking();
+    void endTrackingWhenTheProgramTerminates();
+    bool m_endsTrackingAtTermination = false;
 
     // Private members of the menus and actions.
+    void registerMenuAndTimelineActions();
+    enum class Zoom { In, Out };
+    void zoomTimeline(Zoom zoom, std::shared_ptr<kit::Object> const& sender);
 
     // Fields, in the order the controller's creation sets them.
     std::string m_leftSidebarTrackingSeparatorIdentifier;

@@ -70,6 +70,7 @@ ProjectGroupingListViewModel::ProjectGroupingListViewModel(Private, std::shared_
     : m_db(std::move(db))
     , m_projects(std::move(projects))
     , m_membership(std::move(membership))
+    , m_userHasTeams(userHasTeams)
 {
     using Group = VirtualGroupingListElement::RepresentedGroup;
     std::string title = m_membership ? m_membership->teamTitle

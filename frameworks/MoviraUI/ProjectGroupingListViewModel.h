@@ -41,6 +41,8 @@ public:
     rx::Observable<rx::Unit> reloadSignal() const override { return m_reload.asObservable(); }
 
     std::optional<TeamMembership> const& membership() const { return m_membership; }
+    std::shared_ptr<ProjectsHolder const> const& projects() const { return m_projects; }
+    bool userHasTeams() const { return m_userHasTeams; }
 
     struct Private { };
     ProjectGroupingListViewModel(Private, std::shared_ptr<PotentiallyMutableDatabase> db, std::shared_ptr<ProjectsHolder const> projects,
@@ -56,6 +58,7 @@ private:
     std::shared_ptr<PotentiallyMutableDatabase> m_db;
     std::shared_ptr<ProjectsHolder const> m_projects;
     std::optional<TeamMembership> m_membership;
+    bool m_userHasTeams = false;
     Elements m_headers;
     ItemDurations m_durations;
     TimelineHolder<TaskActivity> m_taskActivities;

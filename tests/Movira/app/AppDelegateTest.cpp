@@ -7,6 +7,7 @@
 #include "frameworks/MoviraLegacy/HelperPreferences.h"
 #include "frameworks/MoviraLegacy/PreferencesHolder.h"
 #include "frameworks/MoviraUI/NewsletterOnboardingController.h"
+#include "frameworks/MoviraUI/ScreenDurationTracker.h"
 #include "frameworks/MoviraUI/ScreenTimeOnboardingController.h"
 #include "frameworks/MoviraUI/SyncLoginController.h"
 #include "frameworks/MoviraUI/WhatsNewScreenHandler.h"
@@ -111,10 +112,10 @@ TEST_F(AppDelegateTest, TheFirstScreenFollowsItsRules)
             EXPECT_FALSE(onboardingCloseButtonHidden());
         }
         EXPECT_EQ(WhatsNewScreenHandler::sharedInstance().lastLaunchedVersion(), std::optional<std::string>(MainProgram::kVersion));
-        // The main window logs the launch when it first becomes key.
+        // The main window logs the interaction each time it becomes key, the launch only the first time.
         std::vector<std::string> events { "Parvex.UserInteraction", "Parvex.UserInteraction.launch" };
         if (c.screen == Screen::MainWindow)
-            events.push_back(HelperHelper::kLaunchEvent);
+            events.insert(events.end(), { "Parvex.UserInteraction", "Parvex.UserInteraction.windowDidBecomeKey", HelperHelper::kLaunchEvent });
         EXPECT_EQ(eventNames(), events);
     }
 }
@@ -199,9 +200,11 @@ TEST_F(AppDelegateTest, ClosingOnboardingRecordsWhatHappenedAndShowsTheMainWindo
     };
     Case const cases[] = {
         { "completed", false, [](AppDelegateTest& test) { test.finishOnboarding(); },
-            { "AppDelegate.initialOnboardingClosed", "AppDelegate.initialOnboardingCompleted", HelperHelper::kLaunchEvent }, true, 1, true },
+            { "AppDelegate.initialOnboardingClosed", "AppDelegate.initialOnboardingCompleted", "Parvex.UserInteraction",
+                "Parvex.UserInteraction.windowDidBecomeKey", HelperHelper::kLaunchEvent }, true, 1, true },
         { "abandoned", false, [](AppDelegateTest& test) { test.delegate()->onboardingController()->close(); },
-            { "AppDelegate.initialOnboardingClosed", "AppDelegate.initialOnboardingAbandoned", HelperHelper::kLaunchEvent }, false, 1,
+            { "AppDelegate.initialOnboardingClosed", "AppDelegate.initialOnboardingAbandoned", "Parvex.UserInteraction",
+                "Parvex.UserInteraction.windowDidBecomeKey", HelperHelper::kLaunchEvent }, false, 1,
             true },
         // The quit flow logs and flushes itself (once), and builds no window.
         { "while quitting", false, [](AppDelegateTest&) { kit::Application::shared()->terminate(); },
@@ -209,7 +212,7 @@ TEST_F(AppDelegateTest, ClosingOnboardingRecordsWhatHappenedAndShowsTheMainWindo
             false, 1, false },
         // Only the new main window's launch event.
         { "what's new", true, [](AppDelegateTest& test) { test.delegate()->onboardingController()->window()->performClose(); },
-            { HelperHelper::kLaunchEvent }, true, 0, true },
+            { "Parvex.UserInteraction", "Parvex.UserInteraction.windowDidBecomeKey", HelperHelper::kLaunchEvent }, true, 0, true },
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);
@@ -378,7 +381,8 @@ TEST_F(AppDelegateTest, QuittingAfterACompletedOnboardingIsImmediateAndAsksTheDa
     application->terminate();
     EXPECT_TRUE(application->hasTerminated());
     EXPECT_TRUE(delegate()->isTerminating());
-    EXPECT_EQ(eventNames(before), std::vector<std::string> {});
+    // The time the window was on screen is reported before the program ends.
+    EXPECT_EQ(eventNames(before), std::vector<std::string> { ScreenDurationTracker::kEvent });
     EXPECT_EQ(flushes(), 0);
     EXPECT_EQ(*flushRequests, 1);
 }

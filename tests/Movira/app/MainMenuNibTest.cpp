@@ -5,6 +5,7 @@
 
 #include <set>
 
+#include "Movira/mainwindow/MainWindowController.h"
 #include "ShellCommandsTestSupport.h"
 #include "kit/foundation/Pasteboard.h"
 #include "kit/foundation/UndoManager.h"
@@ -50,7 +51,15 @@ TEST_F(MainMenuNibTest, TheMenuHoldsTheApplicationFileEditWindowAndHelpMenus)
     ASSERT_TRUE(mainMenu());
     EXPECT_THAT(outline(),
         ElementsAre("Movira: showAboutPanel: checkForUpdates: - showPreferences: - startHelper: - terminate:", "File: showSyncLoginForm:",
-            "Edit: undo: redo: - cut: copy: paste:", "Window: performClose:",
+            "Edit: undo: redo: - cut: copy: paste:",
+            "View: selectMainWindowTab: selectMainWindowTab: selectMainWindowTab: selectMainWindowTab: - selectDetailLayoutWithMode: "
+            "selectDetailLayoutWithMode: selectDetailLayoutWithMode: - zoomTimelineIn: zoomTimelineOut: clearTimelineSelection: - "
+            "toggleArchivedProjectVisibilityGlobally:",
+            "Date Range: selectToday: selectYesterday: selectThisWeek: selectThisMonth: selectThisYear: - selectPastDays: selectPastDays: - "
+            "selectPreviousDateRange: selectNextDateRange: selectCustomDateRange:",
+            "Time Entries: addTaskActivity: startTaskActivity: stopTaskActivity: editLatestTaskActivity: - createTasksFromAllActivities: "
+            "reapplyAllRules:",
+            "Window: performClose:",
             "Help: showHelp: showQuickStartGuide: showOnboarding: - showWebAppHelp: showWebAPIHelp: showZapierHelp: - "
             "showNewsletterSignupForm: contactSupport: openWebsite:"));
     for (auto const& [action, key] : std::vector<std::pair<char const*, char const*>> {
@@ -66,10 +75,14 @@ TEST_F(MainMenuNibTest, TheMenuHoldsTheApplicationFileEditWindowAndHelpMenus)
 
 // A misspelt action compiles and only disables its item, so every item is asked who answers it,
 // as a click would: with a text field focused in the key window, along the responder chain.
+// The key window is a main window, which answers its own menus.
 TEST_F(MainMenuNibTest, EveryItemIsAnsweredAlongTheResponderChain)
 {
+    auto mainWindow = MainWindowController::makeWithWindow(m_window);
+    ASSERT_EQ(mainWindow->window(), m_window);
     std::vector<std::string> unanswered;
     std::set<std::string> answeredByTheDelegate;
+    std::set<std::string> answeredByTheMainWindow;
     auto application = kit::Application::shared();
     for (auto const& top : mainMenu()->items()) {
         for (auto const& entry : top->submenu()->items()) {
@@ -81,10 +94,13 @@ TEST_F(MainMenuNibTest, EveryItemIsAnsweredAlongTheResponderChain)
                 unanswered.push_back(top->title() + " > " + entry->title());
             else if (target == std::static_pointer_cast<kit::Object>(delegate()))
                 answeredByTheDelegate.insert(entry->action().name());
+            else if (target == std::static_pointer_cast<kit::Object>(mainWindow))
+                answeredByTheMainWindow.insert(top->title());
         }
     }
     EXPECT_EQ(unanswered, std::vector<std::string> {});
     EXPECT_EQ(answeredByTheDelegate.size(), 14u);
+    EXPECT_EQ(answeredByTheMainWindow, (std::set<std::string> { "View", "Date Range", "Time Entries" }));
     EXPECT_EQ(application->targetForAction(MainMenuNib::kCopyAction), std::static_pointer_cast<kit::Object>(m_field));
     EXPECT_EQ(application->targetForAction(MainMenuNib::kUndoAction), std::static_pointer_cast<kit::Object>(m_window));
     EXPECT_EQ(application->targetForAction(MainMenuNib::kTerminateAction), std::static_pointer_cast<kit::Object>(application));
@@ -106,6 +122,30 @@ TEST_F(MainMenuNibTest, EditCommandsReachTheFocusedFieldAndTheWindowsUndo)
     ASSERT_TRUE(choose(MainMenuNib::kUndoAction));
     EXPECT_EQ(value, 0);
     EXPECT_FALSE(undo->menu()->validate(*undo));
+}
+
+// Layout items carry the layout's position among all four, the Details modes their segment, the
+// past-days presets their number of days; the Teams item waits hidden until a window shows it.
+TEST_F(MainMenuNibTest, TheWindowsItemsCarryTheirTags)
+{
+    auto tagsOf = [](char const* action) {
+        std::vector<std::pair<long, bool>> tags;
+        for (auto const& top : mainMenu()->items()) {
+            for (auto const& entry : top->submenu()->items()) {
+                if (entry->action() == kit::Selector(action))
+                    tags.emplace_back(entry->tag(), entry->isHidden());
+            }
+        }
+        return tags;
+    };
+    using Tags = std::vector<std::pair<long, bool>>;
+    EXPECT_EQ(tagsOf("selectMainWindowTab:"), (Tags { { 0, false }, { 1, false }, { 2, false }, { 3, true } }));
+    EXPECT_EQ(tagsOf("selectDetailLayoutWithMode:"), (Tags { { 0, false }, { 1, false }, { 2, false } }));
+    EXPECT_EQ(tagsOf("selectPastDays:"), (Tags { { 7, false }, { 30, false } }));
+    // The two timer items start without key equivalent: the window's validation gives one of
+    // them the start-timer shortcut.
+    EXPECT_EQ(item(MainWindowController::kStartTaskActivityAction)->keyEquivalent(), "");
+    EXPECT_EQ(item(MainWindowController::kStopTaskActivityAction)->keyEquivalent(), "");
 }
 
 TEST_F(MainMenuNibTest, TheKeyEquivalentOfAnItemFiresItsAction)

@@ -115,4 +115,34 @@ TEST_F(MainProgramBusTest, TheSelectionsPropertiesAndGetURLAreBusMethods)
         kit::BusObject::kInvalidArgs);
 }
 
+std::vector<std::string> members(std::vector<kit::BusMethod> const& methods)
+{
+    std::vector<std::string> names;
+    for (auto const& method : methods)
+        names.push_back(method.member);
+    return names;
+}
+
+TEST(MainProgramBusMethodsTest, OnlyASimulatedDesktopOffersTheTimerButtonAndNeverWithoutAMainWindow)
+{
+    std::vector<std::string> live { MainProgramBus::kGetURLMethod, MainProgramBus::kTitleOfCurrentSelectionMethod,
+        MainProgramBus::kLinkToCurrentSelectionMethod };
+    EXPECT_EQ(members(MainProgramBus::scriptMethods(MainProgramBus::Desktop::Live)), live);
+    auto simulated = live;
+    simulated.push_back(MainProgramBus::kDescribeTimerButtonMethod);
+    simulated.push_back(MainProgramBus::kClickTimerButtonMethod);
+    auto methods = MainProgramBus::scriptMethods(MainProgramBus::Desktop::Simulated);
+    EXPECT_EQ(members(methods), simulated);
+
+    kit::Application::shared()->setDelegate({});
+    for (auto const& method : methods) {
+        if (method.member != MainProgramBus::kDescribeTimerButtonMethod && method.member != MainProgramBus::kClickTimerButtonMethod)
+            continue;
+        SCOPED_TRACE(method.member);
+        auto result = method.run({});
+        ASSERT_FALSE(result.ok());
+        EXPECT_EQ(result.error().message, "the main window is not open");
+    }
+}
+
 }

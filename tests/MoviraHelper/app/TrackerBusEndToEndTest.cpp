@@ -9,7 +9,6 @@
 #include "frameworks/MoviraUI/OngoingTaskActivityManagerUpdatedNotification.h"
 #include "frameworks/MoviraUI/StartTaskActivityNotification.h"
 #include "frameworks/MoviraUI/StopOngoingActivityNotification.h"
-#include "kit/desktop/bus/BusNotificationTransport.h"
 #include "kit/foundation/DisposeBag.h"
 #include "tests/kit/desktop/bus/BusTestSupport.h"
 
@@ -19,17 +18,8 @@ using bus_testing::PrivateSessionBus;
 
 std::shared_ptr<kit::Process> startTracker(PrivateSessionBus const& bus, std::filesystem::path const& home)
 {
-    auto environment = bus_testing::currentEnvironment();
-    environment["DBUS_SESSION_BUS_ADDRESS"] = bus.address();
-    environment["MOVIRA_HOME"] = home.string();
-    environment.erase("DISPLAY");
-    auto launched = kit::Process::launch({ .executable = MOVIRA_HELPER_PROGRAM,
-        .arguments = { "--desktop", std::string(MOVIRA_SOURCE_DIR) + "/examples/desktops/workday.json" },
-        .environment = std::move(environment),
-        .standardOutput = kit::Process::Stream::Capture,
-        .standardError = kit::Process::Stream::Capture });
-    EXPECT_TRUE(launched.ok());
-    return launched.ok() ? launched.value() : nullptr;
+    return bus_testing::startProgram(bus, MOVIRA_HELPER_PROGRAM, home,
+        { "--desktop", std::string(MOVIRA_SOURCE_DIR) + "/examples/desktops/workday.json" });
 }
 
 class TrackerBusEndToEndTest : public ::testing::Test {
@@ -37,18 +27,11 @@ protected:
     void SetUp() override
     {
         SKIP_WITHOUT_PRIVATE_BUS(m_bus);
-        kit::RunLoop::main().removeAllWorkForTesting();
-        kit::RunLoop::main().bindToCurrentThread();
-        m_bus.enter();
         m_home = std::filesystem::temp_directory_path() / ("movira-tracker-bus-" + std::to_string(getpid()));
         std::filesystem::remove_all(m_home);
         std::filesystem::create_directories(m_home);
-        auto opened = kit::SessionBus::open();
-        ASSERT_TRUE(opened.ok());
-        m_connection = opened.value();
-        auto transport = kit::BusNotificationTransport::make(m_connection, m_center);
-        ASSERT_TRUE(transport.ok());
-        m_center.setTransport(transport.value());
+        m_connection = bus_testing::connectCenter(m_bus, m_center);
+        ASSERT_TRUE(m_connection);
         m_center.addObserver(OngoingTaskActivityManagerUpdatedNotification::kNotificationName, [this](kit::Notification const& n) {
             if (auto update = OngoingTaskActivityManagerUpdatedNotification::fromNotification(n))
                 m_updates.push_back(update->runningTaskActivityID);
@@ -71,16 +54,7 @@ protected:
         std::filesystem::remove_all(m_home);
     }
 
-    bool trackerOwnsItsName()
-    {
-        kit::ScopedBusError error;
-        sd_bus_message* raw = nullptr;
-        int status = sd_bus_call_method(m_connection->bus(), "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
-            "NameHasOwner", &error.value, &raw, "s", m_trackerName.c_str());
-        kit::BusMessage reply(raw);
-        int owned = 0;
-        return status >= 0 && sd_bus_message_read(reply.get(), "b", &owned) >= 0 && owned;
-    }
+    bool trackerOwnsItsName() { return bus_testing::nameHasOwner(*m_connection, m_trackerName); }
 
     PrivateSessionBus m_bus;
     std::filesystem::path m_home;

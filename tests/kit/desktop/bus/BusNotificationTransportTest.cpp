@@ -30,15 +30,8 @@ protected:
     void SetUp() override
     {
         SKIP_WITHOUT_PRIVATE_BUS(m_bus);
-        kit::RunLoop::main().removeAllWorkForTesting();
-        kit::RunLoop::main().bindToCurrentThread();
-        m_bus.enter();
-        auto opened = kit::SessionBus::open();
-        ASSERT_TRUE(opened.ok()) << opened.error().message;
-        m_connection = opened.value();
-        auto transport = kit::BusNotificationTransport::make(m_connection, m_center);
-        ASSERT_TRUE(transport.ok()) << transport.error().message;
-        m_center.setTransport(transport.value());
+        m_connection = bus_testing::connectCenter(m_bus, m_center);
+        ASSERT_TRUE(m_connection);
         m_center.addObserver("", [this](kit::Notification const& notification) {
             m_heard.push_back({ notification, kit::isMainThread() });
         }).disposedBy(m_bag);

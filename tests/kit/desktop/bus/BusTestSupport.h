@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "kit/desktop/bus/BusNotificationTransport.h"
 #include "kit/desktop/bus/SessionBus.h"
 #include "kit/foundation/Log.h"
 #include "kit/foundation/Process.h"
@@ -62,6 +63,53 @@ inline Reply callMethod(kit::SessionBus& client, std::string const& destination,
     EXPECT_GE(sd_bus_call_async(client.bus(), nullptr, message.get(), &recordReply, &reply, 0), 0);
     EXPECT_TRUE(PrivateSessionBus::waitUntil([&] { return reply.arrived; }));
     return reply;
+}
+
+// This process's main loop made ready for a test on `bus`, and a connection of its own there
+// that carries `center`'s notifications; none, with a failure, when the bus refuses either.
+inline std::shared_ptr<kit::SessionBus> connectCenter(PrivateSessionBus const& bus, kit::DistributedNotificationCenter& center)
+{
+    kit::RunLoop::main().removeAllWorkForTesting();
+    kit::RunLoop::main().bindToCurrentThread();
+    bus.enter();
+    auto opened = kit::SessionBus::open();
+    EXPECT_TRUE(opened.ok()) << (opened.ok() ? "" : opened.error().message);
+    if (!opened.ok())
+        return nullptr;
+    auto transport = kit::BusNotificationTransport::make(opened.value(), center);
+    EXPECT_TRUE(transport.ok()) << (transport.ok() ? "" : transport.error().message);
+    if (!transport.ok())
+        return nullptr;
+    center.setTransport(transport.value());
+    return opened.value();
+}
+
+// Whether some connection owns the well-known `name` on the bus, as the bus itself says.
+inline bool nameHasOwner(kit::SessionBus& client, std::string const& name)
+{
+    kit::ScopedBusError error;
+    sd_bus_message* raw = nullptr;
+    int status = sd_bus_call_method(client.bus(), "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+        "NameHasOwner", &error.value, &raw, "s", name.c_str());
+    kit::BusMessage reply(raw);
+    int owned = 0;
+    return status >= 0 && sd_bus_message_read(reply.get(), "b", &owned) >= 0 && owned;
+}
+
+// One of our programs on the test's bus and data folder, away from any display, its output
+// captured.
+inline std::shared_ptr<kit::Process> startProgram(PrivateSessionBus const& bus, std::string executable,
+    std::filesystem::path const& home, std::vector<std::string> arguments)
+{
+    auto environment = currentEnvironment();
+    environment["DBUS_SESSION_BUS_ADDRESS"] = bus.address();
+    environment["MOVIRA_HOME"] = home.string();
+    environment.erase("DISPLAY");
+    auto launched = kit::Process::launch({ .executable = std::move(executable), .arguments = std::move(arguments),
+        .environment = std::move(environment), .currentDirectory = home,
+        .standardOutput = kit::Process::Stream::Capture, .standardError = kit::Process::Stream::Capture });
+    EXPECT_TRUE(launched.ok()) << (launched.ok() ? "" : launched.error().message);
+    return launched.ok() ? launched.value() : nullptr;
 }
 
 #ifdef MOVIRA_BUS_PEER
