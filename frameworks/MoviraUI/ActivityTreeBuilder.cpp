@@ -121,6 +121,9 @@ public:
     std::shared_ptr<ActivityListHierarchyNode> build()
     {
         auto root = ActivityListHierarchyNode::makeRoot();
+        // A pass looks at no more records than there are.
+        m_groupOf.resize(m_all.size());
+        m_sorted.resize(m_all.size());
         if (!partition(*root, std::span<Member>(m_all), 0, 0))
             return nullptr;
         // The records now lie in the order of their rows.
@@ -307,7 +310,6 @@ private:
             m_slots.resize(capacity);
         std::fill(m_slots.begin(), m_slots.begin() + static_cast<std::ptrdiff_t>(capacity), 0);
         auto mask = capacity - 1;
-        m_groupOf.resize(looked.size());
         for (std::size_t index = 0; index < looked.size(); ++index) {
             if (cancelledNow())
                 return false;
@@ -385,16 +387,18 @@ private:
             m_groups[firstGroup + group].offset = offset;
             offset += m_groups[firstGroup + group].count;
         }
-        std::uint32_t passedAt = passedFirst ? 0 : offset;
-        m_sorted.resize(looked.size());
-        for (std::size_t index = 0; index < looked.size(); ++index) {
-            auto group = m_groupOf[index];
-            auto at = group == kNoGroup ? passedAt++ : m_groups[firstGroup + group].offset++;
-            m_sorted[at] = looked[index];
+        // Records all of one group, or all without one, are in their place already.
+        if (groupCount + (passedCount != 0 ? 1 : 0) > 1) {
+            std::uint32_t passedAt = passedFirst ? 0 : offset;
+            for (std::size_t index = 0; index < looked.size(); ++index) {
+                auto group = m_groupOf[index];
+                auto at = group == kNoGroup ? passedAt++ : m_groups[firstGroup + group].offset++;
+                m_sorted[at] = looked[index];
+            }
+            std::copy(m_sorted.begin(), m_sorted.begin() + static_cast<std::ptrdiff_t>(looked.size()), looked.begin());
+            for (std::size_t group = 0; group < groupCount; ++group)
+                m_groups[firstGroup + group].offset -= m_groups[firstGroup + group].count;
         }
-        std::copy(m_sorted.begin(), m_sorted.end(), looked.begin());
-        for (std::size_t group = 0; group < groupCount; ++group)
-            m_groups[firstGroup + group].offset -= m_groups[firstGroup + group].count;
 
         bool nested = level == GroupingLevel::projectHierarchy;
         for (std::size_t group = 0; group < groupCount; ++group) {

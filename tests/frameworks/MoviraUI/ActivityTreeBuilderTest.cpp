@@ -1,5 +1,9 @@
 #include "frameworks/MoviraUI/ActivityTreeBuilder.h"
 
+#include <functional>
+#include <map>
+#include <set>
+
 #include <gtest/gtest.h>
 
 #include "kit/testing/ManualClock.h"
@@ -250,4 +254,90 @@ TEST_F(ActivityTreeBuilderTest, AProjectRowRepresentsItsProject)
     EXPECT_FALSE(root->children()[0]->children()[1]->representedProject());
 }
 
+}
+
+// The builder against a plain walk of each record down the levels: at each level a record goes
+// into the child of its group, or, when the level does not apply to it or finds no group for it,
+// stays in its row for the next level. Records of both kinds and several groups per level, with
+// pages that have no host and documents among them, end in the same rows with the same time.
+TEST_F(ActivityTreeBuilderTest, EveryRecordEndsInTheRowAPlainWalkOfTheLevelsGivesIt)
+{
+    std::vector<AppActivityWithStrings> appList;
+    std::vector<TaskActivity> taskList;
+    Application const mail = application(3, "Mail", "com.apple.mail");
+    Application const* applications[] = { &kSafari, &kXcode, &mail };
+    char const* titles[] = { "Docs", "Build", "News", "Notes", "Plan" };
+    char const* urls[] = { "https://a.example.com/x", "https://b.example.com/y", "about:blank", "" };
+    std::optional<std::int64_t> const projectIDs[] = { 10, 11, std::nullopt, 12 };
+    for (int i = 0; i < 60; ++i) {
+        auto activity = appActivity({ .id = i + 1, .from = i * 10.0, .to = i * 10.0 + 3 + i % 7,
+            .application = *applications[(i * 7) % 3], .title = i % 11 == 0 ? std::nullopt : std::optional<std::string>(titles[(i * 3) % 5]),
+            .project = projectIDs[(i * 5) % 4], .url = i % 3 == 0 ? std::optional<std::string>(urls[(i / 3) % 4]) : std::nullopt });
+        if (i % 4 == 1)
+            activity.activity.documentPath = i % 8 == 1 ? "/tmp/report.txt" : "";
+        appList.push_back(activity);
+    }
+    for (int i = 0; i < 12; ++i)
+        taskList.push_back(taskActivity(100 + i, i * 50.0 + 5, i * 50.0 + 30, i % 5 == 0 ? std::nullopt : std::optional<std::string>(i % 2 ? "Review" : "Call"),
+            projectIDs[i % 4]));
+    auto projectList = projects({ project(10, "Client"), project(11, "Internal"), project(12, "Sub") });
+    std::vector<GroupingLevel> levels { GroupingLevel::project, GroupingLevel::taskTitle, GroupingLevel::application, GroupingLevel::location,
+        GroupingLevel::windowTitle };
+    ActivityTreeInput input { .appActivities = TimelineHolder<AppActivityWithStrings>(appList), .taskActivities = TimelineHolder<TaskActivity>(taskList),
+        .projects = projectList, .levels = levels, .absorbsSingleElementChildren = false, .sortDescriptor = durationPrototype() };
+    auto root = buildActivityTree(input);
+    ASSERT_TRUE(root);
+
+    // The rows by their path of titles: the starts of their own records, and the time under them.
+    using Rows = std::map<std::string, std::pair<std::multiset<double>, double>>;
+    Rows expected;
+    auto add = [&](std::vector<std::string> const& path, kit::Date start, double seconds) {
+        std::string at;
+        expected[at].second += seconds;
+        for (auto const& step : path) {
+            at += "/" + step;
+            expected[at].second += seconds;
+        }
+        expected[at].first.insert(start.timeIntervalSince1970());
+    };
+    auto projectTitle = [](std::optional<std::int64_t> id) -> std::string {
+        if (id == 10)
+            return "Client";
+        if (id == 11)
+            return "Internal";
+        if (id == 12)
+            return "Sub";
+        return "No Project";
+    };
+    for (auto const& a : appList) {
+        std::vector<std::string> path { projectTitle(a.activity.projectID), *a.application.title };
+        if (a.activity.url && a.activity.url->find("example.com") != std::string::npos)
+            path.push_back(a.activity.url->substr(8, 13));
+        else if (a.activity.documentPath && !a.activity.documentPath->empty())
+            path.push_back(*a.activity.documentPath);
+        path.push_back(a.activity.windowTitle.value_or("").empty() ? "(no title)" : *a.activity.windowTitle);
+        add(path, a.activity.start, a.activity.duration());
+    }
+    for (auto const& entry : taskList)
+        add({ projectTitle(entry.projectID), entry.title.value_or("(no title)") }, entry.start, entry.duration());
+
+    Rows built;
+    std::function<void(ActivityListHierarchyNode const&, std::string const&)> collect = [&](ActivityListHierarchyNode const& node,
+                                                                                           std::string const& at) {
+        auto& row = built[at];
+        row.second = node.duration();
+        for (auto const& entry : node.ownActivities())
+            row.first.insert(entry.start().timeIntervalSince1970());
+        for (auto const& child : node.children()) {
+            EXPECT_EQ(child->parent().get(), &node);
+            collect(*child, at + "/" + child->presentation().title);
+        }
+    };
+    collect(*root, "");
+    ASSERT_EQ(built.size(), expected.size());
+    for (auto const& [path, row] : expected) {
+        ASSERT_TRUE(built.contains(path)) << path;
+        EXPECT_EQ(built[path].first, row.first) << path;
+        EXPECT_NEAR(built[path].second, row.second, 1e-6) << path;
+    }
 }
