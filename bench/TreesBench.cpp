@@ -5,7 +5,9 @@
 //   detailsGroupingTree: the same records in the detailed grouping (absorbing single children).
 //   durations: the time per project, each second counted once.
 //   flatApplicationList: the review list of applications.
-//   detailsRebuild: the three above together, as one change of the range makes them.
+//   detailsRebuild: the three above together, one after the other.
+//   detailsRebuildOnTheDataQueue: the three as a change of the range has them run: each its own
+//     operation on a concurrent queue like the main window's data queue, until the last ends.
 //   baselineSumPerProject: one pass that only adds the durations per project: the floor any
 //     rebuild pays for reading the records once, for a ratio of the rows above.
 //   cancelledTreeStops: the time from cancelling a tree build under way (as a change of the
@@ -26,6 +28,7 @@
 #include "frameworks/MoviraUI/ActivityTreeBuilder.h"
 #include "frameworks/MoviraUI/FlatActivityHolder.h"
 #include "frameworks/MoviraUI/TotalDurations.h"
+#include "kit/foundation/OperationQueue.h"
 
 namespace {
 
@@ -100,6 +103,28 @@ void detailsRebuild(benchmark::State& state)
     }
 }
 
+void detailsRebuildOnTheDataQueue(benchmark::State& state)
+{
+    auto const& loaded = year();
+    auto input = treeInput(unified());
+    auto queue = kit::OperationQueue::make("Data processing queue", kit::QualityOfService::UserInitiated);
+    for (auto _ : state) {
+        std::atomic<int> left = 3;
+        auto done = [&left] { left.fetch_sub(1); };
+        queue->addOperation([&] { benchmark::DoNotOptimize(buildActivityTree(input)); done(); });
+        queue->addOperation([&] {
+            benchmark::DoNotOptimize(totalDurationsByElement(loaded.appActivities.activities(), loaded.taskActivities.activities()));
+            done();
+        });
+        queue->addOperation([&] {
+            benchmark::DoNotOptimize(FlatActivityHolder::makeGroups(FlatAppActivityGroupingMode::application, loaded.appActivities, 0, {}));
+            done();
+        });
+        while (left.load() > 0 || queue->operationCount() > 0)
+            std::this_thread::yield();
+    }
+}
+
 void baselineSumPerProject(benchmark::State& state)
 {
     auto const& loaded = year();
@@ -132,6 +157,7 @@ BENCHMARK(detailsGroupingTree)->Unit(benchmark::kMillisecond);
 BENCHMARK(durations)->Unit(benchmark::kMillisecond);
 BENCHMARK(flatApplicationList)->Unit(benchmark::kMillisecond);
 BENCHMARK(detailsRebuild)->Unit(benchmark::kMillisecond);
+BENCHMARK(detailsRebuildOnTheDataQueue)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(baselineSumPerProject)->Unit(benchmark::kMillisecond);
 BENCHMARK(cancelledTreeStops)->Arg(20)->Arg(80)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
