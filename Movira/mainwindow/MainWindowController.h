@@ -378,7 +378,7 @@ private:
     bool tintsStopTimerImage() const;
     void registerActions();
 
-    // Private members of the date range.
+    // The date range: its actions and the first range.
     void registerDateRangeActions();
     // A request of a link when one waits (taken), else the stored range, else today.
     static kit::DateRangePickerValue firstDateRange();
@@ -389,8 +389,7 @@ private:
     kit::rx::Observable<long long> m_hourShift;
     kit::rx::Observable<kit::DateRangePickerValue> m_selectedDateRange;
 
-
-    // Private members of the data flow.
+    // The data flow: its actions, the filters button and the hint.
     void registerDataFlowActions();
     void bindFiltersButton();
     void bindFilterSelectionAnalytics();
@@ -407,16 +406,16 @@ private:
     kit::rx::Observable<double> m_durationThreshold;
     HintEnqueuer m_hintEnqueuer;
 
-    // Private members of the layouts.
+    // The layouts: their actions and the sidebar rows.
     void registerLayoutActions();
     static std::vector<std::shared_ptr<SidebarItem>> sidebarItems(std::vector<std::shared_ptr<MainWindowLayout>> const& layouts);
 
-    // Private members of key-window tracking.
+    // Key-window tracking: ending the measurement.
     void endScreenDurationTracking();
     void endTrackingWhenTheProgramTerminates();
     bool m_endsTrackingAtTermination = false;
 
-    // Private members of the menus and actions.
+    // The menus and the activity, rule and timeline actions.
     void registerMenuAndTimelineActions();
     enum class Zoom { In, Out };
     void zoomTimeline(Zoom zoom, std::shared_ptr<kit::Object> const& sender);
