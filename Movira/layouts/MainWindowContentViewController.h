@@ -63,7 +63,8 @@ public:
     TimelineAvailability timelineAvailability() const { return m_timelineAvailability; }
     void setTimelineAvailability(TimelineAvailability availability) { m_timelineAvailability = availability; }
     static TimelineAvailability timelineAvailability(DateRangeHolder const& range);
-    // 0: the timeline is shown; 1: the explainer in its place; 2: neither.
+    // What the area under the toolbar holds, as the menus and zoom read it: the timeline (0), the
+    // note that explains why there is none (1), or nothing (2).
     int timelineAreaState() const;
 
     // Run once by the window's set-up: keeps the database and the queue, follows the range,
