@@ -223,6 +223,7 @@ public:
         auto componentTexts = translation(m_componentTexts, later.m_componentTexts);
         std::vector<std::uint32_t> numbers;
         numbers.reserve(later.m_keys.size());
+        m_rows.reserve(m_rows.size() + later.m_rows.size());
         for (auto key : later.m_keys) {
             key.texts.windowTitle = titles[key.texts.windowTitle];
             key.texts.documentPath = documentPaths[key.texts.documentPath];
@@ -387,29 +388,34 @@ kit::Status readActivities(DatabaseMutator& mutator, ColumnsRead const& columns,
     if (!status || shares.empty())
         return status;
 
-    // Each connection numbers its rows apart; the later ranges are then put after the first in
-    // the order of their ids, numbered as one reading of all the rows would have numbered them.
-    std::vector<ActivityReading> later(shares.size() - 1);
+    // Each connection numbers its rows apart. Neighbouring ranges are then put together in the
+    // order of their ids, pairs at once on threads of their own (the first and second, the third
+    // and fourth..., then pairs of those), each numbered as one reading of its rows would have
+    // numbered them: so is the whole at the end.
+    std::vector<ActivityReading> parts(shares.size());
     std::vector<kit::Status> read(shares.size());
     runOnThreads(shares.size(), [&](std::size_t index) {
-        auto& into = index == 0 ? reading : later[index - 1];
         auto const& share = shares[index];
-        into.reserveRows(std::min(share.rows, kMaximumReservedRows));
+        parts[index].reserveRows(std::min(share.rows, kMaximumReservedRows));
         read[index] = startingState->read([&](SQLiteConnection& connection) {
             return connection.query("SELECT " MOVIRA_REAPPLY_COLUMNS " FROM app_activities WHERE id BETWEEN ?1 AND ?2",
-                { share.from, share.to }, [&](SQLiteRow const& row) { into.add(row, columns); });
+                { share.from, share.to }, [&](SQLiteRow const& row) { parts[index].add(row, columns); });
         });
     });
     for (auto const& outcome : read) {
         if (!outcome)
             return outcome;
     }
-    auto rows = reading.rows().size();
-    for (auto const& part : later)
-        rows += part.rows().size();
-    reading.reserveRows(rows);
-    for (auto const& part : later)
-        reading.append(part);
+    for (std::size_t step = 1; step < parts.size(); step *= 2) {
+        runOnThreads((parts.size() + 2 * step - 1) / (2 * step), [&](std::size_t pair) {
+            auto first = 2 * step * pair;
+            if (first + step < parts.size()) {
+                parts[first].append(parts[first + step]);
+                parts[first + step] = {};
+            }
+        });
+    }
+    reading = std::move(parts.front());
     connections = shares.size();
     return {};
 }
