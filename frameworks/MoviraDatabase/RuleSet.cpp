@@ -97,26 +97,19 @@ private:
 };
 
 // The distinct texts of one column, numbered from 1; 0 stands for a missing text. The texts lie
-// end to end in one buffer, and each slot keeps its text's place and length, so that a look-up
-// compares lengths before it reads any text.
+// end to end in one buffer, and the slots of the table hold only a hash and a number, so that a
+// look-up reads the text only when the hashes agree.
 class InternedTexts {
 public:
     std::uint32_t idOf(std::optional<std::string_view> text)
     {
         if (!text)
             return 0;
-        std::uint64_t hash = std::hash<std::string_view> {}(*text);
-        auto& slot = m_table.find(hash, [&](Slot const& candidate) {
-            return candidate.length == text->size() && std::string_view(m_bytes.data() + candidate.offset, candidate.length) == *text;
-        });
-        if (slot.isUsed())
-            return slot.id;
-        m_places.push_back({ m_bytes.size(), static_cast<std::uint32_t>(text->size()) });
-        m_bytes.append(*text);
-        slot = { hash, m_places.back().offset, m_places.back().length, static_cast<std::uint32_t>(m_places.size()) };
-        m_table.noteAdded();
-        return slot.id;
+        return idOf(*text, std::hash<std::string_view> {}(*text));
     }
+    // The number of the text `id` of `other`, here.
+    std::uint32_t idOf(InternedTexts const& other, std::uint32_t id) { return idOf(other.text(id), other.m_places[id - 1].hash); }
+
     std::size_t count() const { return m_places.size(); }
     // Valid until the next idOf().
     std::string_view text(std::uint32_t id) const
@@ -132,15 +125,26 @@ public:
     }
 
 private:
+    std::uint32_t idOf(std::string_view text, std::uint64_t hash)
+    {
+        auto& slot = m_table.find(hash, [&](Slot const& candidate) { return this->text(candidate.id) == text; });
+        if (slot.isUsed())
+            return slot.id;
+        m_places.push_back({ hash, m_bytes.size(), static_cast<std::uint32_t>(text.size()) });
+        m_bytes.append(text);
+        slot = { hash, static_cast<std::uint32_t>(m_places.size()) };
+        m_table.noteAdded();
+        return slot.id;
+    }
+
     // SQLite keeps no text longer than 2^31 bytes.
     struct Place {
+        std::uint64_t hash = 0;
         std::size_t offset = 0;
         std::uint32_t length = 0;
     };
     struct Slot {
         std::uint64_t hash = 0;
-        std::size_t offset = 0;
-        std::uint32_t length = 0;
         std::uint32_t id = 0;
         bool isUsed() const { return id != 0; }
     };
@@ -165,13 +169,12 @@ struct ActivityKey {
     }
 };
 
-// The number of each distinct activity of one reading, in the order first read.
+// A distinct activity of one reading: its key's hash and its place, from 1, among the keys in
+// the order first read.
 struct DistinctActivity {
     std::uint64_t hash = 0;
-    ActivityKey key {};
-    std::uint32_t number = 0;
-    bool used = false;
-    bool isUsed() const { return used; }
+    std::uint32_t place = 0;
+    bool isUsed() const { return place != 0; }
 };
 
 // A row as read: its id, its current project (kNoProject for none) and its distinct activity.
@@ -246,13 +249,13 @@ private:
     std::uint32_t numberOf(ActivityKey const& key)
     {
         auto hash = key.hash();
-        auto& known = m_distinct.find(hash, [&](DistinctActivity const& entry) { return entry.key == key; });
+        auto& known = m_distinct.find(hash, [&](DistinctActivity const& entry) { return m_keys[entry.place - 1] == key; });
         if (!known.isUsed()) {
-            known = { hash, key, static_cast<std::uint32_t>(m_keys.size()), true };
-            m_distinct.noteAdded();
             m_keys.push_back(key);
+            known = { hash, static_cast<std::uint32_t>(m_keys.size()) };
+            m_distinct.noteAdded();
         }
-        return known.number;
+        return known.place - 1;
     }
 
     // Each of `from`'s numbers (0 included) mapped to the text's number in `into`. Interned in
@@ -262,7 +265,7 @@ private:
     {
         std::vector<std::uint32_t> numbers(from.count() + 1, 0);
         for (std::uint32_t id = 1; id <= from.count(); ++id)
-            numbers[id] = into.idOf(from.text(id));
+            numbers[id] = into.idOf(from, id);
         return numbers;
     }
 
