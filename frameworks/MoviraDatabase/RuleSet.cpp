@@ -194,15 +194,25 @@ struct ColumnsRead {
     bool pathComponents = false;
 };
 
-// What a reapply reads of each activity.
-#define MOVIRA_REAPPLY_COLUMNS "app_activities.id, application_id, window_title, document_path, url, path_components, project_id"
+// What a reapply reads of each activity: a text column that no rule compares is read as NULL, so
+// that SQLite does not decode it.
+std::string reapplyColumns(ColumnsRead const& columns)
+{
+    std::string list = "app_activities.id, application_id";
+    for (auto [read, name] : { std::pair { columns.title, "window_title" }, std::pair { columns.documentPath, "document_path" },
+             std::pair { columns.url, "url" }, std::pair { columns.pathComponents, "path_components" } }) {
+        list += ", ";
+        list += read ? name : "NULL";
+    }
+    return list + ", project_id";
+}
 
 // The rows read on one connection, each distinct activity numbered in the order first read and
 // each column's texts interned, so that an activity's key is a few integers and a text seen
 // before is neither copied nor decoded again. The numbers are this reading's own.
 class ActivityReading {
 public:
-    // A row of MOVIRA_REAPPLY_COLUMNS.
+    // A row of reapplyColumns(columns).
     void add(SQLiteRow const& row, ColumnsRead const& columns)
     {
         ActivityKey key { row.integer(1),
@@ -345,6 +355,7 @@ kit::Status readActivities(DatabaseMutator& mutator, ColumnsRead const& columns,
     };
     std::vector<IDRange> shares;
     DatabaseReader const* startingState = nullptr;
+    auto const selected = "SELECT " + reapplyColumns(columns);
     auto status = mutator.read([&](SQLiteConnection& connection) -> kit::Status {
         auto listed = connection.query("SELECT id, title, bundle_identifier FROM applications", {}, [&](SQLiteRow const& row) {
             auto number = static_cast<std::uint32_t>(applications.size() + 1);
@@ -354,7 +365,7 @@ kit::Status readActivities(DatabaseMutator& mutator, ColumnsRead const& columns,
             return listed;
         auto onRow = [&](SQLiteRow const& row) { reading.add(row, columns); };
         if (range)
-            return connection.query("SELECT " MOVIRA_REAPPLY_COLUMNS " FROM " MOVIRA_APP_ACTIVITIES_IN_RANGE,
+            return connection.query(selected + " FROM " MOVIRA_APP_ACTIVITIES_IN_RANGE,
                 { range->first, range->second }, onRow);
         // Two look-ups at the ends of the table: min() and max() in one query would scan it.
         std::optional<std::int64_t> lowest;
@@ -375,7 +386,7 @@ kit::Status readActivities(DatabaseMutator& mutator, ColumnsRead const& columns,
             startingState = mutator.startingState();
         if (!startingState) {
             reading.reserveRows(std::min(span, kMaximumReservedRows));
-            return connection.query("SELECT " MOVIRA_REAPPLY_COLUMNS " FROM app_activities", {}, onRow);
+            return connection.query(selected + " FROM app_activities", {}, onRow);
         }
         auto boundary = [&](std::size_t index) { return *lowest + static_cast<std::int64_t>(span / count * index); };
         for (std::size_t index = 0; index < count; ++index) {
@@ -398,7 +409,7 @@ kit::Status readActivities(DatabaseMutator& mutator, ColumnsRead const& columns,
         auto const& share = shares[index];
         parts[index].reserveRows(std::min(share.rows, kMaximumReservedRows));
         read[index] = startingState->read([&](SQLiteConnection& connection) {
-            return connection.query("SELECT " MOVIRA_REAPPLY_COLUMNS " FROM app_activities WHERE id BETWEEN ?1 AND ?2",
+            return connection.query(selected + " FROM app_activities WHERE id BETWEEN ?1 AND ?2",
                 { share.from, share.to }, [&](SQLiteRow const& row) { parts[index].add(row, columns); });
         });
     });
