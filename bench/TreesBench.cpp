@@ -12,6 +12,8 @@
 //     rebuild pays for reading the records once, for a ratio of the rows above.
 //   The rebuilds' counter "faults" is the page faults per rebuild (every thread's): memory
 //   fresh from the system costs one per page touched.
+//   Under callgrind with --instr-atstart=no, only detailsTree's builds (and the freeing of their
+//   trees) are counted, each dumped on its own ("tree").
 //   cancelledTreeStops: the time from cancelling a tree build under way (as a change of the
 //     range does) until its work has stopped.
 
@@ -21,6 +23,8 @@
 #include <chrono>
 #include <map>
 #include <thread>
+
+#include <valgrind/callgrind.h>
 
 #include <sys/resource.h>
 #include <unistd.h>
@@ -89,9 +93,13 @@ void detailsTree(benchmark::State& state)
     {
         FaultCounter faults(state);
         for (auto _ : state) {
+            CALLGRIND_START_INSTRUMENTATION;
             auto root = buildActivityTree(input);
             rows = countRows(*root);
             benchmark::DoNotOptimize(root);
+            root.reset();
+            CALLGRIND_STOP_INSTRUMENTATION;
+            CALLGRIND_DUMP_STATS_AT("tree");
         }
     }
     state.counters["rows"] = static_cast<double>(rows);
