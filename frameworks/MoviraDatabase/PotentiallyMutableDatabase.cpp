@@ -546,7 +546,7 @@ kit::Status PotentiallyMutableDatabase::perform(Mutation const& mutation, UndoSt
     t_runningMutations.push_back(this);
     Finish finish { *m_writer };
 
-    DatabaseMutator mutator(*m_writer, m_recordsUndo.load());
+    DatabaseMutator mutator(*m_writer, m_recordsUndo.load(), this);
     auto status = mutation(mutator);
     if (!status)
         return status.error();

@@ -47,6 +47,19 @@ std::shared_ptr<ActivityListHierarchyNode> ActivityListHierarchyNode::addChild(s
 {
     auto child = std::make_shared<ActivityListHierarchyNode>(Private {});
     child->m_id = m_id.appending(std::move(types));
+    return adopt(std::move(child));
+}
+
+std::shared_ptr<ActivityListHierarchyNode> ActivityListHierarchyNode::addChild(std::vector<DetailedGroupSpecifierWithHash> types,
+    RowAllocator<std::byte> const& allocator)
+{
+    auto child = std::allocate_shared<ActivityListHierarchyNode>(allocator, Private {});
+    child->m_id = m_id.appending(std::move(types), allocator);
+    return adopt(std::move(child));
+}
+
+std::shared_ptr<ActivityListHierarchyNode> ActivityListHierarchyNode::adopt(std::shared_ptr<ActivityListHierarchyNode> child)
+{
     child->m_parent = weak_from_this();
     m_children.push_back(child);
     return child;
