@@ -4,6 +4,7 @@
 //   reapplyAllRules: one full reapply of the 20 rules per repetition; the first assigns the
 //     activities ("changed"), the next ones find nothing to change. "regex_evaluations" counts the
 //     runs of a regular expression, to compare with the number of distinct titles.
+//     "read_connections" counts the connections that shared the read of the activities.
 //   readActivitiesAsAReapplyDoes: the reapply's read of every activity alone, in a mutation of
 //     its own: the floor under reapplyAllRules.
 //   Under callgrind with --instr-atstart=no, only these two are counted, each run dumped on its
@@ -53,6 +54,7 @@ void reapplyAllRules(benchmark::State& state)
     std::size_t distinct = 0;
     std::size_t examined = 0;
     std::size_t changed = 0;
+    std::size_t connections = 0;
     for (auto _ : state) {
         CALLGRIND_START_INSTRUMENTATION;
         auto status = generated.db->mutate([&](DatabaseMutator& m) -> kit::Status {
@@ -66,6 +68,7 @@ void reapplyAllRules(benchmark::State& state)
             distinct = rules->distinctActivitiesEvaluated();
             examined = applied->examined;
             changed += applied->changed;
+            connections = applied->connections;
             return {};
         });
         CALLGRIND_STOP_INSTRUMENTATION;
@@ -78,6 +81,7 @@ void reapplyAllRules(benchmark::State& state)
     state.counters["distinct_titles"] = GeneratedYear::kDistinctTitles;
     state.counters["distinct_activities"] = static_cast<double>(distinct);
     state.counters["regex_evaluations"] = static_cast<double>(regexEvaluations);
+    state.counters["read_connections"] = static_cast<double>(connections);
 }
 
 void readActivitiesAsAReapplyDoes(benchmark::State& state)

@@ -54,6 +54,29 @@ bool isValidSpan(kit::Date start, kit::Date end)
 
 }
 
+DatabaseMutator::DatabaseMutator(SQLiteConnection& connection, bool recordsUndo, DatabaseReader const* committed)
+    : m_connection(connection)
+    , m_committed(committed)
+    , m_recordsUndo(recordsUndo)
+{
+    if (!m_committed)
+        return;
+    // Rows inserted, updated or deleted on this connection so far, the only writes a mutation
+    // makes; when it cannot be read, the starting state is not offered.
+    if (auto changes = m_connection.queryInteger("SELECT total_changes()"); changes && *changes)
+        m_changesAtStart = **changes;
+}
+
+DatabaseReader const* DatabaseMutator::startingState() const
+{
+    if (!m_changesAtStart)
+        return nullptr;
+    auto changes = m_connection.queryInteger("SELECT total_changes()");
+    if (!changes || *changes != m_changesAtStart)
+        return nullptr;
+    return m_committed;
+}
+
 kit::Error DatabaseMutator::fail(kit::Error error)
 {
     if (!m_firstFailure)

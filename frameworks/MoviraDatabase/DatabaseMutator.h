@@ -151,6 +151,11 @@ public:
         std::optional<std::int64_t> membershipID);
 
     kit::Status read(std::function<kit::Status(SQLiteConnection&)> const& body) const override;
+    // The state this mutation started from, for reading on connections of their own, from
+    // several threads at once: under the write lock no other program commits, so a new read
+    // transaction sees exactly that state. None once the mutation has changed a row (another
+    // connection cannot see those changes), or when the mutator was made without such a reader.
+    DatabaseReader const* startingState() const;
 
     // The first step of this mutation that failed, if any.
     std::optional<kit::Error> const& firstFailure() const { return m_firstFailure; }
@@ -175,7 +180,9 @@ private:
     friend class PotentiallyMutableDatabase;
     // Tests reach the connection to inject faults through SQL of their own.
     friend struct DatabaseMutatorTestAccess;
-    DatabaseMutator(SQLiteConnection& connection, bool recordsUndo) : m_connection(connection), m_recordsUndo(recordsUndo) { }
+    // `committed` reads the last committed state on connections other than `connection`; it
+    // must outlive the mutator.
+    DatabaseMutator(SQLiteConnection& connection, bool recordsUndo, DatabaseReader const* committed = nullptr);
     SQLiteConnection& connection() { return m_connection; }
 
     template<typename T>
@@ -200,6 +207,9 @@ private:
         std::optional<std::int64_t> membershipID, IncludeChildren includeChildren, bool placeAfterOriginal);
 
     SQLiteConnection& m_connection;
+    DatabaseReader const* m_committed = nullptr;
+    // The writer's count of changed rows when the mutation began.
+    std::optional<std::int64_t> m_changesAtStart;
     std::optional<kit::Error> m_firstFailure;
     double m_longestActivity = 0;
     unsigned m_changed = 0;

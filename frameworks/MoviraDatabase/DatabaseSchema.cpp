@@ -176,6 +176,14 @@ ALTER TABLE app_activities ADD COLUMN is_sample INTEGER NOT NULL DEFAULT 0 CHECK
 ALTER TABLE time_entries ADD COLUMN is_sample INTEGER NOT NULL DEFAULT 0 CHECK (is_sample IN (0, 1));
 )sql";
 
+// The project index leaves out unassigned activities, most of a year's: assigning one then only
+// adds an entry, instead of also taking one out of the large run of NULLs. Every lookup by
+// project compares with `=` or IN, which a partial index on IS NOT NULL still serves.
+constexpr std::string_view kVersion4 = R"sql(
+DROP INDEX app_activities_project;
+CREATE INDEX app_activities_project ON app_activities (project_id) WHERE project_id IS NOT NULL;
+)sql";
+
 }
 
 std::vector<DatabaseSchema::Migration> const& DatabaseSchema::migrations()
@@ -184,6 +192,7 @@ std::vector<DatabaseSchema::Migration> const& DatabaseSchema::migrations()
         { 1, kVersion1 },
         { 2, kVersion2 },
         { 3, kVersion3, &IntegrationsFileImport::run },
+        { 4, kVersion4 },
     };
     return list;
 }

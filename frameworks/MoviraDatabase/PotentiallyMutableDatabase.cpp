@@ -341,18 +341,116 @@ kit::Result<PotentiallyMutableDatabase::Opened> PotentiallyMutableDatabase::open
     return Opened { std::move(fresh).value(), std::move(aside).value() };
 }
 
+// Copies the write-ahead log into the file through a connection of its own, opened on first
+// use. Claimed on the writer's thread after a commit, run on the checkpoint queue: a run holds
+// its own lock for as long as it copies, so a commit meanwhile is not held up and claims the next.
+class PotentiallyMutableDatabase::LogCheckpointer {
+public:
+    explicit LogCheckpointer(fs::path path) : m_path(std::move(path)) { }
+
+    // Whether a commit that left `frames` frames in the log should queue a run: none waits yet.
+    bool claim(int frames)
+    {
+        if (frames < kCheckpointFrames)
+            return false;
+        std::lock_guard lock(m_stateMutex);
+        if (m_isWaiting || m_isClosed)
+            return false;
+        m_isWaiting = true;
+        return true;
+    }
+
+    void run()
+    {
+        std::lock_guard running(m_runMutex);
+        {
+            std::lock_guard lock(m_stateMutex);
+            m_isWaiting = false;
+            if (m_isClosed)
+                return;
+        }
+        auto status = checkpoint();
+        ++m_runs;
+        if (status) {
+            m_hasWarned = false;
+            return;
+        }
+        // Another connection checkpointing (the other program's) is no fault; the next commit
+        // over the threshold tries again.
+        if ((status.error().code & 0xff) == SQLITE_BUSY || m_hasWarned) {
+            kit::logDebug("The write-ahead log was not copied into the database: {}", status.error().message);
+            return;
+        }
+        m_hasWarned = true;
+        kit::logWarning("The write-ahead log was not copied into the database: {}", status.error().message);
+    }
+
+    // Waits for a running checkpoint, closes the connection, and turns later runs into nothing.
+    void close()
+    {
+        std::lock_guard running(m_runMutex);
+        {
+            std::lock_guard lock(m_stateMutex);
+            m_isClosed = true;
+        }
+        m_connection.reset();
+    }
+
+    std::size_t runs() const { return m_runs; }
+
+private:
+    kit::Status checkpoint()
+    {
+        if (!m_connection) {
+            auto opened = SQLiteConnection::open(m_path, SQLiteConnection::Mode::ReadWrite);
+            if (!opened)
+                return opened.error();
+            m_connection = std::move(opened).value();
+        }
+        auto copied = m_connection->checkpointLog();
+        if (!copied)
+            return copied.error();
+        return {};
+    }
+
+    fs::path m_path;
+    std::mutex m_stateMutex;
+    bool m_isWaiting = false;
+    bool m_isClosed = false;
+    std::mutex m_runMutex;
+    std::unique_ptr<SQLiteConnection> m_connection;
+    bool m_hasWarned = false;
+    std::atomic<std::size_t> m_runs = 0;
+};
+
 PotentiallyMutableDatabase::PotentiallyMutableDatabase(Private, fs::path path, std::unique_ptr<SQLiteConnection> writer)
     : m_path(std::move(path))
     , m_queue(kit::DispatchQueue::makeSerial("MoviraDatabase.queue", kit::QualityOfService::UserInitiated))
     , m_writer(std::move(writer))
+    , m_checkpointQueue(kit::DispatchQueue::makeSerial("MoviraDatabase.checkpoint", kit::QualityOfService::Utility))
+    , m_checkpointer(std::make_shared<LogCheckpointer>(m_path))
 {
+    // A commit only appends to the log; copying it into the file is the checkpoint queue's work.
+    m_writer->setLogCommitHook([this](int frames) {
+        if (m_checkpointer->claim(frames))
+            m_checkpointQueue->async([checkpointer = m_checkpointer] { checkpointer->run(); });
+    });
 }
 
 PotentiallyMutableDatabase::~PotentiallyMutableDatabase()
 {
-    // Readers close first: the writer's close then checkpoints the log into the file.
+    m_writer->setLogCommitHook({});
+    m_checkpointQueue->sync([] { });
+    m_checkpointer->close();
+    // Readers close next: the writer's close then checkpoints the rest of the log into the file
+    // and removes it.
     m_idleReaders.clear();
     m_writer.reset();
+}
+
+std::size_t PotentiallyMutableDatabase::checkpointsRun() const
+{
+    return m_checkpointer->runs();
 }
 
 kit::Status PotentiallyMutableDatabase::mutate(Mutation const& mutation)
@@ -448,7 +546,7 @@ kit::Status PotentiallyMutableDatabase::perform(Mutation const& mutation, UndoSt
     t_runningMutations.push_back(this);
     Finish finish { *m_writer };
 
-    DatabaseMutator mutator(*m_writer, m_recordsUndo.load());
+    DatabaseMutator mutator(*m_writer, m_recordsUndo.load(), this);
     auto status = mutation(mutator);
     if (!status)
         return status.error();

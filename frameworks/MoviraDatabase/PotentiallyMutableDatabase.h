@@ -101,6 +101,17 @@ public:
 
     // The serial queue that asynchronous mutations run on; long reads may use it too.
     std::shared_ptr<kit::DispatchQueue> const& queue() const { return m_queue; }
+
+    // The write-ahead log is copied into the file off the mutations' path: once a commit leaves
+    // this many frames or more in the log (SQLite's own threshold), one passive checkpoint is
+    // queued on the checkpoint queue, through a connection of its own. At most one waits there at
+    // a time; a commit while one runs queues the next. A checkpoint that fails or cannot finish
+    // (a reader still needs the log, the other program checkpoints) is tried again on a later
+    // commit; it is never an error of a mutation.
+    static constexpr int kCheckpointFrames = 1000;
+    std::shared_ptr<kit::DispatchQueue> const& checkpointQueue() const { return m_checkpointQueue; }
+    // How many checkpoints have run so far, for tests and diagnostics.
+    std::size_t checkpointsRun() const;
     std::filesystem::path const& path() const { return m_path; }
     kit::Result<int> schemaVersion() const;
 
@@ -127,6 +138,7 @@ public:
     bool checkForChangesByOtherPrograms();
 
 private:
+    class LogCheckpointer;
     using UndoSteps = std::vector<std::shared_ptr<DatabaseUndoStep const>>;
     kit::Status perform(Mutation const& mutation, UndoSteps& inverses, unsigned* changed = nullptr);
     // Replaces at once, on the main thread, the holders that readers expect to be current when a
@@ -148,6 +160,10 @@ private:
     std::shared_ptr<kit::DispatchQueue> m_queue;
     std::mutex m_writeMutex;
     std::unique_ptr<SQLiteConnection> m_writer;
+    std::shared_ptr<kit::DispatchQueue> m_checkpointQueue;
+    // Shared with the blocks queued for it, which may outlive the database in tests that run
+    // queues on the main run loop.
+    std::shared_ptr<LogCheckpointer> m_checkpointer;
     mutable std::mutex m_readersMutex;
     mutable std::vector<std::unique_ptr<SQLiteConnection>> m_idleReaders;
     std::unique_ptr<DatabaseHolders> m_holders;

@@ -96,24 +96,27 @@ private:
     std::size_t m_count = 0;
 };
 
-// The distinct texts of one column, numbered from 1; 0 stands for a missing text.
+// The distinct texts of one column, numbered from 1; 0 stands for a missing text. The texts lie
+// end to end in one buffer, and the slots of the table hold only a hash and a number, so that a
+// look-up reads the text only when the hashes agree.
 class InternedTexts {
 public:
     std::uint32_t idOf(std::optional<std::string_view> text)
     {
         if (!text)
             return 0;
-        std::uint64_t hash = std::hash<std::string_view> {}(*text);
-        auto& slot = m_table.find(hash, [&](Slot const& candidate) { return m_texts[candidate.id - 1] == *text; });
-        if (slot.isUsed())
-            return slot.id;
-        m_texts.emplace_back(*text);
-        slot = { hash, static_cast<std::uint32_t>(m_texts.size()) };
-        m_table.noteAdded();
-        return slot.id;
+        return idOf(*text, std::hash<std::string_view> {}(*text));
     }
+    // The number of the text `id` of `other`, here.
+    std::uint32_t idOf(InternedTexts const& other, std::uint32_t id) { return idOf(other.text(id), other.m_places[id - 1].hash); }
+
+    std::size_t count() const { return m_places.size(); }
     // Valid until the next idOf().
-    std::string_view text(std::uint32_t id) const { return m_texts[id - 1]; }
+    std::string_view text(std::uint32_t id) const
+    {
+        auto const& place = m_places[id - 1];
+        return { m_bytes.data() + place.offset, place.length };
+    }
     std::optional<std::string_view> optionalText(std::uint32_t id) const
     {
         if (id == 0)
@@ -122,13 +125,32 @@ public:
     }
 
 private:
+    std::uint32_t idOf(std::string_view text, std::uint64_t hash)
+    {
+        auto& slot = m_table.find(hash, [&](Slot const& candidate) { return this->text(candidate.id) == text; });
+        if (slot.isUsed())
+            return slot.id;
+        m_places.push_back({ hash, m_bytes.size(), static_cast<std::uint32_t>(text.size()) });
+        m_bytes.append(text);
+        slot = { hash, static_cast<std::uint32_t>(m_places.size()) };
+        m_table.noteAdded();
+        return slot.id;
+    }
+
+    // SQLite keeps no text longer than 2^31 bytes.
+    struct Place {
+        std::uint64_t hash = 0;
+        std::size_t offset = 0;
+        std::uint32_t length = 0;
+    };
     struct Slot {
         std::uint64_t hash = 0;
         std::uint32_t id = 0;
         bool isUsed() const { return id != 0; }
     };
     FlatTable<Slot> m_table;
-    std::vector<std::string> m_texts;
+    std::string m_bytes;
+    std::vector<Place> m_places;
 };
 
 // The application's own id, and the numbers of the activity's texts (the application's number
@@ -147,21 +169,12 @@ struct ActivityKey {
     }
 };
 
-// The number of each distinct activity of one reapply, in the order first read.
+// A distinct activity of one reading: its key's hash and its place, from 1, among the keys in
+// the order first read.
 struct DistinctActivity {
     std::uint64_t hash = 0;
-    ActivityKey key {};
-    std::uint32_t number = 0;
-    bool used = false;
-    bool isUsed() const { return used; }
-};
-
-// What the evaluation of one distinct activity needs: the numbers of its texts (the
-// application's included) and the application's own texts.
-struct ActivityToEvaluate {
-    ActivityTextIDs ids {};
-    std::optional<std::string> const* applicationTitle = nullptr;
-    std::optional<std::string> const* bundleIdentifier = nullptr;
+    std::uint32_t place = 0;
+    bool isUsed() const { return place != 0; }
 };
 
 // A row as read: its id, its current project (kNoProject for none) and its distinct activity.
@@ -172,13 +185,240 @@ struct ReadRow {
     std::uint32_t activity = 0;
 };
 
-// At most this many threads evaluate one reapply's activities.
+// The text columns that rules compare. A field that no rule compares is neither read nor part of
+// the key: activities that differ only there share one evaluation.
+struct ColumnsRead {
+    bool title = false;
+    bool documentPath = false;
+    bool url = false;
+    bool pathComponents = false;
+};
+
+// What a reapply reads of each activity.
+#define MOVIRA_REAPPLY_COLUMNS "app_activities.id, application_id, window_title, document_path, url, path_components, project_id"
+
+// The rows read on one connection, each distinct activity numbered in the order first read and
+// each column's texts interned, so that an activity's key is a few integers and a text seen
+// before is neither copied nor decoded again. The numbers are this reading's own.
+class ActivityReading {
+public:
+    // A row of MOVIRA_REAPPLY_COLUMNS.
+    void add(SQLiteRow const& row, ColumnsRead const& columns)
+    {
+        ActivityKey key { row.integer(1),
+            { .windowTitle = columns.title ? m_titles.idOf(row.optionalTextView(2)) : 0,
+                .documentPath = columns.documentPath ? m_documentPaths.idOf(row.optionalTextView(3)) : 0,
+                .url = columns.url ? m_urls.idOf(row.optionalTextView(4)) : 0,
+                .pathComponents = columns.pathComponents ? m_componentTexts.idOf(row.optionalTextView(5)) : 0 } };
+        m_rows.push_back({ row.integer(0), row.optionalInteger(6).value_or(kNoProject), numberOf(key) });
+    }
+
+    // Takes in the activities and rows of a reading of later rows, renumbered as if this reading
+    // had read them itself.
+    void append(ActivityReading const& later)
+    {
+        auto titles = translation(m_titles, later.m_titles);
+        auto documentPaths = translation(m_documentPaths, later.m_documentPaths);
+        auto urls = translation(m_urls, later.m_urls);
+        auto componentTexts = translation(m_componentTexts, later.m_componentTexts);
+        std::vector<std::uint32_t> numbers;
+        numbers.reserve(later.m_keys.size());
+        m_rows.reserve(m_rows.size() + later.m_rows.size());
+        for (auto key : later.m_keys) {
+            key.texts.windowTitle = titles[key.texts.windowTitle];
+            key.texts.documentPath = documentPaths[key.texts.documentPath];
+            key.texts.url = urls[key.texts.url];
+            key.texts.pathComponents = componentTexts[key.texts.pathComponents];
+            numbers.push_back(numberOf(key));
+        }
+        for (auto row : later.m_rows) {
+            row.activity = numbers[row.activity];
+            m_rows.push_back(row);
+        }
+    }
+
+    void reserveRows(std::size_t count) { m_rows.reserve(count); }
+    std::vector<ReadRow> const& rows() const { return m_rows; }
+    // The distinct activities, by number.
+    std::vector<ActivityKey> const& activities() const { return m_keys; }
+    InternedTexts const& titles() const { return m_titles; }
+    InternedTexts const& documentPaths() const { return m_documentPaths; }
+    InternedTexts const& urls() const { return m_urls; }
+    InternedTexts const& componentTexts() const { return m_componentTexts; }
+
+private:
+    std::uint32_t numberOf(ActivityKey const& key)
+    {
+        auto hash = key.hash();
+        auto& known = m_distinct.find(hash, [&](DistinctActivity const& entry) { return m_keys[entry.place - 1] == key; });
+        if (!known.isUsed()) {
+            m_keys.push_back(key);
+            known = { hash, static_cast<std::uint32_t>(m_keys.size()) };
+            m_distinct.noteAdded();
+        }
+        return known.place - 1;
+    }
+
+    // Each of `from`'s numbers (0 included) mapped to the text's number in `into`. Interned in
+    // the order `from` first read them, a text new to `into` gets the number a single reading of
+    // all the rows would have given it.
+    static std::vector<std::uint32_t> translation(InternedTexts& into, InternedTexts const& from)
+    {
+        std::vector<std::uint32_t> numbers(from.count() + 1, 0);
+        for (std::uint32_t id = 1; id <= from.count(); ++id)
+            numbers[id] = into.idOf(from, id);
+        return numbers;
+    }
+
+    InternedTexts m_titles;
+    InternedTexts m_documentPaths;
+    InternedTexts m_urls;
+    InternedTexts m_componentTexts;
+    FlatTable<DistinctActivity> m_distinct;
+    std::vector<ActivityKey> m_keys;
+    std::vector<ReadRow> m_rows;
+};
+
+// Runs work(0) here and work(1) ... work(count - 1) on threads of their own; returns once all
+// are done, whatever way it leaves.
+void runOnThreads(std::size_t count, std::function<void(std::size_t)> const& work)
+{
+    struct Joined {
+        std::vector<std::thread> threads;
+        ~Joined()
+        {
+            for (auto& thread : threads)
+                thread.join();
+        }
+    } running;
+    for (std::size_t index = 1; index < count; ++index)
+        running.threads.emplace_back([&work, index] { work(index); });
+    work(0);
+}
+
+// What the evaluation of one distinct activity needs: the numbers of its texts (the
+// application's included) and the application's own texts.
+struct ActivityToEvaluate {
+    ActivityTextIDs ids {};
+    std::optional<std::string> const* applicationTitle = nullptr;
+    std::optional<std::string> const* bundleIdentifier = nullptr;
+};
+
+// At most this many threads read or evaluate one reapply's activities.
 constexpr std::size_t kMaximumThreads = 8;
 // Distinct activities are shared among threads once there are this many per thread.
 constexpr std::size_t kActivitiesPerThread = 2048;
+// A full reapply reads on several connections at once when there are this many rows per
+// connection: below that, opening them costs more than it saves.
+constexpr std::size_t kRowsPerReader = 40'000;
+// Rows reserved before a read at most: the ends of the ids only bound their number.
+constexpr std::size_t kMaximumReservedRows = 2'000'000;
 // Threads take the activities in runs of this many, in the order of their titles, so that a
 // title's answer is found by one thread.
 constexpr std::size_t kActivitiesPerRun = 256;
+
+struct ApplicationTexts {
+    std::uint32_t number = 0;
+    std::optional<std::string> title;
+    std::optional<std::string> bundleIdentifier;
+};
+
+// How many connections read a full reapply's rows, and from how many rows on each.
+struct ReadSharing {
+    std::size_t maximumConnections = 1;
+    std::size_t rowsPerConnection = 1;
+};
+
+// Reads the applications and the activities (those overlapping `range` when given) into
+// `reading`. A full read of many rows, in a mutation that has changed nothing yet, is shared
+// among several connections, each reading a range of ids on a thread of its own; otherwise the
+// mutation's own connection reads them all. `connections` tells how many read.
+kit::Status readActivities(DatabaseMutator& mutator, ColumnsRead const& columns, std::optional<std::pair<kit::Date, kit::Date>> const& range,
+    ReadSharing const& sharing, std::map<std::int64_t, ApplicationTexts>& applications, ActivityReading& reading, std::size_t& connections)
+{
+    connections = 1;
+    // The ranges of ids of the connections that share the read, and how many rows each reads at most.
+    struct IDRange {
+        std::int64_t from = 0;
+        std::int64_t to = 0;
+        std::size_t rows = 0;
+    };
+    std::vector<IDRange> shares;
+    DatabaseReader const* startingState = nullptr;
+    auto status = mutator.read([&](SQLiteConnection& connection) -> kit::Status {
+        auto listed = connection.query("SELECT id, title, bundle_identifier FROM applications", {}, [&](SQLiteRow const& row) {
+            auto number = static_cast<std::uint32_t>(applications.size() + 1);
+            applications[row.integer(0)] = { number, row.optionalText(1), row.optionalText(2) };
+        });
+        if (!listed)
+            return listed;
+        auto onRow = [&](SQLiteRow const& row) { reading.add(row, columns); };
+        if (range)
+            return connection.query("SELECT " MOVIRA_REAPPLY_COLUMNS " FROM " MOVIRA_APP_ACTIVITIES_IN_RANGE,
+                { range->first, range->second }, onRow);
+        // Two look-ups at the ends of the table: min() and max() in one query would scan it.
+        std::optional<std::int64_t> lowest;
+        std::optional<std::int64_t> highest;
+        auto ends = connection.query("SELECT (SELECT min(id) FROM app_activities), (SELECT max(id) FROM app_activities)", {},
+            [&](SQLiteRow const& row) {
+                lowest = row.optionalInteger(0);
+                highest = row.optionalInteger(1);
+            });
+        if (!ends)
+            return ends;
+        if (!lowest || !highest)
+            return {};
+        // At most this many rows; up to a bound (ids may be sparse), they are reserved at once.
+        auto span = static_cast<std::size_t>(static_cast<std::uint64_t>(*highest) - static_cast<std::uint64_t>(*lowest)) + 1;
+        auto count = std::min(sharing.maximumConnections, span / std::max<std::size_t>(1, sharing.rowsPerConnection));
+        if (count > 1)
+            startingState = mutator.startingState();
+        if (!startingState) {
+            reading.reserveRows(std::min(span, kMaximumReservedRows));
+            return connection.query("SELECT " MOVIRA_REAPPLY_COLUMNS " FROM app_activities", {}, onRow);
+        }
+        auto boundary = [&](std::size_t index) { return *lowest + static_cast<std::int64_t>(span / count * index); };
+        for (std::size_t index = 0; index < count; ++index) {
+            auto from = index == 0 ? std::numeric_limits<std::int64_t>::min() : boundary(index);
+            auto to = index + 1 == count ? std::numeric_limits<std::int64_t>::max() : boundary(index + 1) - 1;
+            shares.push_back({ from, to, index + 1 == count ? span - span / count * index : span / count });
+        }
+        return {};
+    });
+    if (!status || shares.empty())
+        return status;
+
+    // Each connection numbers its rows apart. Neighbouring ranges are then put together in the
+    // order of their ids, pairs at once on threads of their own (the first and second, the third
+    // and fourth..., then pairs of those), each numbered as one reading of its rows would have
+    // numbered them: so is the whole at the end.
+    std::vector<ActivityReading> parts(shares.size());
+    std::vector<kit::Status> read(shares.size());
+    runOnThreads(shares.size(), [&](std::size_t index) {
+        auto const& share = shares[index];
+        parts[index].reserveRows(std::min(share.rows, kMaximumReservedRows));
+        read[index] = startingState->read([&](SQLiteConnection& connection) {
+            return connection.query("SELECT " MOVIRA_REAPPLY_COLUMNS " FROM app_activities WHERE id BETWEEN ?1 AND ?2",
+                { share.from, share.to }, [&](SQLiteRow const& row) { parts[index].add(row, columns); });
+        });
+    });
+    for (auto const& outcome : read) {
+        if (!outcome)
+            return outcome;
+    }
+    for (std::size_t step = 1; step < parts.size(); step *= 2) {
+        runOnThreads((parts.size() + 2 * step - 1) / (2 * step), [&](std::size_t pair) {
+            auto first = 2 * step * pair;
+            if (first + step < parts.size()) {
+                parts[first].append(parts[first + step]);
+                parts[first + step] = {};
+            }
+        });
+    }
+    reading = std::move(parts.front());
+    connections = shares.size();
+    return {};
+}
 
 std::optional<std::int64_t> firstMatchIn(std::vector<RuleSet::Rule>& rules, FoldedTextCache& folded, ActivityTexts const& texts)
 {
@@ -285,12 +525,12 @@ std::vector<std::optional<std::int64_t>> RuleSet::evaluateAll(std::size_t count,
         for (auto const& rule : m_rules)
             helper.rules.push_back({ rule.projectID, rule.predicate.freshCopy() });
     }
-    std::vector<std::thread> running;
-    for (auto& helper : helpers)
-        running.emplace_back([&work, &helper] { work(helper.rules, helper.folded); });
-    work(m_rules, m_folded);
-    for (auto& thread : running)
-        thread.join();
+    runOnThreads(threads, [&](std::size_t index) {
+        if (index == 0)
+            work(m_rules, m_folded);
+        else
+            work(helpers[index - 1].rules, helpers[index - 1].folded);
+    });
     for (auto const& helper : helpers) {
         for (std::size_t rule = 0; rule < m_rules.size(); ++rule)
             m_rules[rule].predicate.addRunsOf(helper.rules[rule].predicate);
@@ -329,55 +569,14 @@ kit::Result<RuleSet::ReapplyResult> RuleSet::reapply(DatabaseMutator& mutator, s
     if (m_rules.empty())
         return result;
 
-    struct ApplicationTexts {
-        std::uint32_t number = 0;
-        std::optional<std::string> title;
-        std::optional<std::string> bundleIdentifier;
-    };
-    std::map<std::int64_t, ApplicationTexts> applications;
-    // Each column's texts interned, so that an activity's memory key is a few integers and a text
-    // seen before is neither copied nor decoded again.
-    InternedTexts titles;
-    InternedTexts documentPaths;
-    InternedTexts urls;
-    InternedTexts componentTexts;
-    std::vector<std::vector<std::string>> decodedComponents(1);
-    FlatTable<DistinctActivity> distinct;
-    std::vector<ActivityToEvaluate> activities;
-    std::vector<ReadRow> rows;
-
-    // A field that no rule compares is neither read nor part of the key: activities that differ
-    // only there share one evaluation.
     auto reads = [&](Predicate::Field field) { return (m_fieldsRead & bitOf(field)) != 0; };
-    bool const readsTitle = reads(Predicate::Field::windowTitle);
-    bool const readsDocumentPath = reads(Predicate::Field::documentPath);
-    bool const readsURL = reads(Predicate::Field::url);
-    bool const readsPathComponents = reads(Predicate::Field::pathComponents);
+    ColumnsRead const columns { .title = reads(Predicate::Field::windowTitle),
+        .documentPath = reads(Predicate::Field::documentPath),
+        .url = reads(Predicate::Field::url),
+        .pathComponents = reads(Predicate::Field::pathComponents) };
+    std::map<std::int64_t, ApplicationTexts> applications;
     // First every row is read and each distinct activity numbered; the rules are tried after.
-    auto onRow = [&](SQLiteRow const& row) {
-        ++result.examined;
-        ActivityKey key { row.integer(1),
-            { .windowTitle = readsTitle ? titles.idOf(row.optionalTextView(2)) : 0,
-                .documentPath = readsDocumentPath ? documentPaths.idOf(row.optionalTextView(3)) : 0,
-                .url = readsURL ? urls.idOf(row.optionalTextView(4)) : 0,
-                .pathComponents = readsPathComponents ? componentTexts.idOf(row.optionalTextView(5)) : 0 } };
-        auto hash = key.hash();
-        auto& known = distinct.find(hash, [&](DistinctActivity const& entry) { return entry.key == key; });
-        if (!known.isUsed()) {
-            auto const& application = applications[key.applicationID];
-            auto ids = key.texts;
-            ids.application = application.number;
-            if (decodedComponents.size() <= ids.pathComponents)
-                decodedComponents.resize(ids.pathComponents + 1);
-            auto& components = decodedComponents[ids.pathComponents];
-            if (ids.pathComponents != 0 && components.empty())
-                components = EntityRows::decodePathComponents(std::string(componentTexts.text(ids.pathComponents)));
-            known = { hash, key, static_cast<std::uint32_t>(activities.size()), true };
-            distinct.noteAdded();
-            activities.push_back({ ids, &application.title, &application.bundleIdentifier });
-        }
-        rows.push_back({ row.integer(0), row.optionalInteger(6).value_or(kNoProject), known.number });
-    };
+    ActivityReading reading;
 
     // The numbering above is this reapply's own.
     auto forgetNumbers = [&] {
@@ -385,30 +584,36 @@ kit::Result<RuleSet::ReapplyResult> RuleSet::reapply(DatabaseMutator& mutator, s
             rule.predicate.forgetTextIDs();
     };
     forgetNumbers();
-    auto status = mutator.read([&](SQLiteConnection& connection) -> kit::Status {
-        auto listed = connection.query("SELECT id, title, bundle_identifier FROM applications", {}, [&](SQLiteRow const& row) {
-            auto number = static_cast<std::uint32_t>(applications.size() + 1);
-            applications[row.integer(0)] = { number, row.optionalText(1), row.optionalText(2) };
-        });
-        if (!listed)
-            return listed;
-        if (range)
-            return connection.query("SELECT app_activities.id, application_id, window_title, document_path, url, path_components,"
-                                    " project_id FROM " MOVIRA_APP_ACTIVITIES_IN_RANGE,
-                { range->first, range->second }, onRow);
-        return connection.query("SELECT id, application_id, window_title, document_path, url, path_components, project_id"
-                                " FROM app_activities",
-            {}, onRow);
-    });
+    ReadSharing sharing { m_readConnections, m_rowsPerReadConnection };
+    if (sharing.maximumConnections == 0)
+        sharing.maximumConnections = std::min<std::size_t>(std::max(1u, std::thread::hardware_concurrency()), kMaximumThreads);
+    if (sharing.rowsPerConnection == 0)
+        sharing.rowsPerConnection = kRowsPerReader;
+    auto status = readActivities(mutator, columns, range, sharing, applications, reading, result.connections);
     if (!status) {
         forgetNumbers();
         return mutator.fail(status.error());
     }
+    result.examined = reading.rows().size();
+
+    std::vector<std::vector<std::string>> decodedComponents(reading.componentTexts().count() + 1);
+    std::vector<ActivityToEvaluate> activities;
+    activities.reserve(reading.activities().size());
+    for (auto const& key : reading.activities()) {
+        auto const& application = applications[key.applicationID];
+        auto ids = key.texts;
+        ids.application = application.number;
+        auto& components = decodedComponents[ids.pathComponents];
+        if (ids.pathComponents != 0 && components.empty())
+            components = EntityRows::decodePathComponents(std::string(reading.componentTexts().text(ids.pathComponents)));
+        activities.push_back({ ids, &application.title, &application.bundleIdentifier });
+    }
 
     auto textsOf = [&](ActivityToEvaluate const& activity) {
         auto const& ids = activity.ids;
-        return ActivityTexts { *activity.applicationTitle, *activity.bundleIdentifier, titles.optionalText(ids.windowTitle),
-            documentPaths.optionalText(ids.documentPath), urls.optionalText(ids.url), &decodedComponents[ids.pathComponents], &ids };
+        return ActivityTexts { *activity.applicationTitle, *activity.bundleIdentifier, reading.titles().optionalText(ids.windowTitle),
+            reading.documentPaths().optionalText(ids.documentPath), reading.urls().optionalText(ids.url),
+            &decodedComponents[ids.pathComponents], &ids };
     };
     auto answers = evaluateAll(activities.size(), [&](std::vector<Rule>& rules, FoldedTextCache& folded, std::size_t index) {
         return firstMatchIn(rules, folded, textsOf(activities[index]));
@@ -417,7 +622,7 @@ kit::Result<RuleSet::ReapplyResult> RuleSet::reapply(DatabaseMutator& mutator, s
 
     // The activities each project gets, in the order they were read.
     std::map<std::int64_t, std::vector<std::int64_t>> changes;
-    for (auto const& row : rows) {
+    for (auto const& row : reading.rows()) {
         auto const& project = answers[row.activity];
         if (!project || *project == row.current)
             continue;

@@ -61,12 +61,24 @@ public:
     // activity that a rule matches gets that rule's project; activities no rule matches keep
     // theirs. With `onlyProjects`, only activities whose winning rule is one of those projects'
     // are changed. Only activities whose project changes are written. Gives how many changed.
+    // A full reapply over many rows, in a mutation that has changed nothing before it, reads
+    // them on several connections at once (see DatabaseMutator::startingState).
     struct ReapplyResult {
         std::size_t examined = 0;
         std::size_t changed = 0;
+        // How many connections read the activities: 1 when the mutation's own read them all.
+        std::size_t connections = 1;
     };
     kit::Result<ReapplyResult> reapply(DatabaseMutator& mutator, std::optional<std::set<std::int64_t>> const& onlyProjects = std::nullopt,
         std::optional<std::pair<kit::Date, kit::Date>> range = std::nullopt);
+
+    // At most `connections` connections share a full reapply's read, each reading at least
+    // `rowsPerConnection` rows; 0 keeps the default (as many as evaluate; tens of thousands).
+    void shareReadsAmong(std::size_t connections, std::size_t rowsPerConnection)
+    {
+        m_readConnections = connections;
+        m_rowsPerReadConnection = rowsPerConnection;
+    }
 
 private:
     // Tries the rules in order on one activity, remembering nothing.
@@ -87,4 +99,6 @@ private:
     std::string m_key;
     FoldedTextCache m_folded;
     std::size_t m_distinctEvaluations = 0;
+    std::size_t m_readConnections = 0;
+    std::size_t m_rowsPerReadConnection = 0;
 };

@@ -240,6 +240,40 @@ kit::Status SQLiteConnection::executeScript(std::string_view sql)
     return kit::Error(fmt::format("A database script failed: {}", reason), sqlite3_extended_errcode(m_handle));
 }
 
+void SQLiteConnection::setLogCommitHook(std::function<void(int frames)> hook)
+{
+    m_logCommitHook = std::move(hook);
+    // The automatic checkpoint is itself such a hook: registering ours, or none, replaces it.
+    if (!m_logCommitHook) {
+        sqlite3_wal_hook(m_handle, nullptr, nullptr);
+        return;
+    }
+    sqlite3_wal_hook(
+        m_handle,
+        [](void* context, sqlite3*, char const*, int frames) -> int {
+            static_cast<SQLiteConnection*>(context)->m_logCommitHook(frames);
+            return SQLITE_OK;
+        },
+        this);
+}
+
+kit::Result<SQLiteConnection::LogCheckpoint> SQLiteConnection::checkpointLog()
+{
+    LogCheckpoint result;
+    for (bool first : { true, false }) {
+        int rc = sqlite3_wal_checkpoint_v2(m_handle, nullptr, SQLITE_CHECKPOINT_PASSIVE, &result.logFrames, &result.checkpointedFrames);
+        if (rc != SQLITE_OK)
+            return lastError("Could not copy the write-ahead log into the database");
+        // A connection that has read nothing yet has not opened the log, and copies nothing:
+        // reading the schema's version opens it.
+        if (result.logFrames >= 0 || !first)
+            break;
+        if (auto opened = queryInteger("PRAGMA schema_version"); !opened)
+            return opened.error();
+    }
+    return result;
+}
+
 std::int64_t SQLiteConnection::lastInsertRowID() const
 {
     return sqlite3_last_insert_rowid(m_handle);

@@ -111,6 +111,20 @@ public:
     // rollback-journal mode, through SQLite's online backup: writers are not held up meanwhile.
     kit::Status copyDatabase(std::filesystem::path const& destination);
 
+    // Called after each commit of this connection with the number of frames the write-ahead log
+    // then holds (those of other connections included). Setting it turns SQLite's automatic
+    // checkpoint off: the owner checkpoints instead. An empty function leaves both off.
+    void setLogCommitHook(std::function<void(int frames)> hook);
+
+    // What a checkpoint found: the frames in the log, and how many of them are now in the file.
+    struct LogCheckpoint {
+        int logFrames = 0;
+        int checkpointedFrames = 0;
+    };
+    // Copies as much of the write-ahead log into the file as no reader still needs, without
+    // waiting for anyone (a passive checkpoint). SQLITE_BUSY when another connection checkpoints.
+    kit::Result<LogCheckpoint> checkpointLog();
+
     std::int64_t lastInsertRowID() const;
     bool isInTransaction() const;
     std::filesystem::path const& path() const { return m_path; }
@@ -134,4 +148,5 @@ private:
     // The statement used last: a writer runs the same one row after row, and comparing its text
     // costs less than hashing it.
     std::pair<std::string const*, sqlite3_stmt*> m_lastStatement { nullptr, nullptr };
+    std::function<void(int frames)> m_logCommitHook;
 };

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
 #include "frameworks/MoviraDatabase/AppActivityWithStrings.h"
 #include "frameworks/MoviraDatabase/Device.h"
 #include "frameworks/MoviraDatabase/FeatureLevel.h"
@@ -125,4 +127,75 @@ TEST(DatabaseSchemaTest, TheCurrentSchemaAdmitsTimeEntryProvenance)
 {
     // Call entries are saved with their provenance only when the format admits it.
     EXPECT_TRUE(featureLevelAllowed(Movira_OperationLogEntry::Metadata::FeatureLevel::movira2022_5PropertyBags));
+}
+
+namespace {
+
+// The query plan of `sql` on a connection of its own, with the plans of triggers and of foreign
+// key actions included; one line per step.
+std::string queryPlan(fs::path const& path, std::string const& sql)
+{
+    sqlite3* handle = nullptr;
+    EXPECT_EQ(sqlite3_open_v2(path.c_str(), &handle, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    sqlite3_db_config(handle, SQLITE_DBCONFIG_TRIGGER_EQP, 1, nullptr);
+    sqlite3_exec(handle, "PRAGMA foreign_keys = ON", nullptr, nullptr, nullptr);
+    std::string plan;
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(handle, ("EXPLAIN QUERY PLAN " + sql).c_str(), -1, &statement, nullptr) == SQLITE_OK) {
+        while (sqlite3_step(statement) == SQLITE_ROW) {
+            if (auto const* detail = sqlite3_column_text(statement, 3))
+                plan += reinterpret_cast<char const*>(detail);
+            plan += "\n";
+        }
+    } else {
+        ADD_FAILURE() << sqlite3_errmsg(handle);
+    }
+    sqlite3_finalize(statement);
+    sqlite3_close(handle);
+    return plan;
+}
+
+std::size_t occurrences(std::string const& text, std::string const& part)
+{
+    std::size_t count = 0;
+    for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
+        ++count;
+    return count;
+}
+
+}
+
+TEST(DatabaseSchemaTest, LookupsByProjectUseTheIndexThatLeavesOutUnassignedActivities)
+{
+    TemporaryHome home;
+    auto opened = PotentiallyMutableDatabase::openDefault(PotentiallyMutableDatabase::Recovery::None);
+    ASSERT_TRUE(opened.ok()) << opened.error().message;
+    auto path = opened->database->path();
+
+    std::optional<std::int64_t> partial;
+    auto status = opened->database->read([&](SQLiteConnection& connection) -> kit::Status {
+        auto found = connection.queryInteger("SELECT partial FROM pragma_index_list('app_activities') WHERE name = 'app_activities_project'");
+        if (!found)
+            return found.error();
+        partial = *found;
+        return {};
+    });
+    ASSERT_TRUE(status.ok()) << status.error().message;
+    EXPECT_EQ(partial, 1) << "unassigned activities stay out of the project index";
+
+    std::string const lookup = "SEARCH app_activities USING COVERING INDEX app_activities_project (project_id=?)";
+    struct Case {
+        std::string sql;
+        std::size_t lookups; // how many steps look activities up by project
+    };
+    for (auto const& [sql, lookups] : std::vector<Case> {
+             { "SELECT id FROM app_activities WHERE project_id = ?1", 1 },
+             { "SELECT id FROM app_activities WHERE project_id IN (SELECT value FROM json_each(?1))", 1 },
+             // The foreign key's check and its ON DELETE SET NULL.
+             { "DELETE FROM projects WHERE id = ?1", 2 },
+         }) {
+        auto plan = queryPlan(path, sql);
+        EXPECT_EQ(occurrences(plan, lookup), lookups) << sql << "\n" << plan;
+        EXPECT_EQ(plan.find("SCAN app_activities"), std::string::npos) << sql << "\n" << plan;
+    }
 }

@@ -14,6 +14,12 @@
 // rest of the tree reaches SQL through these helpers alone.
 struct DatabaseMutatorTestAccess {
     static SQLiteConnection& connection(DatabaseMutator& mutator) { return mutator.connection(); }
+    // A mutator on a connection the test has begun a write transaction on, with `committed` to
+    // read the state it started from.
+    static DatabaseMutator make(SQLiteConnection& connection, DatabaseReader const* committed)
+    {
+        return DatabaseMutator(connection, false, committed);
+    }
 };
 
 namespace sqltest {
