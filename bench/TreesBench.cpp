@@ -10,6 +10,10 @@
 //     operation on a concurrent queue like the main window's data queue, until the last ends.
 //   baselineSumPerProject: one pass that only adds the durations per project: the floor any
 //     rebuild pays for reading the records once, for a ratio of the rows above.
+//   The rebuilds' counter "faults" is the page faults per rebuild (every thread's): memory
+//   fresh from the system costs one per page touched.
+//   Under callgrind with --instr-atstart=no, only detailsTree's builds (and the freeing of their
+//   trees) are counted, each dumped on its own ("tree").
 //   cancelledTreeStops: the time from cancelling a tree build under way (as a change of the
 //     range does) until its work has stopped.
 
@@ -20,6 +24,9 @@
 #include <map>
 #include <thread>
 
+#include <valgrind/callgrind.h>
+
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include "bench/CancelledWork.h"
@@ -50,6 +57,27 @@ UnifiedGrouping const& unified()
     return mode;
 }
 
+long pageFaults()
+{
+    rusage usage {};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt + usage.ru_majflt;
+}
+
+// Counts the page faults of the iterations from its making to its end.
+class FaultCounter {
+public:
+    explicit FaultCounter(benchmark::State& state) : m_state(state), m_start(pageFaults()) { }
+    ~FaultCounter()
+    {
+        m_state.counters["faults"] = benchmark::Counter(static_cast<double>(pageFaults() - m_start), benchmark::Counter::kAvgIterations);
+    }
+
+private:
+    benchmark::State& m_state;
+    long m_start;
+};
+
 std::size_t countRows(ActivityListHierarchyNode const& node)
 {
     std::size_t rows = node.children().size();
@@ -62,10 +90,17 @@ void detailsTree(benchmark::State& state)
 {
     auto input = treeInput(unified());
     std::size_t rows = 0;
-    for (auto _ : state) {
-        auto root = buildActivityTree(input);
-        rows = countRows(*root);
-        benchmark::DoNotOptimize(root);
+    {
+        FaultCounter faults(state);
+        for (auto _ : state) {
+            CALLGRIND_START_INSTRUMENTATION;
+            auto root = buildActivityTree(input);
+            rows = countRows(*root);
+            benchmark::DoNotOptimize(root);
+            root.reset();
+            CALLGRIND_STOP_INSTRUMENTATION;
+            CALLGRIND_DUMP_STATS_AT("tree");
+        }
     }
     state.counters["rows"] = static_cast<double>(rows);
     state.counters["records"] = static_cast<double>(input.appActivities.size() + input.taskActivities.size());
@@ -96,6 +131,7 @@ void detailsRebuild(benchmark::State& state)
 {
     auto const& loaded = year();
     auto input = treeInput(unified());
+    FaultCounter faults(state);
     for (auto _ : state) {
         benchmark::DoNotOptimize(buildActivityTree(input));
         benchmark::DoNotOptimize(totalDurationsByElement(loaded.appActivities.activities(), loaded.taskActivities.activities()));
@@ -108,6 +144,7 @@ void detailsRebuildOnTheDataQueue(benchmark::State& state)
     auto const& loaded = year();
     auto input = treeInput(unified());
     auto queue = kit::OperationQueue::make("Data processing queue", kit::QualityOfService::UserInitiated);
+    FaultCounter faults(state);
     for (auto _ : state) {
         std::atomic<int> left = 3;
         auto done = [&left] { left.fetch_sub(1); };

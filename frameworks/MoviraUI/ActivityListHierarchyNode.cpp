@@ -47,6 +47,21 @@ std::shared_ptr<ActivityListHierarchyNode> ActivityListHierarchyNode::addChild(s
 {
     auto child = std::make_shared<ActivityListHierarchyNode>(Private {});
     child->m_id = m_id.appending(std::move(types));
+    return adopt(std::move(child));
+}
+
+std::shared_ptr<ActivityListHierarchyNode> ActivityListHierarchyNode::addChild(std::vector<DetailedGroupSpecifierWithHash> types,
+    RowAllocator<std::byte> const& allocator)
+{
+    auto child = std::allocate_shared<ActivityListHierarchyNode>(allocator, Private {});
+    // The id's link is made apart from the arena: ids outlive their tree, to find its rows again
+    // in the next one, and must not keep the arena's memory.
+    child->m_id = m_id.appending(std::move(types));
+    return adopt(std::move(child));
+}
+
+std::shared_ptr<ActivityListHierarchyNode> ActivityListHierarchyNode::adopt(std::shared_ptr<ActivityListHierarchyNode> child)
+{
     child->m_parent = weak_from_this();
     m_children.push_back(child);
     return child;

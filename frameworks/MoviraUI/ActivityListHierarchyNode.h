@@ -8,6 +8,7 @@
 
 #include "frameworks/MoviraUI/ActivityListDisplayable.h"
 #include "frameworks/MoviraUI/DetailedGroupSpecifier.h"
+#include "frameworks/MoviraUI/RowArena.h"
 #include "frameworks/MoviraUI/TimelineHolder.h"
 
 // The records a tree was built from, numbered: first the app activities, then the time entries.
@@ -81,6 +82,9 @@ public:
 
     // Building, for the tree builder only.
     std::shared_ptr<ActivityListHierarchyNode> addChild(std::vector<DetailedGroupSpecifierWithHash> types);
+    // The same, the child made in the tree's arena.
+    std::shared_ptr<ActivityListHierarchyNode> addChild(std::vector<DetailedGroupSpecifierWithHash> types, RowAllocator<std::byte> const& allocator);
+    void reserveChildren(std::size_t count) { m_children.reserve(count); }
     // The node's own records, `count` numbers from `first` of the records' order, with their
     // total duration and span as the builder found them.
     void setOwnRecords(std::shared_ptr<ActivityTreeRecords const> records, std::uint32_t first, std::uint32_t count, double duration,
@@ -98,6 +102,7 @@ public:
     explicit ActivityListHierarchyNode(Private) { }
 
 private:
+    std::shared_ptr<ActivityListHierarchyNode> adopt(std::shared_ptr<ActivityListHierarchyNode> child);
     void collect(std::vector<Wrapper>& into) const;
     std::span<std::uint32_t const> ownRecords() const
     {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <mutex>
 #include <string_view>
 #include <unordered_map>
 
@@ -73,12 +74,82 @@ struct Member {
     double seconds = 0;
 };
 
+// One group of a level's pass: its key, and where its records lie once they are sorted.
+struct Group {
+    Key key;
+    std::uint32_t offset = 0;
+    std::uint32_t count = 0;
+};
+
+// The builder's working memory. A year's records need tens of megabytes of it, and memory
+// fresh from the system costs a page fault per page on every rebuild (the more so on the data
+// queue's threads, whose malloc arenas give such memory back at once), so it is kept for the
+// next build: one set, by the largest build so far.
+struct Scratch {
+    std::vector<Member> all;
+    std::vector<Member> sorted;
+    std::vector<std::uint32_t> slots;
+    std::vector<std::uint32_t> groupOf;
+    std::vector<std::uint32_t> numbers;
+    std::vector<Group> groups;
+    std::vector<double> countedSeconds;
+    // Groups by a small number (a project, application or entry id, a title's number), found
+    // directly rather than through the hash table: an entry counts only in the pass it names.
+    struct DenseEntry {
+        std::uint32_t pass = 0;
+        std::uint32_t group = 0;
+    };
+    std::vector<DenseEntry> dense;
+    std::uint32_t pass = 0;
+};
+
+class ScratchStash {
+public:
+    static std::unique_ptr<Scratch> take()
+    {
+        auto& stash = shared();
+        std::lock_guard lock(stash.m_mutex);
+        if (stash.m_kept)
+            return std::move(stash.m_kept);
+        return std::make_unique<Scratch>();
+    }
+    // Keeps `scratch` unless one is kept already (then two builds ran at once).
+    static void give(std::unique_ptr<Scratch> scratch)
+    {
+        for (auto* list : { &scratch->slots, &scratch->groupOf, &scratch->numbers })
+            list->clear();
+        scratch->all.clear();
+        scratch->groups.clear();
+        scratch->countedSeconds.clear();
+        auto& stash = shared();
+        std::lock_guard lock(stash.m_mutex);
+        if (!stash.m_kept)
+            stash.m_kept = std::move(scratch);
+    }
+
+private:
+    static ScratchStash& shared()
+    {
+        static auto* const stash = new ScratchStash;
+        return *stash;
+    }
+    std::mutex m_mutex;
+    std::unique_ptr<Scratch> m_kept;
+};
+
 class Builder {
 public:
     Builder(ActivityTreeInput const& input, std::function<bool()> const& isCancelled)
         : m_input(input)
         , m_isCancelled(isCancelled)
         , m_records(std::make_shared<ActivityTreeRecords>(ActivityTreeRecords { input.appActivities, input.taskActivities }))
+        , m_scratch(ScratchStash::take())
+        , m_all(m_scratch->all)
+        , m_slots(m_scratch->slots)
+        , m_groupOf(m_scratch->groupOf)
+        , m_sorted(m_scratch->sorted)
+        , m_groups(m_scratch->groups)
+        , m_countedSeconds(m_scratch->countedSeconds)
     {
         m_appCount = m_records->appActivities.size();
         std::size_t taskCount = m_records->taskActivities.size();
@@ -92,7 +163,7 @@ public:
         // numbers instead of reading texts spread over the whole year.
         auto const& apps = m_records->appActivities.activities();
         auto const& entries = m_records->taskActivities.activities();
-        std::vector<std::uint32_t> numbers;
+        auto& numbers = m_scratch->numbers;
         auto& titles = m_titles;
         auto viewOf = [](std::optional<std::string> const& text) {
             return text ? std::optional<std::string_view>(*text) : std::nullopt;
@@ -118,12 +189,19 @@ public:
         }
     }
 
+    Builder(Builder const&) = delete;
+    Builder& operator=(Builder const&) = delete;
+    ~Builder() { ScratchStash::give(std::move(m_scratch)); }
+
     std::shared_ptr<ActivityListHierarchyNode> build()
     {
         auto root = ActivityListHierarchyNode::makeRoot();
         // A pass looks at no more records than there are.
-        m_groupOf.resize(m_all.size());
-        m_sorted.resize(m_all.size());
+        // (Only grown: what a pass reads it has written first.)
+        if (m_groupOf.size() < m_all.size())
+            m_groupOf.resize(m_all.size());
+        if (m_sorted.size() < m_all.size())
+            m_sorted.resize(m_all.size());
         if (!partition(*root, std::span<Member>(m_all), 0, 0))
             return nullptr;
         // The records now lie in the order of their rows.
@@ -290,26 +368,22 @@ private:
         }
     }
 
-    // One group of a level's pass: its key, and where its records lie once they are sorted.
-    struct Group {
-        Key key;
-        std::uint32_t offset = 0;
-        std::uint32_t count = 0;
-    };
-
     // Numbers each looked-at record's group (or kNoGroup) in `m_groupOf`, appending the groups
-    // to `m_groups` in the order they are first seen. Keys are found in an open-addressing table
-    // shared by every pass: it is cleared only as far as this pass uses it.
+    // to `m_groups` in the order they are first seen. Keys of a small number alone are found in
+    // the direct table; others in an open-addressing table shared by every pass, cleared only as
+    // far as this pass uses it.
     static constexpr std::uint32_t kNoGroup = ~std::uint32_t(0);
+    static constexpr std::int64_t kDenseLimit = std::int64_t(1) << 22;
     bool assignGroups(GroupingLevel level, std::span<Member const> looked, std::size_t depth, std::size_t firstGroup)
     {
-        std::size_t capacity = 16;
-        while (capacity < looked.size() * 2)
-            capacity *= 2;
-        if (m_slots.size() < capacity)
-            m_slots.resize(capacity);
-        std::fill(m_slots.begin(), m_slots.begin() + static_cast<std::ptrdiff_t>(capacity), 0);
-        auto mask = capacity - 1;
+        auto& dense = m_scratch->dense;
+        if (++m_scratch->pass == 0) {
+            std::fill(dense.begin(), dense.end(), Scratch::DenseEntry {});
+            m_scratch->pass = 1;
+        }
+        auto pass = m_scratch->pass;
+        // The hash table is cleared only once a key needs it.
+        std::size_t mask = 0;
         for (std::size_t index = 0; index < looked.size(); ++index) {
             if (cancelledNow())
                 return false;
@@ -317,6 +391,27 @@ private:
             if (!key) {
                 m_groupOf[index] = kNoGroup;
                 continue;
+            }
+            if (key->text.empty() && key->number >= -1 && key->number < kDenseLimit) {
+                auto at = static_cast<std::size_t>(key->number + 1);
+                if (at >= dense.size())
+                    dense.resize(std::min<std::size_t>(std::max(at + 1, dense.size() * 2), kDenseLimit + 1));
+                auto& entry = dense[at];
+                if (entry.pass != pass) {
+                    m_groups.push_back({ *key, 0, 0 });
+                    entry = { pass, static_cast<std::uint32_t>(m_groups.size() - firstGroup - 1) };
+                }
+                m_groupOf[index] = entry.group;
+                continue;
+            }
+            if (mask == 0) {
+                std::size_t capacity = 16;
+                while (capacity < looked.size() * 2)
+                    capacity *= 2;
+                if (m_slots.size() < capacity)
+                    m_slots.resize(capacity);
+                std::fill(m_slots.begin(), m_slots.begin() + static_cast<std::ptrdiff_t>(capacity), 0);
+                mask = capacity - 1;
             }
             // Mixed, as the table goes by the low bits and keys such as day starts share theirs.
             auto mixed = (key->hash ^ (key->hash >> 31)) * 0xbf58476d1ce4e5b9ULL;
@@ -401,13 +496,14 @@ private:
         }
 
         bool nested = level == GroupingLevel::projectHierarchy;
+        node.reserveChildren(groupCount);
         for (std::size_t group = 0; group < groupCount; ++group) {
             // The groups of deeper levels are added above this level's and dropped again.
             auto const found = m_groups[firstGroup + group];
             auto members = looked.subspan(found.offset, found.count);
             std::vector<DetailedGroupSpecifierWithHash> types;
             types.emplace_back(specifierOf(level, members.front().record, found.key));
-            auto child = node.addChild(std::move(types));
+            auto child = node.addChild(std::move(types), m_allocator);
             bool built = nested ? partition(*child, members, levelIndex, depth + 1) : partition(*child, members, levelIndex + 1, 0);
             m_groups.resize(firstGroup + groupCount);
             if (!built)
@@ -468,14 +564,17 @@ private:
     // rows are built.
     std::shared_ptr<ActivityTreeRecords> m_records;
     std::size_t m_appCount = 0;
-    std::vector<Member> m_all;
+    std::unique_ptr<Scratch> m_scratch;
+    std::vector<Member>& m_all;
     // Scratch of the levels' passes, reused by every pass.
-    std::vector<std::uint32_t> m_slots;
-    std::vector<std::uint32_t> m_groupOf;
-    std::vector<Member> m_sorted;
-    std::vector<Group> m_groups;
+    std::vector<std::uint32_t>& m_slots;
+    std::vector<std::uint32_t>& m_groupOf;
+    std::vector<Member>& m_sorted;
+    std::vector<Group>& m_groups;
     // Filled only when app activities count for their time outside entries alone.
-    std::vector<double> m_countedSeconds;
+    std::vector<double>& m_countedSeconds;
+    // The rows are made in one arena of the tree's own.
+    RowAllocator<std::byte> m_allocator { std::make_shared<RowArena>() };
     std::unordered_map<std::int64_t, std::optional<std::int64_t>> m_parents;
     std::unordered_map<std::int64_t, std::vector<std::int64_t>> m_chains;
     // The records' titles by number: the rows' titles are copied from here, where they lie
