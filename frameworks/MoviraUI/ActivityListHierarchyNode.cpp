@@ -54,7 +54,9 @@ std::shared_ptr<ActivityListHierarchyNode> ActivityListHierarchyNode::addChild(s
     RowAllocator<std::byte> const& allocator)
 {
     auto child = std::allocate_shared<ActivityListHierarchyNode>(allocator, Private {});
-    child->m_id = m_id.appending(std::move(types), allocator);
+    // The id's link is made apart from the arena: ids outlive their tree, to find its rows again
+    // in the next one, and must not keep the arena's memory.
+    child->m_id = m_id.appending(std::move(types));
     return adopt(std::move(child));
 }
 

@@ -82,7 +82,7 @@ public:
 
     // Building, for the tree builder only.
     std::shared_ptr<ActivityListHierarchyNode> addChild(std::vector<DetailedGroupSpecifierWithHash> types);
-    // The same, the child and its id's link made in the tree's arena.
+    // The same, the child made in the tree's arena.
     std::shared_ptr<ActivityListHierarchyNode> addChild(std::vector<DetailedGroupSpecifierWithHash> types, RowAllocator<std::byte> const& allocator);
     void reserveChildren(std::size_t count) { m_children.reserve(count); }
     // The node's own records, `count` numbers from `first` of the records' order, with their

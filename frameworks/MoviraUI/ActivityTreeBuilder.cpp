@@ -93,6 +93,14 @@ struct Scratch {
     std::vector<std::uint32_t> numbers;
     std::vector<Group> groups;
     std::vector<double> countedSeconds;
+    // Groups by a small number (a project, application or entry id, a title's number), found
+    // directly rather than through the hash table: an entry counts only in the pass it names.
+    struct DenseEntry {
+        std::uint32_t pass = 0;
+        std::uint32_t group = 0;
+    };
+    std::vector<DenseEntry> dense;
+    std::uint32_t pass = 0;
 };
 
 class ScratchStash {
@@ -361,18 +369,21 @@ private:
     }
 
     // Numbers each looked-at record's group (or kNoGroup) in `m_groupOf`, appending the groups
-    // to `m_groups` in the order they are first seen. Keys are found in an open-addressing table
-    // shared by every pass: it is cleared only as far as this pass uses it.
+    // to `m_groups` in the order they are first seen. Keys of a small number alone are found in
+    // the direct table; others in an open-addressing table shared by every pass, cleared only as
+    // far as this pass uses it.
     static constexpr std::uint32_t kNoGroup = ~std::uint32_t(0);
+    static constexpr std::int64_t kDenseLimit = std::int64_t(1) << 22;
     bool assignGroups(GroupingLevel level, std::span<Member const> looked, std::size_t depth, std::size_t firstGroup)
     {
-        std::size_t capacity = 16;
-        while (capacity < looked.size() * 2)
-            capacity *= 2;
-        if (m_slots.size() < capacity)
-            m_slots.resize(capacity);
-        std::fill(m_slots.begin(), m_slots.begin() + static_cast<std::ptrdiff_t>(capacity), 0);
-        auto mask = capacity - 1;
+        auto& dense = m_scratch->dense;
+        if (++m_scratch->pass == 0) {
+            std::fill(dense.begin(), dense.end(), Scratch::DenseEntry {});
+            m_scratch->pass = 1;
+        }
+        auto pass = m_scratch->pass;
+        // The hash table is cleared only once a key needs it.
+        std::size_t mask = 0;
         for (std::size_t index = 0; index < looked.size(); ++index) {
             if (cancelledNow())
                 return false;
@@ -380,6 +391,27 @@ private:
             if (!key) {
                 m_groupOf[index] = kNoGroup;
                 continue;
+            }
+            if (key->text.empty() && key->number >= -1 && key->number < kDenseLimit) {
+                auto at = static_cast<std::size_t>(key->number + 1);
+                if (at >= dense.size())
+                    dense.resize(std::min<std::size_t>(std::max(at + 1, dense.size() * 2), kDenseLimit + 1));
+                auto& entry = dense[at];
+                if (entry.pass != pass) {
+                    m_groups.push_back({ *key, 0, 0 });
+                    entry = { pass, static_cast<std::uint32_t>(m_groups.size() - firstGroup - 1) };
+                }
+                m_groupOf[index] = entry.group;
+                continue;
+            }
+            if (mask == 0) {
+                std::size_t capacity = 16;
+                while (capacity < looked.size() * 2)
+                    capacity *= 2;
+                if (m_slots.size() < capacity)
+                    m_slots.resize(capacity);
+                std::fill(m_slots.begin(), m_slots.begin() + static_cast<std::ptrdiff_t>(capacity), 0);
+                mask = capacity - 1;
             }
             // Mixed, as the table goes by the low bits and keys such as day starts share theirs.
             auto mixed = (key->hash ^ (key->hash >> 31)) * 0xbf58476d1ce4e5b9ULL;
@@ -541,7 +573,7 @@ private:
     std::vector<Group>& m_groups;
     // Filled only when app activities count for their time outside entries alone.
     std::vector<double>& m_countedSeconds;
-    // The rows and their ids' links are made in one arena of the tree's own.
+    // The rows are made in one arena of the tree's own.
     RowAllocator<std::byte> m_allocator { std::make_shared<RowArena>() };
     std::unordered_map<std::int64_t, std::optional<std::int64_t>> m_parents;
     std::unordered_map<std::int64_t, std::vector<std::int64_t>> m_chains;

@@ -134,11 +134,7 @@ DetailedGroupSpecifierWithHash::DetailedGroupSpecifierWithHash(DetailedGroupSpec
 
 DetailedGroupSpecifierChain DetailedGroupSpecifierChain::appending(std::vector<DetailedGroupSpecifierWithHash> types) const
 {
-    return linking(std::make_shared<Link>(), std::move(types));
-}
-
-DetailedGroupSpecifierChain DetailedGroupSpecifierChain::linking(std::shared_ptr<Link> link, std::vector<DetailedGroupSpecifierWithHash> types) const
-{
+    auto link = std::make_shared<Link>();
     link->parent = m_link;
     link->hash = hash();
     link->depth = m_link ? m_link->depth + 1 : 1;

@@ -129,12 +129,6 @@ class DetailedGroupSpecifierChain {
 public:
     DetailedGroupSpecifierChain() = default;
     DetailedGroupSpecifierChain appending(std::vector<DetailedGroupSpecifierWithHash> types) const;
-    // The same, its link made through `allocator` (as std::allocate_shared takes it).
-    template<typename Allocator>
-    DetailedGroupSpecifierChain appending(std::vector<DetailedGroupSpecifierWithHash> types, Allocator const& allocator) const
-    {
-        return linking(std::allocate_shared<Link>(allocator), std::move(types));
-    }
     // The specifiers the last link added (none for the empty chain).
     std::vector<DetailedGroupSpecifierWithHash> const& lastTypes() const;
 
@@ -151,8 +145,6 @@ private:
         std::size_t hash = 0;
         std::size_t depth = 0;
     };
-    DetailedGroupSpecifierChain linking(std::shared_ptr<Link> link, std::vector<DetailedGroupSpecifierWithHash> types) const;
-
     std::shared_ptr<Link const> m_link;
 };
 

@@ -9,6 +9,8 @@
 // objects; made one by one they cost a malloc and a free each and lie scattered, and each
 // rebuild touched fresh pages again. The blocks go back to a pool that the next tree takes them
 // from. Only the thread that builds the tree allocates from it; rows may die on any thread.
+// A row kept after its tree is gone keeps the whole arena's memory, so what outlives trees (the
+// rows' ids) is not made here.
 class RowArena {
 public:
     RowArena() = default;

@@ -78,7 +78,7 @@ protected:
     // least `rowsPerConnection` rows each, and rolls it back, so that every call starts from the
     // same stored state.
     Outcome reapplyAndRollBack(std::size_t connections, std::size_t rowsPerConnection,
-        std::optional<std::set<std::int64_t>> const& only = std::nullopt)
+        std::optional<std::set<std::int64_t>> const& only = std::nullopt, std::optional<std::pair<kit::Date, kit::Date>> range = std::nullopt)
     {
         Outcome outcome;
         auto status = db->mutate([&](DatabaseMutator& m) -> kit::Status {
@@ -86,7 +86,7 @@ protected:
             if (!rules)
                 return rules.error();
             rules->shareReadsAmong(connections, rowsPerConnection);
-            auto applied = rules->reapply(m, only);
+            auto applied = rules->reapply(m, only, range);
             if (!applied)
                 return applied.error();
             outcome.result = *applied;
@@ -148,6 +148,11 @@ TEST_F(RuleSetReadTest, ReadingOnSeveralConnectionsGivesWhatOneConnectionGives)
             EXPECT_EQ(shared.projects, alone.projects);
         }
     }
+
+    // A date range is read on the mutation's own connection, through the span index.
+    auto inRange = reapplyAndRollBack(4, 100, std::nullopt, std::pair { kit::Date(1000), kit::Date(1000 + 5 * 1500) });
+    EXPECT_EQ(inRange.result.connections, 1u);
+    EXPECT_EQ(inRange.result.examined, 1500u);
 }
 
 TEST_F(RuleSetReadTest, AMutationThatChangedRowsReadsOnItsOwnConnectionAndSeesItsChanges)

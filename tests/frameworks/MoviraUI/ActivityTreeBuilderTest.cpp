@@ -217,6 +217,50 @@ TEST_F(ActivityTreeBuilderTest, StopsWhenCancelled)
     EXPECT_EQ(asked, 2);
 }
 
+// Every row as a line: its path of titles, its duration and how many records it holds itself.
+void describeRows(ActivityListHierarchyNode const& node, std::string const& at, std::vector<std::string>& lines)
+{
+    lines.push_back(at + " " + std::to_string(node.duration()) + " " + std::to_string(node.ownActivities().size()));
+    for (auto const& child : node.children())
+        describeRows(*child, at + "/" + child->presentation().title, lines);
+}
+
+TEST_F(ActivityTreeBuilderTest, ABuildAfterACancelledOneAndOneOfOtherRecordsGivesTheSameTree)
+{
+    // The builder keeps its working memory between builds: what a cancelled build or a bigger one
+    // leaves in it must not reach the next tree.
+    auto mode = UnifiedGrouping::boundToSharedPreferences();
+    auto small = input(mode);
+    auto first = buildActivityTree(small);
+    ASSERT_TRUE(first);
+    std::vector<std::string> expected;
+    describeRows(*first, "", expected);
+    auto kept = first->children().front();
+    auto keptTitle = kept->presentation().title;
+    auto keptDuration = kept->duration();
+    first.reset();
+
+    auto big = input(mode);
+    std::vector<AppActivityWithStrings> many;
+    for (int i = 0; i < 20'000; ++i)
+        many.push_back(appActivity({ i, i * 0.1, i * 0.1 + 0.1, i % 3 ? kSafari : kXcode, "T" + std::to_string(i % 700), i % 5 ? 10 : 11 }));
+    big.appActivities = AppActivityList(many);
+    int asked = 0;
+    std::function<bool()> cancelled = [&] { return ++asked >= 3; };
+    EXPECT_EQ(buildActivityTree(big, cancelled), nullptr);
+    EXPECT_TRUE(buildActivityTree(big));
+
+    auto again = buildActivityTree(small);
+    ASSERT_TRUE(again);
+    std::vector<std::string> rebuilt;
+    describeRows(*again, "", rebuilt);
+    EXPECT_EQ(rebuilt, expected);
+    // A row kept from a tree that is gone still reads as it did.
+    EXPECT_EQ(kept->presentation().title, keptTitle);
+    EXPECT_EQ(kept->duration(), keptDuration);
+    EXPECT_EQ(kept->parent(), nullptr);
+}
+
 }
 
 namespace {
