@@ -376,7 +376,8 @@ public:
             return;
         }
         // Another connection checkpointing (the other program's) is no fault; the next commit
-        // over the threshold tries again.
+        // over the threshold tries again. A lasting fault is reported once until a run succeeds,
+        // not after every commit.
         if ((status.error().code & 0xff) == SQLITE_BUSY || m_hasWarned) {
             kit::logDebug("The write-ahead log was not copied into the database: {}", status.error().message);
             return;
@@ -439,6 +440,8 @@ PotentiallyMutableDatabase::PotentiallyMutableDatabase(Private, fs::path path, s
 
 PotentiallyMutableDatabase::~PotentiallyMutableDatabase()
 {
+    // Nothing more is queued; the waiting or running checkpoint finishes before its connection
+    // closes (where queues run on the main loop, a block still queued then does nothing).
     m_writer->setLogCommitHook({});
     m_checkpointQueue->sync([] { });
     m_checkpointer->close();
