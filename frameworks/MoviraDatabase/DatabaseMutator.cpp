@@ -59,20 +59,14 @@ DatabaseMutator::DatabaseMutator(SQLiteConnection& connection, bool recordsUndo,
     , m_committed(committed)
     , m_recordsUndo(recordsUndo)
 {
-    if (!m_committed)
-        return;
-    // Rows inserted, updated or deleted on this connection so far, the only writes a mutation
-    // makes; when it cannot be read, the starting state is not offered.
-    if (auto changes = m_connection.queryInteger("SELECT total_changes()"); changes && *changes)
-        m_changesAtStart = **changes;
+    // Rows inserted, updated or deleted on this connection so far: the only writes a mutation makes.
+    if (m_committed)
+        m_changesAtStart = m_connection.totalChanges();
 }
 
 DatabaseReader const* DatabaseMutator::startingState() const
 {
-    if (!m_changesAtStart)
-        return nullptr;
-    auto changes = m_connection.queryInteger("SELECT total_changes()");
-    if (!changes || *changes != m_changesAtStart)
+    if (!m_changesAtStart || m_connection.totalChanges() != *m_changesAtStart)
         return nullptr;
     return m_committed;
 }

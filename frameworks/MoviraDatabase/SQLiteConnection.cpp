@@ -279,6 +279,11 @@ std::int64_t SQLiteConnection::lastInsertRowID() const
     return sqlite3_last_insert_rowid(m_handle);
 }
 
+std::int64_t SQLiteConnection::totalChanges() const
+{
+    return sqlite3_total_changes64(m_handle);
+}
+
 bool SQLiteConnection::isInTransaction() const
 {
     return sqlite3_get_autocommit(m_handle) == 0;

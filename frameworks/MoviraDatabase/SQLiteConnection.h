@@ -126,6 +126,8 @@ public:
     kit::Result<LogCheckpoint> checkpointLog();
 
     std::int64_t lastInsertRowID() const;
+    // Rows inserted, updated or deleted on this connection since it opened, triggers' included.
+    std::int64_t totalChanges() const;
     bool isInTransaction() const;
     std::filesystem::path const& path() const { return m_path; }
 
