@@ -854,19 +854,32 @@ kit::Status DatabaseMutator::setProjectsOfAppActivities(std::map<std::int64_t, s
     // project's foreign key gives every statement a statement journal, into which it first copies
     // each page it changes. A statement per row copied each page once per changed row on it; a
     // statement per project once per project; a batch copies it about once, and stays small.
+    // A batch walks its span of ids in the table and takes each changed row's project from
+    // memory (bound_lookup), which costs SQLite less than looking each row up by id from a
+    // bound list; a span holds a few ids per changed row at most, so that sparse changes do
+    // not walk long stretches of rows that stay as they are.
     std::sort(rows.begin(), rows.end());
     constexpr std::size_t kRowsPerStatement = 512;
-    for (std::size_t first = 0; first < rows.size(); first += kRowsPerStatement) {
-        // A JSON object from each activity's id to its project: its values need no parsing per row.
-        std::string projectsByID = "{";
-        for (std::size_t index = first; index < std::min(rows.size(), first + kRowsPerStatement); ++index)
-            fmt::format_to(std::back_inserter(projectsByID), "{}\"{}\":{}", index == first ? "" : ",", rows[index].first, rows[index].second);
-        projectsByID += '}';
-        auto set = m_connection.execute("UPDATE app_activities SET project_id = changed.value"
-                                        " FROM json_each(?1) AS changed WHERE app_activities.id = CAST(changed.key AS INTEGER)",
-            { projectsByID });
+    constexpr std::int64_t kIdsPerChangedRow = 8;
+    for (std::size_t first = 0; first < rows.size();) {
+        auto last = first;
+        while (last + 1 < rows.size() && last + 1 - first < kRowsPerStatement
+            && rows[last + 1].first - rows[first].first < kIdsPerChangedRow * static_cast<std::int64_t>(last + 2 - first))
+            ++last;
+        auto begin = rows.begin() + static_cast<std::ptrdiff_t>(first);
+        auto end = rows.begin() + static_cast<std::ptrdiff_t>(last + 1);
+        SQLiteConnection::IntegerLookup projectOf = [&](std::int64_t id) -> std::optional<std::int64_t> {
+            auto found = std::lower_bound(begin, end, id, [](auto const& row, std::int64_t key) { return row.first < key; });
+            if (found == end || found->first != id)
+                return std::nullopt;
+            return found->second;
+        };
+        auto set = m_connection.executeWithLookup("UPDATE app_activities SET project_id = bound_lookup(id)"
+                                                  " WHERE id BETWEEN ?1 AND ?2 AND bound_lookup(id) IS NOT NULL",
+            { rows[first].first, rows[last].first }, projectOf);
         if (!set)
             return fail(set.error());
+        first = last + 1;
     }
     if (!rows.empty())
         noteChanged(ChangedEntity::appActivities);

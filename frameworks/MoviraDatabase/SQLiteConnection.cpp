@@ -200,6 +200,34 @@ kit::Status SQLiteConnection::execute(std::string_view sql, std::initializer_lis
     return query(sql, bindings, nullptr);
 }
 
+kit::Status SQLiteConnection::executeWithLookup(std::string_view sql, std::initializer_list<SQLValue> bindings, IntegerLookup const& lookup)
+{
+    if (!m_definesLookup) {
+        auto answer = [](sqlite3_context* context, int, sqlite3_value** arguments) {
+            auto const* lookup = static_cast<SQLiteConnection*>(sqlite3_user_data(context))->m_lookup;
+            if (!lookup) {
+                sqlite3_result_error(context, "bound_lookup() answers only inside its own statement", -1);
+                return;
+            }
+            std::optional<std::int64_t> value;
+            if (sqlite3_value_type(arguments[0]) == SQLITE_INTEGER)
+                value = (*lookup)(sqlite3_value_int64(arguments[0]));
+            if (value)
+                sqlite3_result_int64(context, *value);
+            else
+                sqlite3_result_null(context);
+        };
+        if (sqlite3_create_function_v2(m_handle, "bound_lookup", 1, SQLITE_UTF8 | SQLITE_DIRECTONLY, this, answer, nullptr, nullptr, nullptr)
+            != SQLITE_OK)
+            return lastError("Could not define bound_lookup()");
+        m_definesLookup = true;
+    }
+    m_lookup = &lookup;
+    auto status = execute(sql, bindings);
+    m_lookup = nullptr;
+    return status;
+}
+
 kit::Result<std::optional<std::int64_t>> SQLiteConnection::queryInteger(std::string_view sql, std::initializer_list<SQLValue> bindings)
 {
     std::optional<std::int64_t> value;

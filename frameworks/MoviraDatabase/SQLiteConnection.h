@@ -99,6 +99,13 @@ public:
 
     // Runs one statement to its end.
     kit::Status execute(std::string_view sql, std::initializer_list<SQLValue> bindings = {});
+    // What the SQL function bound_lookup(key) gives for an integer key while executeWithLookup
+    // runs: an integer, or none for NULL.
+    using IntegerLookup = std::function<std::optional<std::int64_t>(std::int64_t key)>;
+    // Runs one statement to its end with bound_lookup(key) answering through `lookup`: a
+    // statement reads many values from memory without their passing through SQL text. Outside
+    // such a run, bound_lookup fails its statement; the schema cannot call it.
+    kit::Status executeWithLookup(std::string_view sql, std::initializer_list<SQLValue> bindings, IntegerLookup const& lookup);
     // Runs one statement and calls onRow for each row it gives.
     kit::Status query(std::string_view sql, std::initializer_list<SQLValue> bindings,
         std::function<void(SQLiteRow const&)> const& onRow);
@@ -151,4 +158,6 @@ private:
     // costs less than hashing it.
     std::pair<std::string const*, sqlite3_stmt*> m_lastStatement { nullptr, nullptr };
     std::function<void(int frames)> m_logCommitHook;
+    IntegerLookup const* m_lookup = nullptr;
+    bool m_definesLookup = false;
 };

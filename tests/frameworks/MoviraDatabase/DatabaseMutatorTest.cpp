@@ -391,3 +391,87 @@ TEST_F(ProjectMutationTest, AColourAndARatingAreStoredOnlyInTheirForm)
         EXPECT_EQ((*stored)->productivityScore, -1);
     }
 }
+
+// The changed rows are written in batches that each walk a span of ids: whatever their layout
+// (dense, spread out, at the ends, more than a batch holds), exactly those rows take their
+// projects and every row between them keeps its own.
+TEST_F(DatabaseMutatorTest, ProjectsOfManyActivitiesChangeOnlyTheGivenRowsWhateverTheirLayout)
+{
+    auto keep = insertProject({ .title = "Kept" });
+    auto first = insertProject({ .title = "First" });
+    auto second = insertProject({ .title = "Second" });
+    auto application = makeApplication();
+    constexpr std::size_t kRows = 2000;
+
+    struct Layout {
+        char const* name;
+        std::function<bool(std::size_t)> changes;
+    };
+    for (auto const& layout : std::vector<Layout> {
+             { "every row", [](std::size_t) { return true; } },
+             { "every third row", [](std::size_t index) { return index % 3 == 0; } },
+             { "a few far apart", [](std::size_t index) { return index == 5 || index == 900 || index == 1999; } },
+             { "only the first", [](std::size_t index) { return index == 0; } },
+             { "a dense run, then sparse rows", [](std::size_t index) { return index < 700 || index % 97 == 0; } },
+         }) {
+        SCOPED_TRACE(layout.name);
+        std::vector<std::int64_t> ids;
+        mutateOrFail([&](DatabaseMutator& m) -> kit::Status {
+            for (std::size_t index = 0; index < kRows; ++index) {
+                auto inserted = m.insertAppActivity({ .start = kit::Date(100), .end = kit::Date(200), .applicationID = application,
+                    .projectID = index % 2 == 0 ? std::optional(keep) : std::nullopt });
+                if (!inserted)
+                    return inserted.error();
+                ids.push_back(inserted->id);
+            }
+            return {};
+        });
+        std::map<std::int64_t, std::vector<std::int64_t>> changes;
+        std::map<std::int64_t, std::optional<std::int64_t>> expected;
+        for (std::size_t index = 0; index < kRows; ++index) {
+            expected[ids[index]] = index % 2 == 0 ? std::optional(keep) : std::nullopt;
+            if (!layout.changes(index))
+                continue;
+            auto project = index % 4 < 2 ? first : second;
+            changes[project].push_back(ids[index]);
+            expected[ids[index]] = project;
+        }
+        mutateOrFail([&](DatabaseMutator& m) { return m.setProjectsOfAppActivities(changes); });
+
+        std::map<std::int64_t, std::optional<std::int64_t>> stored;
+        auto status = db->read([&](SQLiteConnection& connection) {
+            return connection.query("SELECT id, project_id FROM app_activities WHERE id BETWEEN ?1 AND ?2", { ids.front(), ids.back() },
+                [&](SQLiteRow const& row) { stored[row.integer(0)] = row.optionalInteger(1); });
+        });
+        ASSERT_TRUE(status.ok()) << status.error().message;
+        EXPECT_EQ(stored, expected);
+    }
+}
+
+TEST_F(DatabaseMutatorTest, TheBoundLookupAnswersOnlyInsideItsOwnStatement)
+{
+    auto status = db->read([&](SQLiteConnection& connection) -> kit::Status {
+        std::vector<std::optional<std::int64_t>> answers;
+        SQLiteConnection::IntegerLookup doubled = [](std::int64_t key) -> std::optional<std::int64_t> {
+            if (key < 0)
+                return std::nullopt;
+            return key * 2;
+        };
+        auto created = connection.execute("CREATE TEMP TABLE answers (value INTEGER)");
+        if (!created)
+            return created;
+        auto inserted = connection.executeWithLookup(
+            "INSERT INTO answers SELECT bound_lookup(value) FROM json_each('[1, 21, -4, \"text\"]')", {}, doubled);
+        if (!inserted)
+            return inserted;
+        auto listed = connection.query("SELECT value FROM answers ORDER BY rowid", {},
+            [&](SQLiteRow const& row) { answers.push_back(row.optionalInteger(0)); });
+        if (!listed)
+            return listed;
+        EXPECT_EQ(answers, (std::vector<std::optional<std::int64_t>> { 2, 42, std::nullopt, std::nullopt }));
+        auto outside = connection.queryInteger("SELECT bound_lookup(1)");
+        EXPECT_FALSE(outside.ok()) << "a statement run without a lookup cannot reach the last one";
+        return {};
+    });
+    ASSERT_TRUE(status.ok()) << status.error().message;
+}
