@@ -376,6 +376,32 @@ private:
     static constexpr std::int64_t kDenseLimit = std::int64_t(1) << 22;
     bool assignGroups(GroupingLevel level, std::span<Member const> looked, std::size_t depth, std::size_t firstGroup)
     {
+        // The levels whose key is a number the records carry get a pass of their own, without
+        // the general look-up's switch per record; the keys are those keyOf gives.
+        switch (level) {
+        case GroupingLevel::project:
+            return assignGroupsBy(looked, firstGroup, [](Member const& member) { return std::optional<Key>(Key { member.project }); });
+        case GroupingLevel::application:
+            return assignGroupsBy(looked, firstGroup,
+                [this](Member const& member) { return isApp(member.record) ? std::optional<Key>(Key { member.group }) : std::nullopt; });
+        case GroupingLevel::windowTitle:
+            return assignGroupsBy(looked, firstGroup,
+                [this](Member const& member) { return isApp(member.record) ? std::optional<Key>(Key { member.title }) : std::nullopt; });
+        case GroupingLevel::taskTitle:
+            return assignGroupsBy(looked, firstGroup,
+                [this](Member const& member) { return isApp(member.record) ? std::nullopt : std::optional<Key>(Key { member.title }); });
+        case GroupingLevel::taskActivity:
+        case GroupingLevel::timeEntryInContext:
+            return assignGroupsBy(looked, firstGroup,
+                [this](Member const& member) { return isApp(member.record) ? std::nullopt : std::optional<Key>(Key { member.group }); });
+        default:
+            return assignGroupsBy(looked, firstGroup, [&](Member const& member) { return keyOf(level, member, depth); });
+        }
+    }
+
+    template<typename KeyOf>
+    bool assignGroupsBy(std::span<Member const> looked, std::size_t firstGroup, KeyOf const& keyOf)
+    {
         auto& dense = m_scratch->dense;
         if (++m_scratch->pass == 0) {
             std::fill(dense.begin(), dense.end(), Scratch::DenseEntry {});
@@ -387,7 +413,7 @@ private:
         for (std::size_t index = 0; index < looked.size(); ++index) {
             if (cancelledNow())
                 return false;
-            auto key = keyOf(level, looked[index], depth);
+            auto key = keyOf(looked[index]);
             if (!key) {
                 m_groupOf[index] = kNoGroup;
                 continue;
