@@ -154,12 +154,13 @@ std::vector<DetailedGroupSpecifierWithHash> const& DetailedGroupSpecifierChain::
 
 std::vector<GroupSpecifierKey> DetailedGroupSpecifierChain::keys() const
 {
+    std::vector<Link const*> links;
+    for (auto link = m_link.get(); link; link = link->parent.get())
+        links.push_back(link);
     std::vector<GroupSpecifierKey> keys;
-    for (auto link = m_link.get(); link; link = link->parent.get()) {
-        std::vector<GroupSpecifierKey> own;
-        for (auto const& type : link->types)
-            own.push_back(type.key);
-        keys.insert(keys.begin(), own.begin(), own.end());
+    for (auto link = links.rbegin(); link != links.rend(); ++link) {
+        for (auto const& type : (*link)->types)
+            keys.push_back(type.key);
     }
     return keys;
 }

@@ -129,7 +129,7 @@ class DetailedGroupSpecifierChain {
 public:
     DetailedGroupSpecifierChain() = default;
     DetailedGroupSpecifierChain appending(std::vector<DetailedGroupSpecifierWithHash> types) const;
-    // The specifiers the last link added (none for the empty chain).
+    // The groups the last link added (none for the empty chain).
     std::vector<DetailedGroupSpecifierWithHash> const& lastTypes() const;
 
     // Every key from the top.
@@ -138,7 +138,7 @@ public:
     bool operator==(DetailedGroupSpecifierChain const& other) const;
 
 private:
-    // A link keeps its specifiers whole, so that a node's specifiers and its id are one copy.
+    // A link keeps its groups whole, so that a node's groups and its id are one copy.
     struct Link {
         std::shared_ptr<Link const> parent;
         std::vector<DetailedGroupSpecifierWithHash> types;

@@ -161,6 +161,14 @@ TEST_F(RuleSetReadTest, AMutationThatChangedRowsReadsOnItsOwnConnectionAndSeesIt
     auto application = makeApplication("com.apple.Safari");
     auto reports = m_rules[0];
     std::vector<std::int64_t> added;
+    // A reapply inside the running mutation, allowed to share its read among four connections.
+    auto reapplyInside = [](DatabaseMutator& m) -> kit::Result<RuleSet::ReapplyResult> {
+        auto rules = RuleSet::load(m);
+        if (!rules)
+            return rules.error();
+        rules->shareReadsAmong(4, 50);
+        return rules->reapply(m);
+    };
     mutateOrFail([&](DatabaseMutator& m) -> kit::Status {
         for (int index = 0; index < 300; ++index) {
             auto inserted = m.insertAppActivity({ .start = kit::Date(100000 + index), .end = kit::Date(100001 + index),
@@ -169,11 +177,7 @@ TEST_F(RuleSetReadTest, AMutationThatChangedRowsReadsOnItsOwnConnectionAndSeesIt
                 return inserted.error();
             added.push_back(inserted->id);
         }
-        auto rules = RuleSet::load(m);
-        if (!rules)
-            return rules.error();
-        rules->shareReadsAmong(4, 50);
-        auto applied = rules->reapply(m);
+        auto applied = reapplyInside(m);
         if (!applied)
             return applied.error();
         EXPECT_EQ(applied->connections, 1u) << "other connections cannot see the rows this mutation inserted";
@@ -192,11 +196,7 @@ TEST_F(RuleSetReadTest, AMutationThatChangedRowsReadsOnItsOwnConnectionAndSeesIt
     mutateOrFail([&](DatabaseMutator& m) -> kit::Status {
         if (auto set = m.setProjectOfAppActivities({ added.front() }, std::nullopt); !set)
             return set;
-        auto rules = RuleSet::load(m);
-        if (!rules)
-            return rules.error();
-        rules->shareReadsAmong(4, 50);
-        auto applied = rules->reapply(m);
+        auto applied = reapplyInside(m);
         if (!applied)
             return applied.error();
         EXPECT_EQ(applied->connections, 1u);
