@@ -50,14 +50,23 @@ std::shared_ptr<ActivityListHierarchyNode> ActivityListHierarchyNode::addChild(s
     return adopt(std::move(child));
 }
 
-std::shared_ptr<ActivityListHierarchyNode> ActivityListHierarchyNode::addChild(std::vector<DetailedGroupSpecifierWithHash> types,
-    RowAllocator<std::byte> const& allocator)
+std::size_t ActivityListHierarchyNode::addChildPlaces(std::size_t count)
+{
+    auto first = m_children.size();
+    m_children.resize(first + count);
+    return first;
+}
+
+std::shared_ptr<ActivityListHierarchyNode> ActivityListHierarchyNode::addChild(std::size_t place,
+    std::vector<DetailedGroupSpecifierWithHash> types, RowAllocator<std::byte> const& allocator)
 {
     auto child = std::allocate_shared<ActivityListHierarchyNode>(allocator, Private {});
     // The id's link is made apart from the arena: ids outlive their tree, to find its rows again
     // in the next one, and must not keep the arena's memory.
     child->m_id = m_id.appending(std::move(types));
-    return adopt(std::move(child));
+    child->m_parent = weak_from_this();
+    m_children[place] = child;
+    return child;
 }
 
 std::shared_ptr<ActivityListHierarchyNode> ActivityListHierarchyNode::adopt(std::shared_ptr<ActivityListHierarchyNode> child)

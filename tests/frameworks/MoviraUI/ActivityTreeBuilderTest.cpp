@@ -1,5 +1,6 @@
 #include "frameworks/MoviraUI/ActivityTreeBuilder.h"
 
+#include <atomic>
 #include <functional>
 #include <map>
 #include <set>
@@ -384,4 +385,91 @@ TEST_F(ActivityTreeBuilderTest, EveryRecordEndsInTheRowAPlainWalkOfTheLevelsGive
         EXPECT_EQ(built[path].first, row.first) << path;
         EXPECT_NEAR(built[path].second, row.second, 1e-6) << path;
     }
+}
+
+namespace {
+
+// Every row as a line with what the lists read of it: its id's keys, its groups' titles, time,
+// span, its own records in order, and that its parent is the row above it.
+void describeWhole(ActivityListHierarchyNode const& node, std::string const& at, std::vector<std::string>& lines)
+{
+    std::string line = at + " |";
+    for (auto const& key : node.id().keys())
+        line += " " + std::to_string(key.caseIndex) + ":" + std::to_string(key.number) + ":" + key.text;
+    line += " |";
+    for (auto const& type : node.types())
+        line += " " + type.specifier.title();
+    line += " | " + std::to_string(node.duration());
+    if (auto range = node.dateRange())
+        line += " " + std::to_string(range->start.timeIntervalSince1970()) + "-" + std::to_string(range->end.timeIntervalSince1970());
+    for (auto const& entry : node.ownActivities())
+        line += " " + std::to_string(entry.appActivity() ? entry.appActivity()->activity.id : -entry.taskActivity()->id);
+    lines.push_back(line);
+    for (auto const& child : node.children()) {
+        EXPECT_EQ(child->parent().get(), &node) << at;
+        describeWhole(*child, at + "/" + child->presentation().title, lines);
+    }
+}
+
+// Records of very different group sizes, so that a build on threads builds some rows itself and
+// leaves many parts, from single records up, to its threads.
+ActivityTreeInput manyRecords(GroupingMode const& mode)
+{
+    std::vector<AppActivityWithStrings> appList;
+    Application const mail = application(3, "Mail", "com.apple.mail");
+    Application const* applications[] = { &kSafari, &kXcode, &mail };
+    std::optional<std::int64_t> const projectIDs[] = { std::nullopt, 10, 11, 12, 13 };
+    for (int i = 0; i < 6000; ++i) {
+        // Half the records without a project, most of those in one application.
+        auto project = i % 2 == 0 ? projectIDs[0] : projectIDs[1 + (i / 2) % 7 % 4];
+        auto const& app = *applications[i % 2 == 0 ? (i % 10 == 0 ? 1 : 0) : (i * 7) % 3];
+        auto title = i % 13 == 0 ? std::nullopt : std::optional<std::string>("Page " + std::to_string((i * 31) % (i % 2 ? 40 : 900)));
+        appList.push_back(appActivity({ .id = i + 1, .from = i * 2.0, .to = i * 2.0 + 1 + i % 3, .application = app, .title = title, .project = project,
+            .url = i % 5 == 0 ? std::optional<std::string>("https://s" + std::to_string(i % 4) + ".example.com/a") : std::nullopt }));
+    }
+    std::vector<TaskActivity> taskList;
+    for (int i = 0; i < 300; ++i)
+        taskList.push_back(taskActivity(10'000 + i, i * 40.0, i * 40.0 + 15, i % 7 == 0 ? std::nullopt : std::optional<std::string>("Task " + std::to_string(i % 9)),
+            projectIDs[i % 5]));
+    return ActivityTreeInput { .appActivities = AppActivityList(appList), .taskActivities = TaskActivityList(taskList),
+        .projects = projects({ project(10, "Client"), project(11, "Website", 10), project(12, "Shop", 11), project(13, "Internal") }),
+        .levels = mode.levels(), .absorbsSingleElementChildren = mode.absorbsSingleElementChildren(), .sortDescriptor = mode.defaultSortDescriptor() };
+}
+
+TEST_F(ActivityTreeBuilderTest, ATreeBuiltOnThreadsIsTheTreeOneThreadBuilds)
+{
+    std::shared_ptr<GroupingMode const> const modes[] = { UnifiedGrouping::boundToSharedPreferences(), std::make_shared<DetailsGrouping>(false),
+        std::make_shared<ChronologicalGrouping>(), OverviewActivityGroupingByProject::sharedInstance() };
+    for (auto const& mode : modes) {
+        SCOPED_TRACE(mode->identifier());
+        auto input = manyRecords(*mode);
+        input.maximumThreads = 1;
+        auto alone = buildActivityTree(input);
+        ASSERT_TRUE(alone);
+        std::vector<std::string> expected;
+        describeWhole(*alone, "", expected);
+        ASSERT_GT(expected.size(), 5u);
+        for (std::size_t threads : { 2, 3, 8 }) {
+            input.maximumThreads = threads;
+            auto shared = buildActivityTree(input);
+            ASSERT_TRUE(shared) << threads;
+            std::vector<std::string> lines;
+            describeWhole(*shared, "", lines);
+            EXPECT_EQ(lines, expected) << threads << " threads";
+        }
+    }
+}
+
+TEST_F(ActivityTreeBuilderTest, ABuildOnThreadsStopsWhenCancelled)
+{
+    auto input = manyRecords(*UnifiedGrouping::boundToSharedPreferences());
+    input.maximumThreads = 4;
+    std::atomic<int> asked = 0;
+    std::function<bool()> cancelled = [&] { return ++asked >= 2; };
+    EXPECT_EQ(buildActivityTree(input, cancelled), nullptr);
+    EXPECT_GE(asked.load(), 2);
+    // Nothing of the cancelled build reaches the next one.
+    EXPECT_TRUE(buildActivityTree(input));
+}
+
 }
