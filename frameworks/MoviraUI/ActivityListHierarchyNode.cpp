@@ -1,7 +1,10 @@
 #include "frameworks/MoviraUI/ActivityListHierarchyNode.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+
+#include "kit/foundation/Threads.h"
 
 namespace {
 
@@ -36,6 +39,60 @@ std::optional<Predicate> ruleOf(DetailedGroupSpecifier const& specifier)
     return std::nullopt;
 }
 
+}
+
+namespace {
+
+// A year's tree has some hundred thousand rows, each with a few small blocks of its own spread
+// over memory: dropped one after another they take tens of milliseconds, mostly waiting on
+// memory. A row with many rows below it drops its children on threads, as many at once across
+// all trees as this.
+constexpr std::size_t kMaximumReleasingThreads = 8;
+constexpr std::size_t kRowsPerReleasingThread = 4096;
+std::atomic<std::size_t> g_releasingThreads = 0;
+
+using Children = std::vector<std::shared_ptr<ActivityListHierarchyNode>>;
+
+// Drops `children` (and, with the last reference to them, their rows) on up to `threads`
+// threads, the children shared out by the rows under them.
+void releaseOnThreads(Children children, std::vector<std::size_t> const& rows, std::size_t threads)
+{
+    std::vector<std::size_t> order(children.size());
+    for (std::size_t index = 0; index < order.size(); ++index)
+        order[index] = index;
+    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return rows[a] > rows[b]; });
+    std::vector<Children> shares(threads);
+    std::vector<std::size_t> load(threads);
+    for (auto index : order) {
+        auto least = static_cast<std::size_t>(std::min_element(load.begin(), load.end()) - load.begin());
+        load[least] += rows[index];
+        shares[least].push_back(std::move(children[index]));
+    }
+    try {
+        kit::runOnThreads(threads, [&](std::size_t share) { shares[share].clear(); });
+    } catch (...) {
+        // No thread to be had: what is left goes here, with `shares`.
+    }
+}
+
+}
+
+ActivityListHierarchyNode::~ActivityListHierarchyNode()
+{
+    if (m_children.size() < 2 || m_rowsBelow < 2 * kRowsPerReleasingThread)
+        return;
+    auto wanted = std::min(m_rowsBelow / kRowsPerReleasingThread, kMaximumReleasingThreads) - 1;
+    auto running = g_releasingThreads.fetch_add(wanted);
+    auto granted = running >= kMaximumReleasingThreads ? 0 : std::min(wanted, kMaximumReleasingThreads - running);
+    g_releasingThreads.fetch_sub(wanted - granted);
+    if (granted > 0) {
+        std::vector<std::size_t> rows;
+        rows.reserve(m_children.size());
+        for (auto const& child : m_children)
+            rows.push_back(child ? child->m_rowsBelow + 1 : 0);
+        releaseOnThreads(std::move(m_children), rows, granted + 1);
+    }
+    g_releasingThreads.fetch_sub(granted);
 }
 
 std::shared_ptr<ActivityListHierarchyNode> ActivityListHierarchyNode::makeRoot()
@@ -103,7 +160,9 @@ void ActivityListHierarchyNode::summarize()
 {
     double duration = m_ownDuration;
     std::optional<DateRangeHolder> range = m_ownSpan;
+    m_rowsBelow = 0;
     for (auto const& child : m_children) {
+        m_rowsBelow += child->m_rowsBelow + 1;
         duration += child->m_duration;
         if (child->m_dateRange)
             extendSpan(range, child->m_dateRange->start, child->m_dateRange->end);
@@ -121,6 +180,7 @@ void ActivityListHierarchyNode::absorbOnlyChild()
     m_absorbed = true;
     m_id = child->m_id;
     m_children = std::move(child->m_children);
+    m_rowsBelow = child->m_rowsBelow;
     if (!m_records)
         m_records = child->m_records;
     m_ownFirst = child->m_ownFirst;

@@ -103,6 +103,7 @@ public:
 
     struct Private { };
     explicit ActivityListHierarchyNode(Private) { }
+    ~ActivityListHierarchyNode() override;
 
 private:
     std::shared_ptr<ActivityListHierarchyNode> adopt(std::shared_ptr<ActivityListHierarchyNode> child);
@@ -127,4 +128,6 @@ private:
     std::optional<DateRangeHolder> m_ownSpan;
     double m_duration = 0;
     std::optional<DateRangeHolder> m_dateRange;
+    // The rows below this one, worked out with the duration.
+    std::size_t m_rowsBelow = 0;
 };

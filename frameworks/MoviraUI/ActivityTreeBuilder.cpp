@@ -92,6 +92,7 @@ struct RecordScratch {
     std::vector<std::uint32_t> numbers;
     std::vector<double> countedSeconds;
 
+    std::size_t capacity() const { return all.capacity(); }
     void clear()
     {
         all.clear();
@@ -114,6 +115,7 @@ struct PassScratch {
     std::vector<DenseEntry> dense;
     std::uint32_t pass = 0;
 
+    std::size_t capacity() const { return sorted.capacity(); }
     void clear()
     {
         slots.clear();
@@ -136,8 +138,11 @@ public:
         std::lock_guard lock(stash.m_mutex);
         if (stash.m_kept.empty())
             return std::make_unique<Scratch>();
-        auto scratch = std::move(stash.m_kept.back());
-        stash.m_kept.pop_back();
+        // The largest first: the first taken does the passes over all records.
+        auto largest = std::max_element(stash.m_kept.begin(), stash.m_kept.end(),
+            [](auto const& a, auto const& b) { return a->capacity() < b->capacity(); });
+        auto scratch = std::move(*largest);
+        stash.m_kept.erase(largest);
         return scratch;
     }
     // Keeps `scratch` unless as many are kept as one build uses (more ran at once).
@@ -822,7 +827,7 @@ bool buildOnThreads(TreeRecords& tree, Builder& first, ActivityListHierarchyNode
     std::vector<Subtree> subtrees;
     std::vector<ActivityListHierarchyNode*> unfinished;
     // Parts small enough that the threads run out of work at about the same time.
-    auto splitBelow = std::max<std::size_t>(1, tree.all.size() / (threads * 8));
+    auto splitBelow = std::max<std::size_t>(1, tree.all.size() / (threads * 4));
     if (!first.build(root, &subtrees, splitBelow, &unfinished))
         return false;
     std::stable_sort(subtrees.begin(), subtrees.end(), [](Subtree const& a, Subtree const& b) { return a.members.size() > b.members.size(); });
