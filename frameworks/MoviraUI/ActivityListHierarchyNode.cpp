@@ -57,13 +57,9 @@ using Children = std::vector<std::shared_ptr<ActivityListHierarchyNode>>;
 // threads, the children shared out by the rows under them.
 void releaseOnThreads(Children children, std::vector<std::size_t> const& rows, std::size_t threads)
 {
-    std::vector<std::size_t> order(children.size());
-    for (std::size_t index = 0; index < order.size(); ++index)
-        order[index] = index;
-    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return rows[a] > rows[b]; });
     std::vector<Children> shares(threads);
     std::vector<std::size_t> load(threads);
-    for (auto index : order) {
+    for (std::size_t index = 0; index < children.size(); ++index) {
         auto least = static_cast<std::size_t>(std::min_element(load.begin(), load.end()) - load.begin());
         load[least] += rows[index];
         shares[least].push_back(std::move(children[index]));
@@ -81,17 +77,29 @@ ActivityListHierarchyNode::~ActivityListHierarchyNode()
 {
     if (m_children.size() < 2 || m_rowsBelow < 2 * kRowsPerReleasingThread)
         return;
-    auto wanted = std::min(m_rowsBelow / kRowsPerReleasingThread, kMaximumReleasingThreads) - 1;
+    auto children = std::move(m_children);
+    std::sort(children.begin(), children.end(), [](auto const& a, auto const& b) { return (a ? a->m_rowsBelow : 0) > (b ? b->m_rowsBelow : 0); });
+    auto threads = std::min({ m_rowsBelow / kRowsPerReleasingThread, kMaximumReleasingThreads, kit::hardwareThreads() });
+    // A child with more rows than a thread's share goes first, alone, and shares its own
+    // children out among every thread; the rest are shared out among the threads after it.
+    std::size_t first = 0;
+    for (; first < children.size() && children[first] && children[first]->m_rowsBelow + 1 > m_rowsBelow / threads; ++first)
+        children[first].reset();
+    std::vector<std::size_t> rows;
+    std::size_t left = 0;
+    for (auto index = first; index < children.size(); ++index) {
+        rows.push_back(children[index] ? children[index]->m_rowsBelow + 1 : 0);
+        left += rows.back();
+    }
+    if (left < 2 * kRowsPerReleasingThread)
+        return;
+    auto wanted = std::min(threads, left / kRowsPerReleasingThread) - 1;
     auto running = g_releasingThreads.fetch_add(wanted);
     auto granted = running >= kMaximumReleasingThreads ? 0 : std::min(wanted, kMaximumReleasingThreads - running);
     g_releasingThreads.fetch_sub(wanted - granted);
-    if (granted > 0) {
-        std::vector<std::size_t> rows;
-        rows.reserve(m_children.size());
-        for (auto const& child : m_children)
-            rows.push_back(child ? child->m_rowsBelow + 1 : 0);
-        releaseOnThreads(std::move(m_children), rows, granted + 1);
-    }
+    if (granted > 0)
+        releaseOnThreads(Children(std::make_move_iterator(children.begin() + static_cast<std::ptrdiff_t>(first)), std::make_move_iterator(children.end())),
+            rows, granted + 1);
     g_releasingThreads.fetch_sub(granted);
 }
 

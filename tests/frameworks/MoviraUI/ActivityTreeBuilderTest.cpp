@@ -4,6 +4,7 @@
 #include <functional>
 #include <map>
 #include <set>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -470,6 +471,50 @@ TEST_F(ActivityTreeBuilderTest, ABuildOnThreadsStopsWhenCancelled)
     EXPECT_GE(asked.load(), 2);
     // Nothing of the cancelled build reaches the next one.
     EXPECT_TRUE(buildActivityTree(input));
+}
+
+}
+
+namespace {
+
+TEST_F(ActivityTreeBuilderTest, ABigTreeIsDroppedOnThreadsAndTheRowsKeptFromItStayWhole)
+{
+    // Rows enough that dropping the tree shares them out among threads: one project with most of
+    // them, whose rows are dropped first, and many small ones.
+    auto mode = UnifiedGrouping::boundToSharedPreferences();
+    std::vector<AppActivityWithStrings> many;
+    std::vector<Project> projectList;
+    for (int i = 0; i < 30'000; ++i) {
+        std::optional<std::int64_t> project = i % 3 ? std::nullopt : std::optional<std::int64_t>(100 + i % 90);
+        many.push_back(appActivity({ i + 1, i * 1.0, i * 1.0 + 0.5, i % 2 ? kSafari : kXcode, "T" + std::to_string(i), project }));
+    }
+    for (int id = 100; id < 190; ++id)
+        projectList.push_back(project(id, "P" + std::to_string(id)));
+    std::vector<std::shared_ptr<ActivityListHierarchyNode>> kept;
+    std::vector<std::vector<std::string>> keptRows;
+    std::vector<std::thread> droppers;
+    for (int tree = 0; tree < 3; ++tree) {
+        ActivityTreeInput input { .appActivities = AppActivityList(many), .taskActivities = tasks({}), .projects = projects(projectList),
+            .levels = mode->levels(), .sortDescriptor = mode->defaultSortDescriptor() };
+        auto root = buildActivityTree(input);
+        ASSERT_TRUE(root);
+        // An application row of the big group, and a project row.
+        for (auto const& row : { root->children().front()->children().back(), root->children().back() }) {
+            kept.push_back(row);
+            keptRows.emplace_back();
+            describeRows(*row, "", keptRows.back());
+        }
+        // Three trees dropped at once, from threads of their own.
+        droppers.emplace_back([root = std::move(root)]() mutable { root.reset(); });
+    }
+    for (auto& dropper : droppers)
+        dropper.join();
+    for (std::size_t index = 0; index < kept.size(); ++index) {
+        std::vector<std::string> rows;
+        describeRows(*kept[index], "", rows);
+        EXPECT_EQ(rows, keptRows[index]) << index;
+        EXPECT_GT(rows.size(), 1u);
+    }
 }
 
 }
