@@ -170,6 +170,9 @@ void ActivityListHierarchyNode::summarize()
     std::optional<DateRangeHolder> range = m_ownSpan;
     m_rowsBelow = 0;
     for (auto const& child : m_children) {
+        // A place a cancelled build left empty.
+        if (!child)
+            continue;
         m_rowsBelow += child->m_rowsBelow + 1;
         duration += child->m_duration;
         if (child->m_dateRange)

@@ -93,7 +93,8 @@ public:
     void setOwnRecords(std::shared_ptr<ActivityTreeRecords const> records, std::uint32_t first, std::uint32_t count, double duration,
         std::optional<DateRangeHolder> span);
     bool hasOwnRecords() const { return m_ownCount != 0; }
-    // Works out duration and span from the own records' and the children's (children first).
+    // Works out duration, span and the rows below from the own records' and the children's
+    // (children first; places a cancelled build left empty count for nothing).
     void summarize();
     // Takes the only child's groups, children and records into this node, which has no records
     // of its own.

@@ -841,8 +841,13 @@ bool buildOnThreads(TreeRecords& tree, Builder& first, ActivityListHierarchyNode
                 failed = true;
         }
     });
-    if (failed)
+    if (failed) {
+        // Counted, the rows built so far are dropped on threads too.
+        for (auto* node : unfinished)
+            node->summarize();
+        root.summarize();
         return false;
+    }
     for (auto* node : unfinished)
         first.finish(*node, false);
     return true;
