@@ -1,6 +1,7 @@
 #include "frameworks/MoviraUI/TextNumbering.h"
 
 #include <cstring>
+#include <thread>
 
 std::uint64_t TextNumbering::hashOf(std::string_view text)
 {
@@ -38,7 +39,7 @@ std::uint32_t TextNumbering::numberOf(std::string_view text, std::uint64_t hash)
     for (auto at = hash & mask;; at = (at + 1) & mask) {
         auto& slot = m_slots[at];
         if (slot.number == 0) {
-            m_spans.push_back({ m_arena.size(), text.size() });
+            m_spans.push_back({ m_arena.size(), text.size(), hash });
             m_arena.insert(m_arena.end(), text.begin(), text.end());
             slot = { hash, static_cast<std::uint32_t>(m_spans.size()) };
             auto number = slot.number;
@@ -64,4 +65,32 @@ void TextNumbering::grow()
         slots[at] = slot;
     }
     m_slots = std::move(slots);
+}
+
+std::vector<std::uint32_t> TextNumbering::numberTextsOf(TextNumbering const& run)
+{
+    std::vector<std::uint32_t> numbers(run.size() + 1);
+    for (std::size_t index = 0; index < run.size(); ++index) {
+        if (index + kAhead < run.size())
+            prefetchSlot(run.m_spans[index + kAhead].hash);
+        auto number = static_cast<std::uint32_t>(index + 1);
+        numbers[number] = numberOf(run.text(number), run.m_spans[index].hash);
+    }
+    return numbers;
+}
+
+void TextNumbering::runOnThreads(std::size_t count, std::function<void(std::size_t)> const& work)
+{
+    struct Joined {
+        std::vector<std::thread> threads;
+        ~Joined()
+        {
+            for (auto& thread : threads)
+                thread.join();
+        }
+    } running;
+    for (std::size_t index = 1; index < count; ++index)
+        running.threads.emplace_back([&work, index] { work(index); });
+    if (count > 0)
+        work(0);
 }
