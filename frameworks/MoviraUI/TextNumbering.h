@@ -56,15 +56,19 @@ private:
     // Numbers records begin ..< end into numbers[0 ..< end - begin].
     template<typename TextAt>
     void numberRun(std::size_t begin, std::size_t end, TextAt const& textAt, std::uint32_t* numbers);
-    // Numbers the texts of `run` (a numbering of a later run of records) in its own order,
-    // giving each of its numbers (0 included) the number here.
-    std::vector<std::uint32_t> numberTextsOf(TextNumbering const& run);
+    // The number here of each of the numbers of `run` (a numbering of a later run of records),
+    // 0 included; 0 for a text that has none here yet.
+    std::vector<std::uint32_t> knownNumbersOf(TextNumbering const& run) const;
+    // Numbers the texts of `run` that knownNumbersOf left at 0, in the order `run` saw them.
+    void numberNewTextsOf(TextNumbering const& run, std::vector<std::uint32_t>& numbers);
     // Runs work(0) here and work(1) ... work(count - 1) on threads of their own; returns once all
     // are done.
     static void runOnThreads(std::size_t count, std::function<void(std::size_t)> const& work);
 
     static std::uint64_t hashOf(std::string_view text);
     void prefetchSlot(std::uint64_t hash) const;
+    // The slot that holds `text`, or the free one where it would go.
+    std::size_t slotOf(std::string_view text, std::uint64_t hash) const;
     std::uint32_t numberOf(std::string_view text, std::uint64_t hash);
     void grow();
 
@@ -92,17 +96,18 @@ void TextNumbering::numberAll(std::size_t count, TextAt const& textAt, std::vect
     numbers.resize(first + count);
     auto* out = numbers.data() + first;
     auto beginOf = [&](std::size_t run) { return count * run / runs; };
-    // The first run is numbered here straight away, the others each in a table of its own
-    // whose texts then join this one's, run by run: the order in which the walk above sees them.
+    // The first run is numbered here straight away, the others each in a table of its own.
+    // Their texts that the first run knows are looked up on their threads; the rest are then
+    // numbered here run by run, in the order in which the walk above would first see them.
     std::vector<TextNumbering> later(runs - 1);
     runOnThreads(runs, [&](std::size_t run) {
         auto& numbering = run == 0 ? *this : later[run - 1];
         numbering.numberRun(beginOf(run), beginOf(run + 1), textAt, out + beginOf(run));
     });
-    std::vector<std::vector<std::uint32_t>> numbersHere;
-    numbersHere.reserve(later.size());
-    for (auto const& numbering : later)
-        numbersHere.push_back(numberTextsOf(numbering));
+    std::vector<std::vector<std::uint32_t>> numbersHere(later.size());
+    runOnThreads(later.size(), [&](std::size_t index) { numbersHere[index] = knownNumbersOf(later[index]); });
+    for (std::size_t index = 0; index < later.size(); ++index)
+        numberNewTextsOf(later[index], numbersHere[index]);
     runOnThreads(later.size(), [&](std::size_t index) {
         auto const& here = numbersHere[index];
         for (auto i = beginOf(index + 1); i < beginOf(index + 2); ++i)
