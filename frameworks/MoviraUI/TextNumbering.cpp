@@ -33,6 +33,18 @@ void TextNumbering::prefetchSlot(std::uint64_t hash) const
     __builtin_prefetch(&m_slots[hash & (m_slots.size() - 1)]);
 }
 
+void TextNumbering::prefetchSpan(std::uint64_t hash) const
+{
+    if (auto number = m_slots[hash & (m_slots.size() - 1)].number; number != 0)
+        __builtin_prefetch(&m_spans[number - 1]);
+}
+
+void TextNumbering::prefetchCopy(std::uint64_t hash) const
+{
+    if (auto number = m_slots[hash & (m_slots.size() - 1)].number; number != 0)
+        __builtin_prefetch(m_arena.data() + m_spans[number - 1].offset);
+}
+
 std::size_t TextNumbering::slotOf(std::string_view text, std::uint64_t hash) const
 {
     auto mask = m_slots.size() - 1;

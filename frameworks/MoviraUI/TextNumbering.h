@@ -67,6 +67,9 @@ private:
 
     static std::uint64_t hashOf(std::string_view text);
     void prefetchSlot(std::uint64_t hash) const;
+    // Fetch the span and the copy of the text in the first slot that `hash` tries.
+    void prefetchSpan(std::uint64_t hash) const;
+    void prefetchCopy(std::uint64_t hash) const;
     // The slot that holds `text`, or the free one where it would go.
     std::size_t slotOf(std::string_view text, std::uint64_t hash) const;
     std::uint32_t numberOf(std::string_view text, std::uint64_t hash);
@@ -145,6 +148,11 @@ void TextNumbering::numberRun(std::size_t begin, std::size_t end, TextAt const& 
         auto text = textAt(index);
         auto hash = hashes[index % kAhead];
         look(index + kAhead);
+        // The copy a record's text is compared with is two fetches behind its slot.
+        if (index + kAhead / 2 < end)
+            prefetchSpan(hashes[(index + kAhead / 2) % kAhead]);
+        if (index + kAhead / 4 < end)
+            prefetchCopy(hashes[(index + kAhead / 4) % kAhead]);
         numbers[index - begin] = text ? numberOf(*text, hash) : 0;
     }
 }
