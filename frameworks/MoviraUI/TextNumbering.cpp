@@ -69,6 +69,13 @@ std::uint32_t TextNumbering::numberOf(std::string_view text, std::uint64_t hash)
     return number;
 }
 
+void TextNumbering::reserve(std::size_t texts)
+{
+    while (texts * 2 > m_slots.size())
+        grow();
+    m_spans.reserve(texts);
+}
+
 void TextNumbering::grow()
 {
     std::vector<Slot> slots(m_slots.size() * 2);

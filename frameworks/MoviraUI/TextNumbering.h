@@ -65,6 +65,8 @@ private:
     // are done.
     static void runOnThreads(std::size_t count, std::function<void(std::size_t)> const& work);
 
+    // Makes room for `texts` texts without growing.
+    void reserve(std::size_t texts);
     static std::uint64_t hashOf(std::string_view text);
     void prefetchSlot(std::uint64_t hash) const;
     // Fetch the span and the copy of the text in the first slot that `hash` tries.
@@ -105,6 +107,8 @@ void TextNumbering::numberAll(std::size_t count, TextAt const& textAt, std::vect
     std::vector<TextNumbering> later(runs - 1);
     runOnThreads(runs, [&](std::size_t run) {
         auto& numbering = run == 0 ? *this : later[run - 1];
+        if (run != 0)
+            numbering.reserve(std::min(beginOf(run + 1) - beginOf(run), recordsPerThread));
         numbering.numberRun(beginOf(run), beginOf(run + 1), textAt, out + beginOf(run));
     });
     std::vector<std::vector<std::uint32_t>> numbersHere(later.size());
