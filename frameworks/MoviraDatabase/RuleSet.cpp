@@ -6,10 +6,10 @@
 #include <map>
 #include <numeric>
 #include <string_view>
-#include <thread>
 
 #include "frameworks/MoviraDatabase/DatabaseMutator.h"
 #include "frameworks/MoviraDatabase/EntityRows.h"
+#include "kit/foundation/Threads.h"
 
 namespace {
 
@@ -289,23 +289,6 @@ private:
     std::vector<ReadRow> m_rows;
 };
 
-// Runs work(0) here and work(1) ... work(count - 1) on threads of their own; returns once all
-// are done, whatever way it leaves.
-void runOnThreads(std::size_t count, std::function<void(std::size_t)> const& work)
-{
-    struct Joined {
-        std::vector<std::thread> threads;
-        ~Joined()
-        {
-            for (auto& thread : threads)
-                thread.join();
-        }
-    } running;
-    for (std::size_t index = 1; index < count; ++index)
-        running.threads.emplace_back([&work, index] { work(index); });
-    work(0);
-}
-
 // What the evaluation of one distinct activity needs: the numbers of its texts (the
 // application's included) and the application's own texts.
 struct ActivityToEvaluate {
@@ -405,7 +388,7 @@ kit::Status readActivities(DatabaseMutator& mutator, ColumnsRead const& columns,
     // numbered them: so is the whole at the end.
     std::vector<ActivityReading> parts(shares.size());
     std::vector<kit::Status> read(shares.size());
-    runOnThreads(shares.size(), [&](std::size_t index) {
+    kit::runOnThreads(shares.size(), [&](std::size_t index) {
         auto const& share = shares[index];
         parts[index].reserveRows(std::min(share.rows, kMaximumReservedRows));
         read[index] = startingState->read([&](SQLiteConnection& connection) {
@@ -418,7 +401,7 @@ kit::Status readActivities(DatabaseMutator& mutator, ColumnsRead const& columns,
             return outcome;
     }
     for (std::size_t step = 1; step < parts.size(); step *= 2) {
-        runOnThreads((parts.size() + 2 * step - 1) / (2 * step), [&](std::size_t pair) {
+        kit::runOnThreads((parts.size() + 2 * step - 1) / (2 * step), [&](std::size_t pair) {
             auto first = 2 * step * pair;
             if (first + step < parts.size()) {
                 parts[first].append(parts[first + step]);
@@ -510,7 +493,7 @@ std::vector<std::optional<std::int64_t>> RuleSet::evaluateAll(std::size_t count,
 {
     std::vector<std::optional<std::int64_t>> answers(count);
     m_distinctEvaluations += count;
-    std::size_t threads = std::min<std::size_t>({ std::max(1u, std::thread::hardware_concurrency()), kMaximumThreads, count / kActivitiesPerThread });
+    std::size_t threads = std::min<std::size_t>({ kit::hardwareThreads(), kMaximumThreads, count / kActivitiesPerThread });
     if (threads <= 1) {
         for (std::size_t index = 0; index < count; ++index)
             answers[index] = evaluate(m_rules, m_folded, index);
@@ -536,7 +519,7 @@ std::vector<std::optional<std::int64_t>> RuleSet::evaluateAll(std::size_t count,
         for (auto const& rule : m_rules)
             helper.rules.push_back({ rule.projectID, rule.predicate.freshCopy() });
     }
-    runOnThreads(threads, [&](std::size_t index) {
+    kit::runOnThreads(threads, [&](std::size_t index) {
         if (index == 0)
             work(m_rules, m_folded);
         else
@@ -597,7 +580,7 @@ kit::Result<RuleSet::ReapplyResult> RuleSet::reapply(DatabaseMutator& mutator, s
     forgetNumbers();
     ReadSharing sharing { m_readConnections, m_rowsPerReadConnection };
     if (sharing.maximumConnections == 0)
-        sharing.maximumConnections = std::min<std::size_t>(std::max(1u, std::thread::hardware_concurrency()), kMaximumThreads);
+        sharing.maximumConnections = std::min<std::size_t>(kit::hardwareThreads(), kMaximumThreads);
     if (sharing.rowsPerConnection == 0)
         sharing.rowsPerConnection = kRowsPerReader;
     auto status = readActivities(mutator, columns, range, sharing, applications, reading, result.connections);

@@ -1,7 +1,10 @@
 #include "frameworks/MoviraUI/ActivityListHierarchyNode.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+
+#include "kit/foundation/Threads.h"
 
 namespace {
 
@@ -38,6 +41,68 @@ std::optional<Predicate> ruleOf(DetailedGroupSpecifier const& specifier)
 
 }
 
+namespace {
+
+// A year's tree has some hundred thousand rows, each with a few small blocks of its own spread
+// over memory: dropped one after another they take tens of milliseconds, mostly waiting on
+// memory. A row with many rows below it drops its children on threads, as many at once across
+// all trees as this.
+constexpr std::size_t kMaximumReleasingThreads = 8;
+constexpr std::size_t kRowsPerReleasingThread = 4096;
+std::atomic<std::size_t> g_releasingThreads = 0;
+
+using Children = std::vector<std::shared_ptr<ActivityListHierarchyNode>>;
+
+// Drops `children` (and, with the last reference to them, their rows) on up to `threads`
+// threads, the children shared out by the rows under them.
+void releaseOnThreads(Children children, std::vector<std::size_t> const& rows, std::size_t threads)
+{
+    std::vector<Children> shares(threads);
+    std::vector<std::size_t> load(threads);
+    for (std::size_t index = 0; index < children.size(); ++index) {
+        auto least = static_cast<std::size_t>(std::min_element(load.begin(), load.end()) - load.begin());
+        load[least] += rows[index];
+        shares[least].push_back(std::move(children[index]));
+    }
+    try {
+        kit::runOnThreads(threads, [&](std::size_t share) { shares[share].clear(); });
+    } catch (...) {
+        // No thread to be had: what is left goes here, with `shares`.
+    }
+}
+
+}
+
+ActivityListHierarchyNode::~ActivityListHierarchyNode()
+{
+    if (m_children.size() < 2 || m_rowsBelow < 2 * kRowsPerReleasingThread)
+        return;
+    auto children = std::move(m_children);
+    std::sort(children.begin(), children.end(), [](auto const& a, auto const& b) { return (a ? a->m_rowsBelow : 0) > (b ? b->m_rowsBelow : 0); });
+    auto threads = std::min({ m_rowsBelow / kRowsPerReleasingThread, kMaximumReleasingThreads, kit::hardwareThreads() });
+    // A child with more rows than a thread's share goes first, alone, and shares its own
+    // children out among every thread; the rest are shared out among the threads after it.
+    std::size_t first = 0;
+    for (; first < children.size() && children[first] && children[first]->m_rowsBelow + 1 > m_rowsBelow / threads; ++first)
+        children[first].reset();
+    std::vector<std::size_t> rows;
+    std::size_t left = 0;
+    for (auto index = first; index < children.size(); ++index) {
+        rows.push_back(children[index] ? children[index]->m_rowsBelow + 1 : 0);
+        left += rows.back();
+    }
+    if (left < 2 * kRowsPerReleasingThread)
+        return;
+    auto wanted = std::min(threads, left / kRowsPerReleasingThread) - 1;
+    auto running = g_releasingThreads.fetch_add(wanted);
+    auto granted = running >= kMaximumReleasingThreads ? 0 : std::min(wanted, kMaximumReleasingThreads - running);
+    g_releasingThreads.fetch_sub(wanted - granted);
+    if (granted > 0)
+        releaseOnThreads(Children(std::make_move_iterator(children.begin() + static_cast<std::ptrdiff_t>(first)), std::make_move_iterator(children.end())),
+            rows, granted + 1);
+    g_releasingThreads.fetch_sub(granted);
+}
+
 std::shared_ptr<ActivityListHierarchyNode> ActivityListHierarchyNode::makeRoot()
 {
     return std::make_shared<ActivityListHierarchyNode>(Private {});
@@ -50,14 +115,23 @@ std::shared_ptr<ActivityListHierarchyNode> ActivityListHierarchyNode::addChild(s
     return adopt(std::move(child));
 }
 
-std::shared_ptr<ActivityListHierarchyNode> ActivityListHierarchyNode::addChild(std::vector<DetailedGroupSpecifierWithHash> types,
-    RowAllocator<std::byte> const& allocator)
+std::size_t ActivityListHierarchyNode::addChildPlaces(std::size_t count)
+{
+    auto first = m_children.size();
+    m_children.resize(first + count);
+    return first;
+}
+
+std::shared_ptr<ActivityListHierarchyNode> ActivityListHierarchyNode::addChild(std::size_t place,
+    std::vector<DetailedGroupSpecifierWithHash> types, RowAllocator<std::byte> const& allocator)
 {
     auto child = std::allocate_shared<ActivityListHierarchyNode>(allocator, Private {});
     // The id's link is made apart from the arena: ids outlive their tree, to find its rows again
     // in the next one, and must not keep the arena's memory.
     child->m_id = m_id.appending(std::move(types));
-    return adopt(std::move(child));
+    child->m_parent = weak_from_this();
+    m_children[place] = child;
+    return child;
 }
 
 std::shared_ptr<ActivityListHierarchyNode> ActivityListHierarchyNode::adopt(std::shared_ptr<ActivityListHierarchyNode> child)
@@ -94,7 +168,9 @@ void ActivityListHierarchyNode::summarize()
 {
     double duration = m_ownDuration;
     std::optional<DateRangeHolder> range = m_ownSpan;
+    m_rowsBelow = 0;
     for (auto const& child : m_children) {
+        m_rowsBelow += child->m_rowsBelow + 1;
         duration += child->m_duration;
         if (child->m_dateRange)
             extendSpan(range, child->m_dateRange->start, child->m_dateRange->end);
@@ -112,6 +188,7 @@ void ActivityListHierarchyNode::absorbOnlyChild()
     m_absorbed = true;
     m_id = child->m_id;
     m_children = std::move(child->m_children);
+    m_rowsBelow = child->m_rowsBelow;
     if (!m_records)
         m_records = child->m_records;
     m_ownFirst = child->m_ownFirst;

@@ -82,9 +82,12 @@ public:
 
     // Building, for the tree builder only.
     std::shared_ptr<ActivityListHierarchyNode> addChild(std::vector<DetailedGroupSpecifierWithHash> types);
-    // The same, the child made in the tree's arena.
-    std::shared_ptr<ActivityListHierarchyNode> addChild(std::vector<DetailedGroupSpecifierWithHash> types, RowAllocator<std::byte> const& allocator);
-    void reserveChildren(std::size_t count) { m_children.reserve(count); }
+    // Makes room for `count` more children and gives the first one's place. The builder's
+    // threads then fill the places, each its own, by the addChild below.
+    std::size_t addChildPlaces(std::size_t count);
+    // Makes the child at a place from addChildPlaces, in a tree's arena.
+    std::shared_ptr<ActivityListHierarchyNode> addChild(std::size_t place, std::vector<DetailedGroupSpecifierWithHash> types,
+        RowAllocator<std::byte> const& allocator);
     // The node's own records, `count` numbers from `first` of the records' order, with their
     // total duration and span as the builder found them.
     void setOwnRecords(std::shared_ptr<ActivityTreeRecords const> records, std::uint32_t first, std::uint32_t count, double duration,
@@ -100,6 +103,7 @@ public:
 
     struct Private { };
     explicit ActivityListHierarchyNode(Private) { }
+    ~ActivityListHierarchyNode() override;
 
 private:
     std::shared_ptr<ActivityListHierarchyNode> adopt(std::shared_ptr<ActivityListHierarchyNode> child);
@@ -124,4 +128,6 @@ private:
     std::optional<DateRangeHolder> m_ownSpan;
     double m_duration = 0;
     std::optional<DateRangeHolder> m_dateRange;
+    // The rows below this one, worked out with the duration.
+    std::size_t m_rowsBelow = 0;
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <any>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <optional>
@@ -14,6 +15,7 @@
 #include "frameworks/MoviraUI/TextNumbering.h"
 #include "frameworks/MoviraUI/WebSiteHost.h"
 #include "kit/foundation/Calendar.h"
+#include "kit/foundation/Threads.h"
 
 namespace {
 
@@ -84,15 +86,26 @@ struct Group {
 // The builder's working memory. A year's records need tens of megabytes of it, and memory
 // fresh from the system costs a page fault per page on every rebuild (the more so on the data
 // queue's threads, whose malloc arenas give such memory back at once), so it is kept for the
-// next build: one set, by the largest build so far.
-struct Scratch {
+// next build, by the largest build so far: one set for the records, one for each thread's passes.
+struct RecordScratch {
     std::vector<Member> all;
+    std::vector<std::uint32_t> numbers;
+    std::vector<double> countedSeconds;
+
+    std::size_t capacity() const { return all.capacity(); }
+    void clear()
+    {
+        all.clear();
+        numbers.clear();
+        countedSeconds.clear();
+    }
+};
+
+struct PassScratch {
     std::vector<Member> sorted;
     std::vector<std::uint32_t> slots;
     std::vector<std::uint32_t> groupOf;
-    std::vector<std::uint32_t> numbers;
     std::vector<Group> groups;
-    std::vector<double> countedSeconds;
     // Groups by a small number (a project, application or entry id, a title's number), found
     // directly rather than through the hash table: an entry counts only in the pass it names.
     struct DenseEntry {
@@ -101,30 +114,45 @@ struct Scratch {
     };
     std::vector<DenseEntry> dense;
     std::uint32_t pass = 0;
+
+    std::size_t capacity() const { return sorted.capacity(); }
+    void clear()
+    {
+        slots.clear();
+        groupOf.clear();
+        groups.clear();
+    }
 };
 
+// The most threads one build uses; beyond this the passes wait on memory rather than work.
+constexpr std::size_t kMaximumThreads = 8;
+// A build chooses its threads by this many records each.
+constexpr std::size_t kRecordsPerThread = 20'000;
+
+template<typename Scratch>
 class ScratchStash {
 public:
     static std::unique_ptr<Scratch> take()
     {
         auto& stash = shared();
         std::lock_guard lock(stash.m_mutex);
-        if (stash.m_kept)
-            return std::move(stash.m_kept);
-        return std::make_unique<Scratch>();
+        if (stash.m_kept.empty())
+            return std::make_unique<Scratch>();
+        // The largest first: the first taken does the passes over all records.
+        auto largest = std::max_element(stash.m_kept.begin(), stash.m_kept.end(),
+            [](auto const& a, auto const& b) { return a->capacity() < b->capacity(); });
+        auto scratch = std::move(*largest);
+        stash.m_kept.erase(largest);
+        return scratch;
     }
-    // Keeps `scratch` unless one is kept already (then two builds ran at once).
+    // Keeps `scratch` unless as many are kept as one build uses (more ran at once).
     static void give(std::unique_ptr<Scratch> scratch)
     {
-        for (auto* list : { &scratch->slots, &scratch->groupOf, &scratch->numbers })
-            list->clear();
-        scratch->all.clear();
-        scratch->groups.clear();
-        scratch->countedSeconds.clear();
+        scratch->clear();
         auto& stash = shared();
         std::lock_guard lock(stash.m_mutex);
-        if (!stash.m_kept)
-            stash.m_kept = std::move(scratch);
+        if (stash.m_kept.size() < kMaximumThreads)
+            stash.m_kept.push_back(std::move(scratch));
     }
 
 private:
@@ -134,123 +162,261 @@ private:
         return *stash;
     }
     std::mutex m_mutex;
-    std::unique_ptr<Scratch> m_kept;
+    std::vector<std::unique_ptr<Scratch>> m_kept;
 };
 
-class Builder {
+template<typename Scratch>
+class KeptScratch {
 public:
-    Builder(ActivityTreeInput const& input, std::function<bool()> const& isCancelled)
-        : m_input(input)
+    KeptScratch() : m_scratch(ScratchStash<Scratch>::take()) { }
+    KeptScratch(KeptScratch const&) = delete;
+    KeptScratch& operator=(KeptScratch const&) = delete;
+    ~KeptScratch() { ScratchStash<Scratch>::give(std::move(m_scratch)); }
+    Scratch& operator*() const { return *m_scratch; }
+    Scratch* operator->() const { return m_scratch.get(); }
+
+private:
+    std::unique_ptr<Scratch> m_scratch;
+};
+
+// A part of the tree left for any thread to build: the row's parent and place, its group, its
+// records, and the level they are split by next.
+struct Subtree {
+    ActivityListHierarchyNode* parent = nullptr;
+    std::size_t place = 0;
+    GroupingLevel level {};
+    Key key {};
+    std::span<Member> members {};
+    std::size_t levelIndex = 0;
+    std::size_t depth = 0;
+};
+
+// What every thread of one build reads: the records and what the levels read of them, the
+// titles' numbers, the projects' parents; and whether the build was cancelled.
+class TreeRecords {
+public:
+    TreeRecords(ActivityTreeInput const& input, std::function<bool()> const& isCancelled)
+        : input(input)
+        , records(std::make_shared<ActivityTreeRecords>(ActivityTreeRecords { input.appActivities, input.taskActivities }))
+        , all(m_scratch->all)
         , m_isCancelled(isCancelled)
-        , m_records(std::make_shared<ActivityTreeRecords>(ActivityTreeRecords { input.appActivities, input.taskActivities }))
-        , m_scratch(ScratchStash::take())
-        , m_all(m_scratch->all)
-        , m_slots(m_scratch->slots)
-        , m_groupOf(m_scratch->groupOf)
-        , m_sorted(m_scratch->sorted)
-        , m_groups(m_scratch->groups)
-        , m_countedSeconds(m_scratch->countedSeconds)
     {
-        m_appCount = m_records->appActivities.size();
-        std::size_t taskCount = m_records->taskActivities.size();
+        appCount = records->appActivities.size();
+        std::size_t taskCount = records->taskActivities.size();
         if (input.projects) {
             for (auto const& [id, wrapper] : input.projects->wrappersByID())
-                m_parents[id] = wrapper.backingEntity ? wrapper.backingEntity->parentID : std::nullopt;
+                parents[id] = wrapper.backingEntity ? wrapper.backingEntity->parentID : std::nullopt;
         }
-        auto count = m_appCount + taskCount;
-        m_all.reserve(count);
+        auto count = appCount + taskCount;
         // Titles are numbered in one pass in the records' own order; the levels then compare
         // numbers instead of reading texts spread over the whole year.
-        auto const& apps = m_records->appActivities.activities();
-        auto const& entries = m_records->taskActivities.activities();
+        auto const& apps = records->appActivities.activities();
+        auto const& entries = records->taskActivities.activities();
         auto& numbers = m_scratch->numbers;
-        auto& titles = m_titles;
         auto viewOf = [](std::optional<std::string> const& text) {
             return text ? std::optional<std::string_view>(*text) : std::nullopt;
         };
         titles.numberAll(apps.size(), [&](std::size_t i) { return viewOf(apps[i].activity.windowTitle); }, numbers);
         titles.numberAll(entries.size(), [&](std::size_t i) { return viewOf(entries[i].title); }, numbers);
         auto const& selection = input.records;
+        auto& counted = m_scratch->countedSeconds;
         if (selection.appActivities && selection.taskActivities && !selection.appActivitiesDuringTaskActivities)
-            countAppActivitiesOutsideEntries();
-        for (std::uint32_t i = 0; i < count; ++i) {
-            if (isApp(i) ? !selection.appActivities || (!m_countedSeconds.empty() && !(m_countedSeconds[i] > 0)) : !selection.taskActivities)
-                continue;
-            Member member;
-            member.record = i;
-            member.title = numbers[i];
-            member.group = isApp(i) ? app(i).application.id : task(i).id;
-            auto id = projectID(i);
-            member.project = id && m_parents.contains(*id) ? *id : -1;
-            member.start = m_records->start(i);
-            member.end = m_records->end(i);
-            member.seconds = isApp(i) && !m_countedSeconds.empty() ? m_countedSeconds[i] : member.end.timeIntervalSince(member.start);
-            m_all.push_back(member);
+            countAppActivitiesOutsideEntries(counted);
+        m_threads = input.maximumThreads != 0
+            ? input.maximumThreads
+            : std::clamp<std::size_t>(count / kRecordsPerThread, 1, std::min(kMaximumThreads, kit::hardwareThreads()));
+        // Each thread reads its share of the records into its part of `all`; the parts close up
+        // where the selection left records out.
+        all.resize(count);
+        auto shares = std::min<std::size_t>(m_threads, std::max<std::size_t>(1, count));
+        std::vector<std::size_t> kept(shares);
+        kit::runOnThreads(shares, [&](std::size_t share) {
+            auto first = static_cast<std::uint32_t>(count * share / shares);
+            auto last = static_cast<std::uint32_t>(count * (share + 1) / shares);
+            auto* into = all.data() + first;
+            for (auto i = first; i < last; ++i) {
+                if (isApp(i) ? !selection.appActivities || (!counted.empty() && !(counted[i] > 0)) : !selection.taskActivities)
+                    continue;
+                Member& member = *into++;
+                member.record = i;
+                member.title = numbers[i];
+                member.group = isApp(i) ? app(i).application.id : task(i).id;
+                auto id = projectID(i);
+                member.project = id && parents.contains(*id) ? *id : -1;
+                member.start = records->start(i);
+                member.end = records->end(i);
+                member.seconds = isApp(i) && !counted.empty() ? counted[i] : member.end.timeIntervalSince(member.start);
+            }
+            kept[share] = static_cast<std::size_t>(into - (all.data() + first));
+        });
+        std::size_t size = 0;
+        for (std::size_t share = 0; share < shares; ++share) {
+            auto first = count * share / shares;
+            std::copy(all.begin() + static_cast<std::ptrdiff_t>(first), all.begin() + static_cast<std::ptrdiff_t>(first + kept[share]),
+                all.begin() + static_cast<std::ptrdiff_t>(size));
+            size += kept[share];
         }
+        all.resize(size);
     }
 
-    Builder(Builder const&) = delete;
-    Builder& operator=(Builder const&) = delete;
-    ~Builder() { ScratchStash::give(std::move(m_scratch)); }
+    TreeRecords(TreeRecords const&) = delete;
+    TreeRecords& operator=(TreeRecords const&) = delete;
 
-    std::shared_ptr<ActivityListHierarchyNode> build()
-    {
-        auto root = ActivityListHierarchyNode::makeRoot();
-        // A pass looks at no more records than there are.
-        // (Only grown: what a pass reads it has written first.)
-        if (m_groupOf.size() < m_all.size())
-            m_groupOf.resize(m_all.size());
-        if (m_sorted.size() < m_all.size())
-            m_sorted.resize(m_all.size());
-        if (!partition(*root, std::span<Member>(m_all), 0, 0))
-            return nullptr;
-        // The records now lie in the order of their rows.
-        m_records->order.resize(m_all.size());
-        for (std::size_t index = 0; index < m_all.size(); ++index)
-            m_records->order[index] = m_all[index].record;
-        finish(*root, true);
-        return root;
-    }
-
-private:
-    // Each app activity's time outside every entry, where app activities overlapping each other
-    // leave the overlap to the earlier one, as the lists' durations count it.
-    void countAppActivitiesOutsideEntries()
-    {
-        m_countedSeconds.assign(m_appCount, 0);
-        forEachCountedSpan(allTime(), m_records->appActivities.activities(), m_records->taskActivities.activities(),
-            std::function<bool()> {}, [&](CountedSpan const& span) {
-                if (span.kind == ActivityType::appActivity)
-                    m_countedSeconds[span.record] += span.end - span.start;
-            });
-    }
-
-    bool isApp(std::uint32_t record) const { return record < m_appCount; }
-    AppActivityWithStrings const& app(std::uint32_t record) const { return m_records->appActivity(record); }
-    TaskActivity const& task(std::uint32_t record) const { return m_records->taskActivity(record); }
+    bool isApp(std::uint32_t record) const { return record < appCount; }
+    AppActivityWithStrings const& app(std::uint32_t record) const { return records->appActivity(record); }
+    TaskActivity const& task(std::uint32_t record) const { return records->taskActivity(record); }
     std::optional<std::int64_t> projectID(std::uint32_t record) const
     {
         return isApp(record) ? app(record).activity.projectID : task(record).projectID;
     }
+    std::optional<std::int64_t> parentOf(std::int64_t project) const
+    {
+        auto found = parents.find(project);
+        return found == parents.end() ? std::nullopt : found->second;
+    }
+
+    // Whether the build was cancelled, asked of the caller's function by one thread at a time.
+    bool isCancelled()
+    {
+        if (m_cancelled.load(std::memory_order_relaxed))
+            return true;
+        if (!m_isCancelled)
+            return false;
+        std::lock_guard lock(m_cancelMutex);
+        if (!m_cancelled && m_isCancelled())
+            m_cancelled = true;
+        return m_cancelled;
+    }
+
+    // How many threads the build uses: as many as the input allows, else one per so many
+    // records, at most as many as the machine runs.
+    std::size_t threads() const { return m_threads; }
+
+private:
+    // Declared first, as `all` lies in it.
+    KeptScratch<RecordScratch> m_scratch;
+
+public:
+    ActivityTreeInput const& input;
+    // The records the rows number, kept alive by the rows; their order is filled in once the
+    // rows are built.
+    std::shared_ptr<ActivityTreeRecords> records;
+    std::size_t appCount = 0;
+    // What the levels read of each record, in the order of the rows once the tree is built.
+    std::vector<Member>& all;
+    std::unordered_map<std::int64_t, std::optional<std::int64_t>> parents;
+    // The records' titles by number: the rows' titles are copied from here, where they lie
+    // together, rather than from records spread over the year.
+    TextNumbering titles;
+
+private:
+    // Each app activity's time outside every entry, where app activities overlapping each other
+    // leave the overlap to the earlier one, as the lists' durations count it.
+    void countAppActivitiesOutsideEntries(std::vector<double>& counted)
+    {
+        counted.assign(appCount, 0);
+        forEachCountedSpan(allTime(), records->appActivities.activities(), records->taskActivities.activities(),
+            std::function<bool()> {}, [&](CountedSpan const& span) {
+                if (span.kind == ActivityType::appActivity)
+                    counted[span.record] += span.end - span.start;
+            });
+    }
+
+    std::size_t m_threads = 1;
+    std::function<bool()> const& m_isCancelled;
+    std::mutex m_cancelMutex;
+    std::atomic<bool> m_cancelled = false;
+};
+
+// Builds rows on one thread: all of a tree, or the parts of it split off for other threads.
+class Builder {
+public:
+    explicit Builder(TreeRecords& tree)
+        : m_tree(tree)
+        , m_slots(m_pass->slots)
+        , m_groupOf(m_pass->groupOf)
+        , m_sorted(m_pass->sorted)
+        , m_groups(m_pass->groups)
+    {
+    }
+
+    Builder(Builder const&) = delete;
+    Builder& operator=(Builder const&) = delete;
+
+    // Builds the tree under `root`, splitting the parts of fewer records than `splitBelow` off
+    // into `subtrees` (when given) rather than building them, and listing in `unfinished` the
+    // rows above them, whose children are not all built yet, each after its children.
+    bool build(ActivityListHierarchyNode& root, std::vector<Subtree>* subtrees, std::size_t splitBelow,
+        std::vector<ActivityListHierarchyNode*>* unfinished)
+    {
+        m_subtrees = subtrees;
+        m_splitBelow = splitBelow;
+        m_unfinished = unfinished;
+        reserve(m_tree.all.size());
+        return partition(root, std::span<Member>(m_tree.all), 0, 0);
+    }
+
+    // Builds a part split off by build() and finishes its row.
+    bool build(Subtree const& subtree)
+    {
+        m_subtrees = nullptr;
+        reserve(subtree.members.size());
+        auto& child = makeChild(subtree);
+        if (!partition(child, subtree.members, subtree.levelIndex, subtree.depth))
+            return false;
+        finish(child, false);
+        return true;
+    }
+
+    void finish(ActivityListHierarchyNode& node, bool isRoot)
+    {
+        node.summarize();
+        if (node.children().empty())
+            return;
+        auto children = node.takeChildren();
+        if (m_tree.input.durationThreshold > 0) {
+            std::erase_if(children, [&](auto const& child) { return child->duration() < m_tree.input.durationThreshold; });
+        }
+        sortDisplayables(children, m_tree.input.sortDescriptor);
+        node.setChildren(std::move(children));
+        if (!isRoot && m_tree.input.absorbsSingleElementChildren && node.children().size() == 1 && !node.hasOwnRecords())
+            node.absorbOnlyChild();
+    }
+
+private:
+    // A pass looks at no more records than there are.
+    // (Only grown: what a pass reads it has written first.)
+    void reserve(std::size_t records)
+    {
+        if (m_groupOf.size() < records)
+            m_groupOf.resize(records);
+        if (m_sorted.size() < records)
+            m_sorted.resize(records);
+    }
+
+    bool isApp(std::uint32_t record) const { return m_tree.isApp(record); }
+    AppActivityWithStrings const& app(std::uint32_t record) const { return m_tree.app(record); }
+    TaskActivity const& task(std::uint32_t record) const { return m_tree.task(record); }
 
     bool cancelledNow()
     {
-        if (++m_steps % 4096 != 0 || !m_isCancelled)
+        if (++m_steps % 4096 != 0)
             return m_cancelled;
-        m_cancelled = m_cancelled || m_isCancelled();
+        m_cancelled = m_cancelled || m_tree.isCancelled();
         return m_cancelled;
     }
 
     // The project's ancestors from the top, then the project; [-1] without a known project.
     std::vector<std::int64_t> const& projectChain(std::optional<std::int64_t> id)
     {
-        std::int64_t key = id && m_parents.contains(*id) ? *id : -1;
+        auto const& parents = m_tree.parents;
+        std::int64_t key = id && parents.contains(*id) ? *id : -1;
         auto found = m_chains.find(key);
         if (found != m_chains.end())
             return found->second;
         std::vector<std::int64_t> chain { key };
-        for (auto parent = key == -1 ? std::nullopt : m_parents[key]; parent && chain.size() < 64; parent = m_parents[*parent]) {
-            if (!m_parents.contains(*parent) || std::find(chain.begin(), chain.end(), *parent) != chain.end())
+        for (auto parent = key == -1 ? std::nullopt : m_tree.parentOf(key); parent && chain.size() < 64; parent = m_tree.parentOf(*parent)) {
+            if (!parents.contains(*parent) || std::find(chain.begin(), chain.end(), *parent) != chain.end())
                 break;
             chain.insert(chain.begin(), *parent);
         }
@@ -265,7 +431,7 @@ private:
         case GroupingLevel::project:
             return Key { member.project };
         case GroupingLevel::projectHierarchy: {
-            auto const& chain = projectChain(projectID(record));
+            auto const& chain = projectChain(m_tree.projectID(record));
             if (depth >= chain.size())
                 return std::nullopt;
             return Key { chain[depth], {} };
@@ -313,9 +479,9 @@ private:
         switch (level) {
         case GroupingLevel::project:
         case GroupingLevel::projectHierarchy: {
-            if (key.number == -1 || !m_input.projects)
+            if (key.number == -1 || !m_tree.input.projects)
                 return ProjectGroup {};
-            auto wrapper = m_input.projects->find(key.number);
+            auto wrapper = m_tree.input.projects->find(key.number);
             // Nested under its parents, a project's row shows its own title alone.
             if (wrapper && wrapper->backingEntity && level == GroupingLevel::projectHierarchy)
                 wrapper->joinedTitleChain = wrapper->backingEntity->title;
@@ -332,7 +498,7 @@ private:
         case GroupingLevel::application:
             return ApplicationGroup { app(record).application };
         case GroupingLevel::windowTitle:
-            return WindowTitle { key.number == 0 ? std::string() : std::string(m_titles.text(static_cast<std::uint32_t>(key.number))) };
+            return WindowTitle { key.number == 0 ? std::string() : std::string(m_tree.titles.text(static_cast<std::uint32_t>(key.number))) };
         case GroupingLevel::location:
             if (key.number == 1)
                 return Domain { std::string(key.text) };
@@ -402,12 +568,12 @@ private:
     template<typename KeyOf>
     bool assignGroupsBy(std::span<Member const> looked, std::size_t firstGroup, KeyOf const& keyOf)
     {
-        auto& dense = m_scratch->dense;
-        if (++m_scratch->pass == 0) {
-            std::fill(dense.begin(), dense.end(), Scratch::DenseEntry {});
-            m_scratch->pass = 1;
+        auto& dense = m_pass->dense;
+        if (++m_pass->pass == 0) {
+            std::fill(dense.begin(), dense.end(), PassScratch::DenseEntry {});
+            m_pass->pass = 1;
         }
-        auto pass = m_scratch->pass;
+        auto pass = m_pass->pass;
         // The hash table is cleared only once a key needs it.
         std::size_t mask = 0;
         for (std::size_t index = 0; index < looked.size(); ++index) {
@@ -466,7 +632,7 @@ private:
     // keeps each group's records in order), so the children work on parts of the same array.
     bool partition(ActivityListHierarchyNode& node, std::span<Member> records, std::size_t levelIndex, std::size_t depth)
     {
-        auto const& levels = m_input.levels;
+        auto const& levels = m_tree.input.levels;
         if (records.empty())
             return true;
         if (levelIndex >= levels.size()) {
@@ -522,19 +688,26 @@ private:
         }
 
         bool nested = level == GroupingLevel::projectHierarchy;
-        node.reserveChildren(groupCount);
+        auto nextLevel = nested ? levelIndex : levelIndex + 1;
+        auto nextDepth = nested ? depth + 1 : 0;
+        auto firstPlace = node.addChildPlaces(groupCount);
         for (std::size_t group = 0; group < groupCount; ++group) {
-            // The groups of deeper levels are added above this level's and dropped again.
             auto const found = m_groups[firstGroup + group];
-            auto members = looked.subspan(found.offset, found.count);
-            std::vector<DetailedGroupSpecifierWithHash> types;
-            types.emplace_back(specifierOf(level, members.front().record, found.key));
-            auto child = node.addChild(std::move(types), m_allocator);
-            bool built = nested ? partition(*child, members, levelIndex, depth + 1) : partition(*child, members, levelIndex + 1, 0);
+            Subtree part { &node, firstPlace + group, level, found.key, looked.subspan(found.offset, found.count), nextLevel, nextDepth };
+            if (m_subtrees && part.members.size() < m_splitBelow) {
+                m_subtrees->push_back(part);
+                continue;
+            }
+            auto& child = makeChild(part);
+            // The groups of deeper levels are added above this level's and dropped again.
+            bool built = partition(child, part.members, nextLevel, nextDepth);
             m_groups.resize(firstGroup + groupCount);
             if (!built)
                 return false;
-            finish(*child, false);
+            if (m_subtrees)
+                m_unfinished->push_back(&child);
+            else
+                finish(child, false);
         }
         m_groups.resize(firstGroup);
         auto passed = passedFirst ? looked.first(passedCount) : looked.subspan(looked.size() - passedCount);
@@ -557,6 +730,13 @@ private:
         return partition(node, passed, levelIndex + 1, 0);
     }
 
+    ActivityListHierarchyNode& makeChild(Subtree const& part)
+    {
+        std::vector<DetailedGroupSpecifierWithHash> types;
+        types.emplace_back(specifierOf(part.level, part.members.front().record, part.key));
+        return *part.parent->addChild(part.place, std::move(types), m_allocator);
+    }
+
     void keepOwnRecords(ActivityListHierarchyNode& node, std::span<Member const> members)
     {
         double duration = 0;
@@ -565,48 +745,24 @@ private:
             duration += member.seconds;
             extendSpan(span, member.start, member.end);
         }
-        node.setOwnRecords(m_records, static_cast<std::uint32_t>(members.data() - m_all.data()), static_cast<std::uint32_t>(members.size()),
+        node.setOwnRecords(m_tree.records, static_cast<std::uint32_t>(members.data() - m_tree.all.data()), static_cast<std::uint32_t>(members.size()),
             duration, span);
     }
 
-    void finish(ActivityListHierarchyNode& node, bool isRoot)
-    {
-        node.summarize();
-        if (node.children().empty())
-            return;
-        auto children = node.takeChildren();
-        if (m_input.durationThreshold > 0) {
-            std::erase_if(children, [&](auto const& child) { return child->duration() < m_input.durationThreshold; });
-        }
-        sortDisplayables(children, m_input.sortDescriptor);
-        node.setChildren(std::move(children));
-        if (!isRoot && m_input.absorbsSingleElementChildren && node.children().size() == 1 && !node.hasOwnRecords())
-            node.absorbOnlyChild();
-    }
-
-    ActivityTreeInput const& m_input;
-    std::function<bool()> const& m_isCancelled;
-    // The records the rows number, kept alive by the rows; their order is filled in once the
-    // rows are built.
-    std::shared_ptr<ActivityTreeRecords> m_records;
-    std::size_t m_appCount = 0;
-    std::unique_ptr<Scratch> m_scratch;
-    std::vector<Member>& m_all;
+    TreeRecords& m_tree;
+    KeptScratch<PassScratch> m_pass;
     // Scratch of the levels' passes, reused by every pass.
     std::vector<std::uint32_t>& m_slots;
     std::vector<std::uint32_t>& m_groupOf;
     std::vector<Member>& m_sorted;
     std::vector<Group>& m_groups;
-    // Filled only when app activities count for their time outside entries alone.
-    std::vector<double>& m_countedSeconds;
-    // The rows are made in one arena of the tree's own.
+    // The rows are made in an arena of the thread's own.
     RowAllocator<std::byte> m_allocator { std::make_shared<RowArena>() };
-    std::unordered_map<std::int64_t, std::optional<std::int64_t>> m_parents;
     std::unordered_map<std::int64_t, std::vector<std::int64_t>> m_chains;
-    // The records' titles by number: the rows' titles are copied from here, where they lie
-    // together, rather than from records spread over the year.
-    TextNumbering m_titles;
     DayStarts m_days;
+    std::vector<Subtree>* m_subtrees = nullptr;
+    std::size_t m_splitBelow = 0;
+    std::vector<ActivityListHierarchyNode*>* m_unfinished = nullptr;
     std::size_t m_steps = 0;
     bool m_cancelled = false;
 };
@@ -661,7 +817,52 @@ void sortDisplayables(std::vector<std::shared_ptr<ActivityListHierarchyNode>>& n
     nodes = std::move(sorted);
 }
 
+namespace {
+
+// Builds the rows of many records on the calling thread and splits the parts of fewer records
+// off, which `threads` threads then build, the largest first; then finishes the rows above
+// those parts, children before parents.
+bool buildOnThreads(TreeRecords& tree, Builder& first, ActivityListHierarchyNode& root, std::size_t threads)
+{
+    std::vector<Subtree> subtrees;
+    std::vector<ActivityListHierarchyNode*> unfinished;
+    // Parts small enough that the threads run out of work at about the same time.
+    auto splitBelow = std::max<std::size_t>(1, tree.all.size() / (threads * 4));
+    if (!first.build(root, &subtrees, splitBelow, &unfinished))
+        return false;
+    std::stable_sort(subtrees.begin(), subtrees.end(), [](Subtree const& a, Subtree const& b) { return a.members.size() > b.members.size(); });
+    std::atomic<std::size_t> next = 0;
+    std::atomic<bool> failed = false;
+    kit::runOnThreads(std::min(threads, subtrees.size()), [&](std::size_t thread) {
+        std::optional<Builder> own;
+        Builder& builder = thread == 0 ? first : own.emplace(tree);
+        for (auto at = next++; at < subtrees.size() && !failed; at = next++) {
+            if (!builder.build(subtrees[at]))
+                failed = true;
+        }
+    });
+    if (failed)
+        return false;
+    for (auto* node : unfinished)
+        first.finish(*node, false);
+    return true;
+}
+
+}
+
 std::shared_ptr<ActivityListHierarchyNode> buildActivityTree(ActivityTreeInput const& input, std::function<bool()> const& isCancelled)
 {
-    return Builder(input, isCancelled).build();
+    TreeRecords tree(input, isCancelled);
+    auto root = ActivityListHierarchyNode::makeRoot();
+    Builder first(tree);
+    auto threads = tree.threads();
+    if (!(threads > 1 ? buildOnThreads(tree, first, *root, threads) : first.build(*root, nullptr, 0, nullptr)))
+        return nullptr;
+    // The records now lie in the order of their rows.
+    auto& order = tree.records->order;
+    order.resize(tree.all.size());
+    for (std::size_t index = 0; index < tree.all.size(); ++index)
+        order[index] = tree.all[index].record;
+    first.finish(*root, true);
+    return root;
 }

@@ -25,6 +25,9 @@ struct ActivityTreeInput {
     // Rows shorter than this many seconds are left out; their time still counts for their parent.
     double durationThreshold = 0;
     RecordSelection records {};
+    // The most threads the build may use; 0 leaves it to the build, by the records and the
+    // machine. The tree is the same however many build it.
+    std::size_t maximumThreads = 0;
 };
 
 // Builds the tree of an activity list under a new root, from any thread. `isCancelled` is asked

@@ -1,8 +1,10 @@
 #include "frameworks/MoviraUI/ActivityTreeBuilder.h"
 
+#include <atomic>
 #include <functional>
 #include <map>
 #include <set>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -384,4 +386,135 @@ TEST_F(ActivityTreeBuilderTest, EveryRecordEndsInTheRowAPlainWalkOfTheLevelsGive
         EXPECT_EQ(built[path].first, row.first) << path;
         EXPECT_NEAR(built[path].second, row.second, 1e-6) << path;
     }
+}
+
+namespace {
+
+// Every row as a line with what the lists read of it: its id's keys, its groups' titles, time,
+// span, its own records in order, and that its parent is the row above it.
+void describeWhole(ActivityListHierarchyNode const& node, std::string const& at, std::vector<std::string>& lines)
+{
+    std::string line = at + " |";
+    for (auto const& key : node.id().keys())
+        line += " " + std::to_string(key.caseIndex) + ":" + std::to_string(key.number) + ":" + key.text;
+    line += " |";
+    for (auto const& type : node.types())
+        line += " " + type.specifier.title();
+    line += " | " + std::to_string(node.duration());
+    if (auto range = node.dateRange())
+        line += " " + std::to_string(range->start.timeIntervalSince1970()) + "-" + std::to_string(range->end.timeIntervalSince1970());
+    for (auto const& entry : node.ownActivities())
+        line += " " + std::to_string(entry.appActivity() ? entry.appActivity()->activity.id : -entry.taskActivity()->id);
+    lines.push_back(line);
+    for (auto const& child : node.children()) {
+        EXPECT_EQ(child->parent().get(), &node) << at;
+        describeWhole(*child, at + "/" + child->presentation().title, lines);
+    }
+}
+
+// Records of very different group sizes, so that a build on threads builds some rows itself and
+// leaves many parts, from single records up, to its threads.
+ActivityTreeInput manyRecords(GroupingMode const& mode)
+{
+    std::vector<AppActivityWithStrings> appList;
+    Application const mail = application(3, "Mail", "com.apple.mail");
+    Application const* applications[] = { &kSafari, &kXcode, &mail };
+    std::optional<std::int64_t> const projectIDs[] = { std::nullopt, 10, 11, 12, 13 };
+    for (int i = 0; i < 6000; ++i) {
+        // Half the records without a project, most of those in one application.
+        auto project = i % 2 == 0 ? projectIDs[0] : projectIDs[1 + (i / 2) % 7 % 4];
+        auto const& app = *applications[i % 2 == 0 ? (i % 10 == 0 ? 1 : 0) : (i * 7) % 3];
+        auto title = i % 13 == 0 ? std::nullopt : std::optional<std::string>("Page " + std::to_string((i * 31) % (i % 2 ? 40 : 900)));
+        appList.push_back(appActivity({ .id = i + 1, .from = i * 2.0, .to = i * 2.0 + 1 + i % 3, .application = app, .title = title, .project = project,
+            .url = i % 5 == 0 ? std::optional<std::string>("https://s" + std::to_string(i % 4) + ".example.com/a") : std::nullopt }));
+    }
+    std::vector<TaskActivity> taskList;
+    for (int i = 0; i < 300; ++i)
+        taskList.push_back(taskActivity(10'000 + i, i * 40.0, i * 40.0 + 15, i % 7 == 0 ? std::nullopt : std::optional<std::string>("Task " + std::to_string(i % 9)),
+            projectIDs[i % 5]));
+    return ActivityTreeInput { .appActivities = AppActivityList(appList), .taskActivities = TaskActivityList(taskList),
+        .projects = projects({ project(10, "Client"), project(11, "Website", 10), project(12, "Shop", 11), project(13, "Internal") }),
+        .levels = mode.levels(), .absorbsSingleElementChildren = mode.absorbsSingleElementChildren(), .sortDescriptor = mode.defaultSortDescriptor() };
+}
+
+TEST_F(ActivityTreeBuilderTest, ATreeBuiltOnThreadsIsTheTreeOneThreadBuilds)
+{
+    std::shared_ptr<GroupingMode const> const modes[] = { UnifiedGrouping::boundToSharedPreferences(), std::make_shared<DetailsGrouping>(false),
+        std::make_shared<ChronologicalGrouping>(), OverviewActivityGroupingByProject::sharedInstance() };
+    for (auto const& mode : modes) {
+        SCOPED_TRACE(mode->identifier());
+        auto input = manyRecords(*mode);
+        input.maximumThreads = 1;
+        auto alone = buildActivityTree(input);
+        ASSERT_TRUE(alone);
+        std::vector<std::string> expected;
+        describeWhole(*alone, "", expected);
+        ASSERT_GT(expected.size(), 5u);
+        for (std::size_t threads : { 2, 3, 8 }) {
+            input.maximumThreads = threads;
+            auto shared = buildActivityTree(input);
+            ASSERT_TRUE(shared) << threads;
+            std::vector<std::string> lines;
+            describeWhole(*shared, "", lines);
+            EXPECT_EQ(lines, expected) << threads << " threads";
+        }
+    }
+}
+
+TEST_F(ActivityTreeBuilderTest, ABuildOnThreadsStopsWhenCancelled)
+{
+    auto input = manyRecords(*UnifiedGrouping::boundToSharedPreferences());
+    input.maximumThreads = 4;
+    std::atomic<int> asked = 0;
+    std::function<bool()> cancelled = [&] { return ++asked >= 2; };
+    EXPECT_EQ(buildActivityTree(input, cancelled), nullptr);
+    EXPECT_GE(asked.load(), 2);
+    // Nothing of the cancelled build reaches the next one.
+    EXPECT_TRUE(buildActivityTree(input));
+}
+
+}
+
+namespace {
+
+TEST_F(ActivityTreeBuilderTest, ABigTreeIsDroppedOnThreadsAndTheRowsKeptFromItStayWhole)
+{
+    // Rows enough that dropping the tree shares them out among threads: one project with most of
+    // them, whose rows are dropped first, and many small ones.
+    auto mode = UnifiedGrouping::boundToSharedPreferences();
+    std::vector<AppActivityWithStrings> many;
+    std::vector<Project> projectList;
+    for (int i = 0; i < 30'000; ++i) {
+        std::optional<std::int64_t> project = i % 3 ? std::nullopt : std::optional<std::int64_t>(100 + i % 90);
+        many.push_back(appActivity({ i + 1, i * 1.0, i * 1.0 + 0.5, i % 2 ? kSafari : kXcode, "T" + std::to_string(i), project }));
+    }
+    for (int id = 100; id < 190; ++id)
+        projectList.push_back(project(id, "P" + std::to_string(id)));
+    std::vector<std::shared_ptr<ActivityListHierarchyNode>> kept;
+    std::vector<std::vector<std::string>> keptRows;
+    std::vector<std::thread> droppers;
+    for (int tree = 0; tree < 3; ++tree) {
+        ActivityTreeInput input { .appActivities = AppActivityList(many), .taskActivities = tasks({}), .projects = projects(projectList),
+            .levels = mode->levels(), .sortDescriptor = mode->defaultSortDescriptor() };
+        auto root = buildActivityTree(input);
+        ASSERT_TRUE(root);
+        // An application row of the big group, and a project row.
+        for (auto const& row : { root->children().front()->children().back(), root->children().back() }) {
+            kept.push_back(row);
+            keptRows.emplace_back();
+            describeRows(*row, "", keptRows.back());
+        }
+        // Three trees dropped at once, from threads of their own.
+        droppers.emplace_back([root = std::move(root)]() mutable { root.reset(); });
+    }
+    for (auto& dropper : droppers)
+        dropper.join();
+    for (std::size_t index = 0; index < kept.size(); ++index) {
+        std::vector<std::string> rows;
+        describeRows(*kept[index], "", rows);
+        EXPECT_EQ(rows, keptRows[index]) << index;
+        EXPECT_GT(rows.size(), 1u);
+    }
+}
+
 }
