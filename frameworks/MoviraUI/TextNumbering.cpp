@@ -1,7 +1,6 @@
 #include "frameworks/MoviraUI/TextNumbering.h"
 
 #include <cstring>
-#include <thread>
 
 std::uint64_t TextNumbering::hashOf(std::string_view text)
 {
@@ -109,20 +108,4 @@ void TextNumbering::numberNewTextsOf(TextNumbering const& run, std::vector<std::
         if (numbers[number] == 0)
             numbers[number] = numberOf(run.text(number), run.m_spans[number - 1].hash);
     }
-}
-
-void TextNumbering::runOnThreads(std::size_t count, std::function<void(std::size_t)> const& work)
-{
-    struct Joined {
-        std::vector<std::thread> threads;
-        ~Joined()
-        {
-            for (auto& thread : threads)
-                thread.join();
-        }
-    } running;
-    for (std::size_t index = 1; index < count; ++index)
-        running.threads.emplace_back([&work, index] { work(index); });
-    if (count > 0)
-        work(0);
 }

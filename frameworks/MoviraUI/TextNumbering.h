@@ -3,10 +3,11 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string_view>
 #include <vector>
+
+#include "kit/foundation/Threads.h"
 
 // Numbers the distinct texts of a long list of records, from 1 in the order they are first
 // seen; a missing text is 0. Grouping a year of records by title then compares numbers instead
@@ -61,9 +62,6 @@ private:
     std::vector<std::uint32_t> knownNumbersOf(TextNumbering const& run) const;
     // Numbers the texts of `run` that knownNumbersOf left at 0, in the order `run` saw them.
     void numberNewTextsOf(TextNumbering const& run, std::vector<std::uint32_t>& numbers);
-    // Runs work(0) here and work(1) ... work(count - 1) on threads of their own; returns once all
-    // are done.
-    static void runOnThreads(std::size_t count, std::function<void(std::size_t)> const& work);
 
     // Makes room for `texts` texts without growing.
     void reserve(std::size_t texts);
@@ -105,17 +103,17 @@ void TextNumbering::numberAll(std::size_t count, TextAt const& textAt, std::vect
     // Their texts that the first run knows are looked up on their threads; the rest are then
     // numbered here run by run, in the order in which the walk above would first see them.
     std::vector<TextNumbering> later(runs - 1);
-    runOnThreads(runs, [&](std::size_t run) {
+    kit::runOnThreads(runs, [&](std::size_t run) {
         auto& numbering = run == 0 ? *this : later[run - 1];
         if (run != 0)
             numbering.reserve(std::min(beginOf(run + 1) - beginOf(run), recordsPerThread));
         numbering.numberRun(beginOf(run), beginOf(run + 1), textAt, out + beginOf(run));
     });
     std::vector<std::vector<std::uint32_t>> numbersHere(later.size());
-    runOnThreads(later.size(), [&](std::size_t index) { numbersHere[index] = knownNumbersOf(later[index]); });
+    kit::runOnThreads(later.size(), [&](std::size_t index) { numbersHere[index] = knownNumbersOf(later[index]); });
     for (std::size_t index = 0; index < later.size(); ++index)
         numberNewTextsOf(later[index], numbersHere[index]);
-    runOnThreads(later.size(), [&](std::size_t index) {
+    kit::runOnThreads(later.size(), [&](std::size_t index) {
         auto const& here = numbersHere[index];
         for (auto i = beginOf(index + 1); i < beginOf(index + 2); ++i)
             out[i] = here[out[i]];
