@@ -34,6 +34,7 @@
 #include "frameworks/MoviraDatabase/ProjectsHolder.h"
 #include "frameworks/MoviraUI/ActivityTreeBuilder.h"
 #include "frameworks/MoviraUI/FlatActivityHolder.h"
+#include "frameworks/MoviraUI/TextNumbering.h"
 #include "frameworks/MoviraUI/TotalDurations.h"
 #include "kit/foundation/OperationQueue.h"
 
@@ -187,6 +188,28 @@ void cancelledTreeStops(benchmark::State& state)
     }
 }
 
+// Numbers the window titles of the year's app activities (TextNumbering) on at most
+// `state.range(0)` threads, in a fresh numbering each time, as a tree build does.
+void numberWindowTitles(benchmark::State& state)
+{
+    auto const& activities = year().appActivities.activities();
+    auto threads = static_cast<std::size_t>(state.range(0));
+    auto titleAt = [&](std::size_t i) {
+        auto const& title = activities[i].activity.windowTitle;
+        return title ? std::optional<std::string_view>(*title) : std::nullopt;
+    };
+    std::size_t texts = 0;
+    for (auto _ : state) {
+        TextNumbering numbering;
+        std::vector<std::uint32_t> numbers;
+        numbering.numberAll(activities.size(), titleAt, numbers, threads);
+        texts = numbering.size();
+        benchmark::DoNotOptimize(numbers);
+    }
+    state.counters["texts"] = static_cast<double>(texts);
+    state.counters["records"] = static_cast<double>(activities.size());
+}
+
 }
 
 BENCHMARK(detailsTree)->Unit(benchmark::kMillisecond);
@@ -197,5 +220,6 @@ BENCHMARK(detailsRebuild)->Unit(benchmark::kMillisecond);
 BENCHMARK(detailsRebuildOnTheDataQueue)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(baselineSumPerProject)->Unit(benchmark::kMillisecond);
 BENCHMARK(cancelledTreeStops)->Arg(20)->Arg(80)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(numberWindowTitles)->Arg(1)->Arg(8)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

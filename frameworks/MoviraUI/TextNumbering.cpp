@@ -32,23 +32,47 @@ void TextNumbering::prefetchSlot(std::uint64_t hash) const
     __builtin_prefetch(&m_slots[hash & (m_slots.size() - 1)]);
 }
 
-std::uint32_t TextNumbering::numberOf(std::string_view text, std::uint64_t hash)
+void TextNumbering::prefetchSpan(std::uint64_t hash) const
+{
+    if (auto number = m_slots[hash & (m_slots.size() - 1)].number; number != 0)
+        __builtin_prefetch(&m_spans[number - 1]);
+}
+
+void TextNumbering::prefetchCopy(std::uint64_t hash) const
+{
+    if (auto number = m_slots[hash & (m_slots.size() - 1)].number; number != 0)
+        __builtin_prefetch(m_arena.data() + m_spans[number - 1].offset);
+}
+
+std::size_t TextNumbering::slotOf(std::string_view text, std::uint64_t hash) const
 {
     auto mask = m_slots.size() - 1;
     for (auto at = hash & mask;; at = (at + 1) & mask) {
-        auto& slot = m_slots[at];
-        if (slot.number == 0) {
-            m_spans.push_back({ m_arena.size(), text.size() });
-            m_arena.insert(m_arena.end(), text.begin(), text.end());
-            slot = { hash, static_cast<std::uint32_t>(m_spans.size()) };
-            auto number = slot.number;
-            if (m_spans.size() * 2 > m_slots.size())
-                grow();
-            return number;
-        }
-        if (slot.hash == hash && this->text(slot.number) == text)
-            return slot.number;
+        auto const& slot = m_slots[at];
+        if (slot.number == 0 || (slot.hash == hash && this->text(slot.number) == text))
+            return at;
     }
+}
+
+std::uint32_t TextNumbering::numberOf(std::string_view text, std::uint64_t hash)
+{
+    auto& slot = m_slots[slotOf(text, hash)];
+    if (slot.number != 0)
+        return slot.number;
+    m_spans.push_back({ m_arena.size(), text.size(), hash });
+    m_arena.insert(m_arena.end(), text.begin(), text.end());
+    slot = { hash, static_cast<std::uint32_t>(m_spans.size()) };
+    auto number = slot.number;
+    if (m_spans.size() * 2 > m_slots.size())
+        grow();
+    return number;
+}
+
+void TextNumbering::reserve(std::size_t texts)
+{
+    while (texts * 2 > m_slots.size())
+        grow();
+    m_spans.reserve(texts);
 }
 
 void TextNumbering::grow()
@@ -64,4 +88,24 @@ void TextNumbering::grow()
         slots[at] = slot;
     }
     m_slots = std::move(slots);
+}
+
+std::vector<std::uint32_t> TextNumbering::knownNumbersOf(TextNumbering const& run) const
+{
+    std::vector<std::uint32_t> numbers(run.size() + 1);
+    for (std::size_t index = 0; index < run.size(); ++index) {
+        if (index + kAhead < run.size())
+            prefetchSlot(run.m_spans[index + kAhead].hash);
+        auto number = static_cast<std::uint32_t>(index + 1);
+        numbers[number] = m_slots[slotOf(run.text(number), run.m_spans[index].hash)].number;
+    }
+    return numbers;
+}
+
+void TextNumbering::numberNewTextsOf(TextNumbering const& run, std::vector<std::uint32_t>& numbers)
+{
+    for (std::uint32_t number = 1; number <= run.size(); ++number) {
+        if (numbers[number] == 0)
+            numbers[number] = numberOf(run.text(number), run.m_spans[number - 1].hash);
+    }
 }
