@@ -208,7 +208,10 @@ public:
                 parents[id] = wrapper.backingEntity ? wrapper.backingEntity->parentID : std::nullopt;
         }
         auto count = appCount + taskCount;
-        // Titles are numbered in one pass in the records' own order; the levels then compare
+        m_threads = input.maximumThreads != 0
+            ? input.maximumThreads
+            : std::clamp<std::size_t>(count / kRecordsPerThread, 1, std::min(kMaximumThreads, kit::hardwareThreads()));
+        // Titles are numbered in the records' own order (on the build's threads); the levels then compare
         // numbers instead of reading texts spread over the whole year.
         auto const& apps = records->appActivities.activities();
         auto const& entries = records->taskActivities.activities();
@@ -216,15 +219,12 @@ public:
         auto viewOf = [](std::optional<std::string> const& text) {
             return text ? std::optional<std::string_view>(*text) : std::nullopt;
         };
-        titles.numberAll(apps.size(), [&](std::size_t i) { return viewOf(apps[i].activity.windowTitle); }, numbers);
-        titles.numberAll(entries.size(), [&](std::size_t i) { return viewOf(entries[i].title); }, numbers);
+        titles.numberAll(apps.size(), [&](std::size_t i) { return viewOf(apps[i].activity.windowTitle); }, numbers, m_threads);
+        titles.numberAll(entries.size(), [&](std::size_t i) { return viewOf(entries[i].title); }, numbers, m_threads);
         auto const& selection = input.records;
         auto& counted = m_scratch->countedSeconds;
         if (selection.appActivities && selection.taskActivities && !selection.appActivitiesDuringTaskActivities)
             countAppActivitiesOutsideEntries(counted);
-        m_threads = input.maximumThreads != 0
-            ? input.maximumThreads
-            : std::clamp<std::size_t>(count / kRecordsPerThread, 1, std::min(kMaximumThreads, kit::hardwareThreads()));
         // Each thread reads its share of the records into its part of `all`; the parts close up
         // where the selection left records out.
         all.resize(count);
