@@ -15,7 +15,9 @@
 //   Under callgrind with --instr-atstart=no, only detailsTree's builds (and the freeing of their
 //   trees) are counted, each dumped on its own ("tree").
 //   cancelledTreeStops: the time from cancelling a tree build under way (as a change of the
-//     range does) until its work has stopped.
+//     range does) until its work has stopped, the given milliseconds after its first check
+//     (which follows the numbering of the titles); a build that ended before the cancel counts
+//     only what was left of dropping its tree.
 
 #include <benchmark/benchmark.h>
 
@@ -219,7 +221,7 @@ BENCHMARK(flatApplicationList)->Unit(benchmark::kMillisecond);
 BENCHMARK(detailsRebuild)->Unit(benchmark::kMillisecond);
 BENCHMARK(detailsRebuildOnTheDataQueue)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(baselineSumPerProject)->Unit(benchmark::kMillisecond);
-BENCHMARK(cancelledTreeStops)->Arg(20)->Arg(80)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(cancelledTreeStops)->Arg(20)->Arg(40)->Arg(80)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(numberWindowTitles)->Arg(1)->Arg(8)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();
