@@ -36,6 +36,10 @@ struct Key {
     bool operator==(Key const& other) const { return hash == other.hash && number == other.number && text == other.text; }
 };
 
+struct KeyHash {
+    std::size_t operator()(Key const& key) const { return key.hash; }
+};
+
 // Day starts found by the calendar, remembered for the span they cover: records come roughly in
 // order, so nearly every look-up is the one before.
 class DayStarts {
@@ -151,7 +155,7 @@ public:
         scratch->clear();
         auto& stash = shared();
         std::lock_guard lock(stash.m_mutex);
-        if (stash.m_kept.size() < kMaximumThreads)
+        if (stash.m_kept.size() < kMaximumThreads + 1)
             stash.m_kept.push_back(std::move(scratch));
     }
 
@@ -347,8 +351,9 @@ public:
     // into `subtrees` (when given) rather than building them, and listing in `unfinished` the
     // rows above them, whose children are not all built yet, each after its children.
     bool build(ActivityListHierarchyNode& root, std::vector<Subtree>* subtrees, std::size_t splitBelow,
-        std::vector<ActivityListHierarchyNode*>* unfinished)
+        std::vector<ActivityListHierarchyNode*>* unfinished, std::span<Builder* const> helpers = {})
     {
+        m_helpers = helpers;
         m_subtrees = subtrees;
         m_splitBelow = splitBelow;
         m_unfinished = unfinished;
@@ -360,6 +365,7 @@ public:
     bool build(Subtree const& subtree)
     {
         m_subtrees = nullptr;
+        m_helpers = {};
         reserve(subtree.members.size());
         auto& child = makeChild(subtree);
         if (!partition(child, subtree.members, subtree.levelIndex, subtree.depth))
@@ -625,6 +631,124 @@ private:
         return true;
     }
 
+    // Sorts `looked` by the level's groups in place, each group's records in their order (a
+    // counting sort), appending the groups to `m_groups` in the order they are first seen, with
+    // where their records now lie; the records without a group (`passedCount`) go first or last.
+    // False once cancelled.
+    bool sortByGroup(GroupingLevel level, std::span<Member> looked, std::size_t depth, std::size_t firstGroup, bool passedFirst,
+        std::uint32_t& passedCount)
+    {
+        if (!assignGroups(level, looked, depth, firstGroup))
+            return false;
+        auto groupCount = m_groups.size() - firstGroup;
+        passedCount = 0;
+        for (std::size_t index = 0; index < looked.size(); ++index) {
+            auto group = m_groupOf[index];
+            if (group == kNoGroup)
+                ++passedCount;
+            else
+                ++m_groups[firstGroup + group].count;
+        }
+        std::uint32_t offset = passedFirst ? passedCount : 0;
+        for (std::size_t group = 0; group < groupCount; ++group) {
+            m_groups[firstGroup + group].offset = offset;
+            offset += m_groups[firstGroup + group].count;
+        }
+        // Records all of one group, or all without one, are in their place already.
+        if (groupCount + (passedCount != 0 ? 1 : 0) > 1) {
+            std::uint32_t passedAt = passedFirst ? 0 : offset;
+            for (std::size_t index = 0; index < looked.size(); ++index) {
+                auto group = m_groupOf[index];
+                auto at = group == kNoGroup ? passedAt++ : m_groups[firstGroup + group].offset++;
+                m_sorted[at] = looked[index];
+            }
+            std::copy(m_sorted.begin(), m_sorted.begin() + static_cast<std::ptrdiff_t>(looked.size()), looked.begin());
+            for (std::size_t group = 0; group < groupCount; ++group)
+                m_groups[firstGroup + group].offset -= m_groups[firstGroup + group].count;
+        }
+
+        return true;
+    }
+
+    // The same on the helpers' threads, each taking a run of the records: it finds the groups of
+    // its run in tables of its own; the groups then join these in the order of the runs, which
+    // is the order they are first seen; each run counts its records per group and puts them in
+    // their places, after those of the runs before it.
+    bool sortByGroupOnThreads(GroupingLevel level, std::span<Member> looked, std::size_t depth, std::size_t firstGroup, bool passedFirst,
+        std::uint32_t& passedCount)
+    {
+        auto runs = m_helpers.size();
+        auto runOf = [&](std::size_t run) {
+            return looked.subspan(looked.size() * run / runs, looked.size() * (run + 1) / runs - looked.size() * run / runs);
+        };
+        std::atomic<bool> cancelled = false;
+        kit::runOnThreads(runs, [&](std::size_t run) {
+            auto& helper = *m_helpers[run];
+            helper.m_groups.clear();
+            helper.reserve(runOf(run).size());
+            if (!helper.assignGroups(level, runOf(run), depth, 0))
+                cancelled = true;
+        });
+        if (cancelled)
+            return false;
+        // Each run's groups by number here.
+        std::vector<std::vector<std::uint32_t>> numbers(runs);
+        std::unordered_map<Key, std::uint32_t, KeyHash> known;
+        for (std::size_t run = 0; run < runs; ++run) {
+            for (auto const& group : m_helpers[run]->m_groups) {
+                auto [at, added] = known.try_emplace(group.key, static_cast<std::uint32_t>(m_groups.size() - firstGroup));
+                if (added)
+                    m_groups.push_back({ group.key, 0, 0 });
+                numbers[run].push_back(at->second);
+            }
+        }
+        auto groupCount = m_groups.size() - firstGroup;
+        // Per run, the records of each group, and last those without one.
+        std::vector<std::vector<std::uint32_t>> counts(runs, std::vector<std::uint32_t>(groupCount + 1));
+        kit::runOnThreads(runs, [&](std::size_t run) {
+            auto const& local = m_helpers[run]->m_groupOf;
+            auto& count = counts[run];
+            for (std::size_t index = 0; index < runOf(run).size(); ++index)
+                ++count[local[index] == kNoGroup ? groupCount : numbers[run][local[index]]];
+        });
+        passedCount = 0;
+        for (auto const& count : counts)
+            passedCount += count[groupCount];
+        // Where each run's records of each group go: the groups in order, the records without
+        // one before or after them, each run after the runs before it.
+        std::vector<std::vector<std::uint32_t>> places(runs, std::vector<std::uint32_t>(groupCount + 1));
+        std::uint32_t offset = passedFirst ? passedCount : 0;
+        for (std::size_t group = 0; group < groupCount; ++group) {
+            m_groups[firstGroup + group].offset = offset;
+            for (std::size_t run = 0; run < runs; ++run) {
+                places[run][group] = offset;
+                offset += counts[run][group];
+            }
+            m_groups[firstGroup + group].count = offset - m_groups[firstGroup + group].offset;
+        }
+        std::uint32_t passedAt = passedFirst ? 0 : offset;
+        for (std::size_t run = 0; run < runs; ++run) {
+            places[run][groupCount] = passedAt;
+            passedAt += counts[run][groupCount];
+        }
+        // Records all of one group, or all without one, are in their place already.
+        if (groupCount + (passedCount != 0 ? 1 : 0) <= 1)
+            return true;
+        kit::runOnThreads(runs, [&](std::size_t run) {
+            auto const& local = m_helpers[run]->m_groupOf;
+            auto& place = places[run];
+            auto members = runOf(run);
+            for (std::size_t index = 0; index < members.size(); ++index)
+                m_sorted[place[local[index] == kNoGroup ? groupCount : numbers[run][local[index]]]++] = members[index];
+        });
+        kit::runOnThreads(runs, [&](std::size_t run) {
+            auto members = runOf(run);
+            auto from = m_sorted.begin() + (members.data() - looked.data());
+            std::copy(from, from + static_cast<std::ptrdiff_t>(members.size()), members.begin());
+        });
+        return true;
+    }
+
     // Splits the records among new children of `node` by the level at `levelIndex`; records the
     // level does not apply to go on to the next level in `node` itself. Records are numbered app
     // activities first and stay in ascending order, so the records of one kind are a contiguous
@@ -655,37 +779,16 @@ private:
             break;
         }
         auto firstGroup = m_groups.size();
-        if (!assignGroups(level, looked, depth, firstGroup))
-            return false;
-        auto groupCount = m_groups.size() - firstGroup;
-        std::uint32_t passedCount = 0;
-        for (std::size_t index = 0; index < looked.size(); ++index) {
-            auto group = m_groupOf[index];
-            if (group == kNoGroup)
-                ++passedCount;
-            else
-                ++m_groups[firstGroup + group].count;
-        }
         // Records without a group go where they stay next to the records the level skips: after
         // the groups when the skipped records follow, before them when they come first.
         bool passedFirst = applies == Applies::taskActivities;
-        std::uint32_t offset = passedFirst ? passedCount : 0;
-        for (std::size_t group = 0; group < groupCount; ++group) {
-            m_groups[firstGroup + group].offset = offset;
-            offset += m_groups[firstGroup + group].count;
-        }
-        // Records all of one group, or all without one, are in their place already.
-        if (groupCount + (passedCount != 0 ? 1 : 0) > 1) {
-            std::uint32_t passedAt = passedFirst ? 0 : offset;
-            for (std::size_t index = 0; index < looked.size(); ++index) {
-                auto group = m_groupOf[index];
-                auto at = group == kNoGroup ? passedAt++ : m_groups[firstGroup + group].offset++;
-                m_sorted[at] = looked[index];
-            }
-            std::copy(m_sorted.begin(), m_sorted.begin() + static_cast<std::ptrdiff_t>(looked.size()), looked.begin());
-            for (std::size_t group = 0; group < groupCount; ++group)
-                m_groups[firstGroup + group].offset -= m_groups[firstGroup + group].count;
-        }
+        std::uint32_t passedCount = 0;
+        bool sorted = m_helpers.size() > 1 && looked.size() >= m_splitBelow * 4
+            ? sortByGroupOnThreads(level, looked, depth, firstGroup, passedFirst, passedCount)
+            : sortByGroup(level, looked, depth, firstGroup, passedFirst, passedCount);
+        if (!sorted)
+            return false;
+        auto groupCount = m_groups.size() - firstGroup;
 
         bool nested = level == GroupingLevel::projectHierarchy;
         auto nextLevel = nested ? levelIndex : levelIndex + 1;
@@ -760,6 +863,9 @@ private:
     RowAllocator<std::byte> m_allocator { std::make_shared<RowArena>() };
     std::unordered_map<std::int64_t, std::vector<std::int64_t>> m_chains;
     DayStarts m_days;
+    // The builders (others than this one) that share the passes over many records on their
+    // threads while the rows of many records are built.
+    std::span<Builder* const> m_helpers {};
     std::vector<Subtree>* m_subtrees = nullptr;
     std::size_t m_splitBelow = 0;
     std::vector<ActivityListHierarchyNode*>* m_unfinished = nullptr;
@@ -828,14 +934,20 @@ bool buildOnThreads(TreeRecords& tree, Builder& first, ActivityListHierarchyNode
     std::vector<ActivityListHierarchyNode*> unfinished;
     // Parts small enough that the threads run out of work at about the same time.
     auto splitBelow = std::max<std::size_t>(1, tree.all.size() / (threads * 4));
-    if (!first.build(root, &subtrees, splitBelow, &unfinished))
+    // One builder per thread, the calling thread's first; the others build only on threads.
+    std::vector<std::unique_ptr<Builder>> others;
+    std::vector<Builder*> builders { &first };
+    for (std::size_t thread = 1; thread < threads; ++thread)
+        builders.push_back(others.emplace_back(std::make_unique<Builder>(tree)).get());
+    // The passes over many records are shared among the other builders, the first's tables
+    // holding the groups of the levels above.
+    if (!first.build(root, &subtrees, splitBelow, &unfinished, std::span<Builder* const>(builders).subspan(1)))
         return false;
     std::stable_sort(subtrees.begin(), subtrees.end(), [](Subtree const& a, Subtree const& b) { return a.members.size() > b.members.size(); });
     std::atomic<std::size_t> next = 0;
     std::atomic<bool> failed = false;
     kit::runOnThreads(std::min(threads, subtrees.size()), [&](std::size_t thread) {
-        std::optional<Builder> own;
-        Builder& builder = thread == 0 ? first : own.emplace(tree);
+        auto& builder = *builders[thread];
         for (auto at = next++; at < subtrees.size() && !failed; at = next++) {
             if (!builder.build(subtrees[at]))
                 failed = true;
