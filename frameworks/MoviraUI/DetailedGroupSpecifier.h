@@ -53,7 +53,7 @@ struct Kind { ActivityType type = ActivityType::appActivity; };
 
 }
 
-// The key a specifier is compared and hashed by: its case, and an id or a text.
+// The key a group is compared and hashed by: its case, and an id or a text.
 struct GroupSpecifierKey {
     int caseIndex = 0;
     std::int64_t number = 0;
@@ -99,10 +99,10 @@ public:
     // Whether the title stands in for a missing value ("No Project", "(no title)").
     bool isPlaceholder() const;
 
-    // Two specifiers are equal when their keys are.
+    // Two groups are equal when their keys are.
     bool operator==(DetailedGroupSpecifier const& other) const { return key() == other.key(); }
 
-    // The specifier of activities without a project, which the lists expand by default.
+    // The group of activities without a project, which the lists expand by default.
     static DetailedGroupSpecifier unassigned() { return groupspecifier::ProjectGroup {}; }
     // The group of time entries that the lists leave closed when it is a single child.
     static DetailedGroupSpecifier taskActivityGroup() { return groupspecifier::Kind { ActivityType::taskActivity }; }
@@ -111,7 +111,7 @@ private:
     Value m_value;
 };
 
-// A specifier with its key's hash worked out once, as the nodes keep them.
+// A group with its key's hash worked out once, as the nodes keep them.
 struct DetailedGroupSpecifierWithHash {
     explicit DetailedGroupSpecifierWithHash(DetailedGroupSpecifier specifier);
 
@@ -122,7 +122,7 @@ struct DetailedGroupSpecifierWithHash {
     bool operator==(DetailedGroupSpecifierWithHash const& other) const { return hash == other.hash && key == other.key; }
 };
 
-// A node's place in a tree: the keys of its own and its ancestors' specifiers, from the top. The
+// A node's place in a tree: the keys of its own and its ancestors' groups, from the top. The
 // same groups give the same chain however often the tree is rebuilt. A chain shares its
 // ancestors' part, so making one for a child copies nothing of its parent's.
 class DetailedGroupSpecifierChain {
